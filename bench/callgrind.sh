@@ -1,0 +1,46 @@
+#!/bin/sh
+# Counts the instructions of one kavro conversion with callgrind, beside
+# `xxd -i` on the same file and beside a program that does nothing (the cost
+# of starting a process at all). Counts, unlike times, repeat exactly.
+#
+# Usage: bench/callgrind.sh [path/to/kavro]   (default: build/kavro)
+set -eu
+
+root=$(cd "$(dirname "$0")/.." && pwd)
+kavro=${1:-$root/build/kavro}
+kavro=$(cd "$(dirname "$kavro")" && pwd)/$(basename "$kavro")
+for tool in valgrind xxd cc truncate; do
+  command -v "$tool" >/dev/null || { echo "bench: needs $tool" >&2; exit 2; }
+done
+
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+printf 'int main(void) { return 0; }\n' >"$work/empty.c"
+cc -O2 -o "$work/empty" "$work/empty.c"
+cp "$root/examples/arrow.cur" "$work/arrow.cur"
+truncate -s 1G "$work/huge.cur"
+
+# Instructions of one run, under an empty environment: the loader's share
+# moves with the size of the environment.
+count() {
+  (cd "$work" && env -i valgrind --tool=callgrind \
+     --callgrind-out-file="$work/callgrind.out" "$@" >/dev/null 2>"$work/valgrind.log")
+  sed -n 's/^summary: //p' "$work/callgrind.out"
+}
+
+empty=$(count "$work/empty")
+xxd=$(count "$(command -v xxd)" -i arrow.cur xxd.c)
+kavro_small=$(count "$kavro" arrow.cur)
+kavro_huge=$(count "$kavro" huge.cur)
+
+ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.3f", a / b }'; }
+
+printf '%-28s %10s\n' "program" "instructions"
+printf '%-28s %10d\n' "empty C program" "$empty"
+printf '%-28s %10d\n' "xxd -i (70 bytes)" "$xxd"
+printf '%-28s %10d\n' "kavro (70 bytes)" "$kavro_small"
+printf '%-28s %10d\n' "kavro (1 GiB, sparse)" "$kavro_huge"
+echo
+echo "kavro / xxd -i, in all:        $(ratio "$kavro_small" "$xxd")  (target <= 0.70)"
+echo "kavro / xxd -i, own work:      $(ratio $((kavro_small - empty)) $((xxd - empty)))  (target <= 0.25)"
+echo "kavro 1 GiB / 70 bytes:        $(ratio "$kavro_huge" "$kavro_small")  (target <= 1.02)"

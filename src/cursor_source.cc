@@ -1,0 +1,90 @@
+#include "cursor_source.h"
+
+#include <charconv>
+#include <cstddef>
+
+namespace {
+
+// Lines 1 to 9. The box opens "/*" inside its own comment and names the file
+// in capitals; the mask comments count words, not values. All as it has
+// always been, since sources that include the file may be compared with it.
+constexpr char kOpening[] =
+    "/*************************************\r\n"
+    "/* CURSOR.C                          *\r\n"
+    "/* Created with KAVRO Version 1.0    *\r\n"
+    "*************************************/\r\n"
+    "\r\n"
+    "typedef unsigned char TUC;\r\n"
+    "\r\n"
+    "TUC QELCursor[] = {\r\n"
+    "/* SCREEN MASK (16 words) */\r\n";
+constexpr char kBetweenMasks[] = "/* CURSOR MASK (16 words) */\r\n";
+// Appended after the last data line, whose comma stays: an empty line, then
+// "};" with no line break after it.
+constexpr char kClosing[] = "\r\n};";
+
+constexpr int kValuesPerLine = 4;
+constexpr int kLinesPerMask = kCursorMaskBytes / 2 / kValuesPerLine;
+
+// Tells, once a read gave EOF, whether the input ended or failed.
+CursorSourceResult why_reading_stopped(std::FILE* input) {
+  return std::ferror(input) != 0 ? CursorSourceResult::kInputError
+                                 : CursorSourceResult::kInputEnded;
+}
+
+// Moves `input` to the first mask byte. A pipe cannot seek, so there the
+// header is read and dropped: nothing has read from such a stream before.
+CursorSourceResult skip_header(std::FILE* input) {
+  if (std::fseek(input, kCursorHeaderBytes, SEEK_SET) == 0) {
+    return CursorSourceResult::kComplete;
+  }
+  for (long i = 0; i < kCursorHeaderBytes; ++i) {
+    if (std::fgetc(input) == EOF) {
+      return why_reading_stopped(input);
+    }
+  }
+  return CursorSourceResult::kComplete;
+}
+
+// Reads four bytes and writes their data line: a tab, then each value in
+// decimal followed by a comma, with a blank between. The bytes stay ints
+// until compared with EOF, so that a byte 255 is never taken for the end.
+// Formatted by hand: printf would cost more than the rest of the run.
+CursorSourceResult write_data_line(std::FILE* input, std::FILE* output) {
+  char line[32] = "\t";
+  char* end = line + 1;
+  for (int i = 0; i < kValuesPerLine; ++i) {
+    const int byte = std::fgetc(input);
+    if (byte == EOF) {
+      return why_reading_stopped(input);
+    }
+    end = std::to_chars(end, line + sizeof line, byte).ptr;
+    *end++ = ',';
+    *end++ = ' ';
+  }
+  end[-1] = '\r';
+  *end++ = '\n';
+  std::fwrite(line, 1, static_cast<std::size_t>(end - line), output);
+  return CursorSourceResult::kComplete;
+}
+
+}  // namespace
+
+CursorSourceResult write_cursor_source(std::FILE* input, std::FILE* output) {
+  CursorSourceResult result = skip_header(input);
+  if (result != CursorSourceResult::kComplete) {
+    return result;
+  }
+  std::fputs(kOpening, output);
+  for (int line = 0; line < 2 * kLinesPerMask; ++line) {
+    if (line == kLinesPerMask) {
+      std::fputs(kBetweenMasks, output);
+    }
+    result = write_data_line(input, output);
+    if (result != CursorSourceResult::kComplete) {
+      return result;
+    }
+  }
+  std::fputs(kClosing, output);
+  return CursorSourceResult::kComplete;
+}

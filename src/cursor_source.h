@@ -1,0 +1,38 @@
+// The cursor file and the C source kavro makes of it.
+//
+// A cursor file is a 6-byte header, then a screen mask and a cursor mask of
+// 32 bytes each; anything after byte 70 is ignored. The source text declares
+// those 64 bytes, in file order, as one array of unsigned chars.
+#ifndef KAVRO_CURSOR_SOURCE_H_
+#define KAVRO_CURSOR_SOURCE_H_
+
+#include <cstdio>
+
+// Bytes before the masks; never read.
+constexpr long kCursorHeaderBytes = 6;
+// The two masks together: the values of the array.
+constexpr int kCursorMaskBytes = 64;
+// The smallest complete cursor file.
+constexpr long kCursorFileBytes = kCursorHeaderBytes + kCursorMaskBytes;
+// The file the source text is written to, in the current directory.
+constexpr const char* kCursorSourceName = "cursor.c";
+
+enum class CursorSourceResult {
+  kComplete,    // all 64 bytes were read and their text written
+  kInputEnded,  // the input ended before the 64th mask byte
+  kInputError,  // reading the input failed
+};
+
+// Writes the text of cursor.c for the cursor file open on `input` to
+// `output`, with CR LF line breaks and no break after the closing "};".
+//
+// Moves `input` to offset 6 itself, wherever it stood. Where the input
+// cannot seek (a pipe), it reads and drops the header instead, so a stream
+// nothing has read from yet converts like a regular file.
+//
+// Stops at the first byte it cannot read; the text written by then is
+// incomplete. Prints nothing, neither opens nor closes a stream, and leaves
+// write errors to be found on `output` by the caller.
+CursorSourceResult write_cursor_source(std::FILE* input, std::FILE* output);
+
+#endif  // KAVRO_CURSOR_SOURCE_H_

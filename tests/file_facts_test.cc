@@ -1,0 +1,85 @@
+#include "file_facts.h"
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class FileFactsTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    char pattern[] = "/tmp/kavro-facts-XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    dir_ = pattern;
+    write_file("input", std::string(100, 'x'));
+    write_file("other", "x");
+    input_ = std::fopen(path("input").c_str(), "rb");
+    ASSERT_NE(input_, nullptr);
+  }
+
+  void TearDown() override {
+    if (input_ != nullptr) {
+      std::fclose(input_);
+    }
+    const std::string command = "rm -rf '" + dir_ + "'";
+    EXPECT_EQ(std::system(command.c_str()), 0);
+  }
+
+  std::string path(const std::string& name) const { return dir_ + "/" + name; }
+
+  void write_file(const std::string& name, const std::string& text) const {
+    std::FILE* file = std::fopen(path(name).c_str(), "wb");
+    ASSERT_NE(file, nullptr);
+    std::fputs(text.c_str(), file);
+    ASSERT_EQ(std::fclose(file), 0);
+  }
+
+  std::string dir_;
+  std::FILE* input_ = nullptr;
+};
+
+TEST_F(FileFactsTest, KnowsTheOpenFileUnderEveryName) {
+  ASSERT_EQ(link(path("input").c_str(), path("hard").c_str()), 0);
+  ASSERT_EQ(symlink("input", path("soft").c_str()), 0);
+  ASSERT_EQ(symlink("missing", path("dangling").c_str()), 0);
+  struct Case {
+    const char* name;
+    bool same;
+  };
+  const Case cases[] = {
+      {"input", true},    {"./input", true},   {"hard", true},
+      {"soft", true},     {"other", false},    {"missing", false},
+      {"dangling", false}, {".", false},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(names_open_file(path(c.name).c_str(), input_), c.same) << c.name;
+  }
+}
+
+TEST_F(FileFactsTest, DescribesRegularFilesDirectoriesAndPipes) {
+  FileFacts facts{};
+  ASSERT_TRUE(describe_open_file(input_, &facts));
+  EXPECT_EQ(facts.kind, FileKind::kRegular);
+  EXPECT_EQ(facts.size, 100);
+
+  std::FILE* dir = std::fopen(dir_.c_str(), "rb");
+  ASSERT_NE(dir, nullptr);
+  ASSERT_TRUE(describe_open_file(dir, &facts));
+  EXPECT_EQ(facts.kind, FileKind::kDirectory);
+  std::fclose(dir);
+
+  int ends[2];
+  ASSERT_EQ(pipe(ends), 0);
+  std::FILE* pipe_end = fdopen(ends[0], "rb");
+  ASSERT_TRUE(describe_open_file(pipe_end, &facts));
+  EXPECT_EQ(facts.kind, FileKind::kOther);
+  std::fclose(pipe_end);
+  close(ends[1]);
+}
+
+}  // namespace
