@@ -450,11 +450,11 @@ int main(int argc, char** argv) {
     g_command.emplace_back(absolute != nullptr ? absolute : argv[i]);
     std::free(absolute);
   }
-  if (g_command.empty()) {
+  if (g_command.empty() && !GTEST_FLAG_GET(list_tests)) {
     std::fprintf(stderr, "usage: cli_test [gtest flags] -- COMMAND...\n");
     return 2;
   }
-  const std::string& program = g_command.back();
+  const std::string program = g_command.empty() ? "" : g_command.back();
   g_windows = program.size() > 4 &&
               program.compare(program.size() - 4, 4, ".exe") == 0;
   return RUN_ALL_TESTS();
