@@ -93,6 +93,9 @@ class CliTest : public testing::Test {
   }
 
   void TearDown() override {
+    if (dir_.empty()) {
+      return;  // skipped before the directory was made
+    }
     const std::string command = "chmod -R u+rwx '" + dir_ + "' && rm -rf '" +
                                 dir_ + "'";
     EXPECT_EQ(std::system(command.c_str()), 0);
@@ -231,7 +234,7 @@ TEST_F(CliTest, ConvertsTheLastArgumentOnly) {
 }
 
 TEST_F(CliTest, OpensNamesThatLookLikeOptions) {
-  for (const char* name : {"-h", "--", "-", "--help", "-?"}) {
+  for (const char* name : {"-h", "--", "-", "--help", "-x.cur"}) {
     write_file(name, to_string(counting_cursor()));
     expect_run(run({name}), 0, "Done!\n");
     EXPECT_EQ(contents("cursor.c"), kCountingSource) << name;
@@ -280,12 +283,10 @@ TEST_F(CliTest, ConvertsAHugeSparseFile) {
 
 TEST_F(CliTest, RefusesToConvertCursorCIntoItself) {
   write_file("cursor.c", to_string(counting_cursor()));
-  std::vector<std::string> names = {"cursor.c", "./cursor.c"};
-  if (!g_windows) {
-    ASSERT_EQ(symlink("cursor.c", path("soft.cur").c_str()), 0);
-    ASSERT_EQ(link(path("cursor.c").c_str(), path("hard.cur").c_str()), 0);
-    names.insert(names.end(), {"soft.cur", "hard.cur", dir_ + "/cursor.c"});
-  }
+  ASSERT_EQ(symlink("cursor.c", path("soft.cur").c_str()), 0);
+  ASSERT_EQ(link(path("cursor.c").c_str(), path("hard.cur").c_str()), 0);
+  const std::vector<std::string> names = {"cursor.c", "./cursor.c", "soft.cur",
+                                          "hard.cur", dir_ + "/cursor.c"};
   for (const std::string& name : names) {
     expect_run(run({name}), 1,
                "Error creating file : cursor.c (it is the cursor file)\n");
