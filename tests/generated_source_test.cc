@@ -116,7 +116,7 @@ class GeneratedSourceTest : public testing::TestWithParam<Compiler> {
   static void TearDownTestSuite() { shell("rm -rf " + g_dir); }
 };
 
-TEST_P(GeneratedSourceTest, CompilesCleanAndHoldsTheMaskBytes) {
+TEST_P(GeneratedSourceTest, CompilesCleanToTheMaskBytes) {
   const Compiler& compiler = GetParam();
   const std::string program = compiler.command.substr(0, compiler.command.find(' '));
   if (!installed(program)) {
@@ -135,7 +135,7 @@ TEST_P(GeneratedSourceTest, CompilesCleanAndHoldsTheMaskBytes) {
   EXPECT_EQ(shell(executable).output, expected_values());
 }
 
-INSTANTIATE_TEST_SUITE_P(Compilers, GeneratedSourceTest,
+INSTANTIATE_TEST_SUITE_P(Each, GeneratedSourceTest,
                          testing::ValuesIn(compilers()),
                          [](const testing::TestParamInfo<Compiler>& instance) {
                            return instance.param.name;
