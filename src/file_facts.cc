@@ -65,7 +65,8 @@ bool names_open_file(const char* path, std::FILE* stream) {
   struct stat open_file {};
   struct stat named_file {};
   return fstat(fileno(stream), &open_file) == 0 &&
-         stat(path, &named_file) == 0 && named_file.st_dev == open_file.st_dev &&
+         stat(path, &named_file) == 0 &&
+         named_file.st_dev == open_file.st_dev &&
          named_file.st_ino == open_file.st_ino;
 }
 

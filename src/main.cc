@@ -80,7 +80,8 @@ int convert(std::FILE* input, const char* name) {
   const bool output_written = std::ferror(output) == 0;
   // A full disk often shows only when the last buffer is flushed here.
   const bool output_closed = std::fclose(output) == 0;
-  const bool input_read = result == CursorSourceResult::kComplete && input_closed;
+  const bool input_read =
+      result == CursorSourceResult::kComplete && input_closed;
   if (!input_read || !output_written || !output_closed) {
     std::remove(kCursorSourceName);
   }

@@ -6,11 +6,12 @@
 
 #include <fcntl.h>
 #include <poll.h>
-#include <signal.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -41,8 +42,8 @@ struct Outcome {
 };
 
 struct Options {
-  bool no_program_name = false;    // start it with an empty argv
-  bool as_unprivileged = false;    // run as nobody, so that modes bind
+  bool no_program_name = false;       // start it with an empty argv
+  bool as_unprivileged = false;       // run as nobody, so that modes bind
   const char* stdout_path = nullptr;  // instead of capturing it
 };
 
@@ -96,12 +97,14 @@ class CliTest : public testing::Test {
     if (dir_.empty()) {
       return;  // skipped before the directory was made
     }
-    const std::string command = "chmod -R u+rwx '" + dir_ + "' && rm -rf '" +
-                                dir_ + "'";
+    const std::string command =
+        "chmod -R u+rwx '" + dir_ + "' && rm -rf '" + dir_ + "'";
     EXPECT_EQ(std::system(command.c_str()), 0);
   }
 
-  std::string path(const std::string& name) const { return dir_ + "/" + name; }
+  [[nodiscard]] std::string path(const std::string& name) const {
+    return dir_ + "/" + name;
+  }
 
   void write_file(const std::string& name, const std::string& bytes) const {
     std::FILE* file = std::fopen(path(name).c_str(), "wb");
@@ -111,7 +114,7 @@ class CliTest : public testing::Test {
   }
 
   // The file's bytes, or "<none>" when there is no such file.
-  std::string contents(const std::string& name) const {
+  [[nodiscard]] std::string contents(const std::string& name) const {
     std::FILE* file = std::fopen(path(name).c_str(), "rb");
     if (file == nullptr) {
       return "<none>";
@@ -124,12 +127,13 @@ class CliTest : public testing::Test {
     return bytes;
   }
 
-  bool exists(const std::string& name) const {
+  [[nodiscard]] bool exists(const std::string& name) const {
     struct stat status {};
     return lstat(path(name).c_str(), &status) == 0;
   }
 
-  Outcome run(const std::vector<std::string>& args, const Options& options = {});
+  Outcome run(const std::vector<std::string>& args,
+              const Options& options = {});
 
   std::string dir_;
 };
@@ -145,15 +149,14 @@ std::vector<std::string> unprivileged_command() {
           g_unprivileged_program};
 }
 
-Outcome CliTest::run(const std::vector<std::string>& args, const Options& options) {
+Outcome CliTest::run(const std::vector<std::string>& args,
+                     const Options& options) {
   std::vector<std::string> words =
       options.as_unprivileged ? unprivileged_command() : g_command;
   words.insert(words.end(), args.begin(), args.end());
-  std::vector<char*> argv;
-  for (std::string& word : words) {
-    argv.push_back(&word[0]);
-  }
-  argv.push_back(nullptr);
+  std::vector<char*> argv(words.size() + 1, nullptr);
+  std::transform(words.begin(), words.end(), argv.begin(),
+                 [](std::string& word) { return word.data(); });
 
   int out_pipe[2];
   int err_pipe[2];
@@ -168,7 +171,8 @@ Outcome CliTest::run(const std::vector<std::string>& args, const Options& option
                            ? open(options.stdout_path, O_WRONLY)
                            : out_pipe[1];
     if (chdir(dir_.c_str()) != 0 || null_fd < 0 || out_fd < 0 ||
-        dup2(null_fd, 0) < 0 || dup2(out_fd, 1) < 0 || dup2(err_pipe[1], 2) < 0) {
+        dup2(null_fd, 0) < 0 || dup2(out_fd, 1) < 0 ||
+        dup2(err_pipe[1], 2) < 0) {
       _exit(126);
     }
     close(out_pipe[0]);
@@ -240,7 +244,8 @@ TEST_F(CliTest, OpensNamesThatLookLikeOptions) {
     EXPECT_EQ(contents("cursor.c"), kCountingSource) << name;
     ASSERT_EQ(std::remove(path("cursor.c").c_str()), 0);
     ASSERT_EQ(std::remove(path(name).c_str()), 0);
-    expect_run(run({name}), 0, std::string("Error opening file : ") + name + "\n");
+    expect_run(run({name}), 0,
+               std::string("Error opening file : ") + name + "\n");
     EXPECT_FALSE(exists("cursor.c")) << name;
   }
 }
@@ -248,9 +253,10 @@ TEST_F(CliTest, OpensNamesThatLookLikeOptions) {
 TEST_F(CliTest, ReportsAnInputItCannotOpenAndKeepsTheEarlierOutput) {
   ASSERT_EQ(mkdir(path("folder").c_str(), 0755), 0);
   write_file("cursor.c", kEarlier);
-  for (const char* name : {"missing", "folder", "/?", "no such dir/x.cur",
-                           "%s%n%d"}) {
-    expect_run(run({name}), 0, std::string("Error opening file : ") + name + "\n");
+  for (const char* name :
+       {"missing", "folder", "/?", "no such dir/x.cur", "%s%n%d"}) {
+    expect_run(run({name}), 0,
+               std::string("Error opening file : ") + name + "\n");
     EXPECT_EQ(contents("cursor.c"), kEarlier) << name;
   }
 }
@@ -329,9 +335,8 @@ class FifoTest : public CliTest {
     writer_ = fork();
     if (writer_ == 0) {
       const int fd = open(path("pipe.cur").c_str(), O_WRONLY);
-      const bool written =
-          fd >= 0 && write(fd, bytes.data(), bytes.size()) ==
-                         static_cast<ssize_t>(bytes.size());
+      const bool written = fd >= 0 && write(fd, bytes.data(), bytes.size()) ==
+                                          static_cast<ssize_t>(bytes.size());
       _exit(written ? 0 : 1);
     }
   }
@@ -388,8 +393,8 @@ class UnprivilegedTest : public CliTest {
 
   static void TearDownTestSuite() {
     if (!g_unprivileged_program.empty()) {
-      const std::string dir = g_unprivileged_program.substr(
-          0, g_unprivileged_program.rfind('/'));
+      const std::string dir =
+          g_unprivileged_program.substr(0, g_unprivileged_program.rfind('/'));
       EXPECT_EQ(std::system(("rm -rf " + dir).c_str()), 0);
     }
   }
@@ -398,7 +403,8 @@ class UnprivilegedTest : public CliTest {
     if (g_windows) {
       GTEST_SKIP() << "file modes are POSIX";
     }
-    if (geteuid() == 0 && std::system("setpriv --version >/dev/null 2>&1") != 0) {
+    if (geteuid() == 0 &&
+        std::system("setpriv --version >/dev/null 2>&1") != 0) {
       GTEST_SKIP() << "running as root, and setpriv is missing";
     }
     CliTest::SetUp();
@@ -456,7 +462,7 @@ int main(int argc, char** argv) {
     return 2;
   }
   const std::string program = g_command.empty() ? "" : g_command.back();
-  g_windows = program.size() > 4 &&
-              program.compare(program.size() - 4, 4, ".exe") == 0;
+  g_windows =
+      program.size() > 4 && program.compare(program.size() - 4, 4, ".exe") == 0;
   return RUN_ALL_TESTS();
 }

@@ -104,19 +104,26 @@ TEST(CursorSourceTest, WritesEveryByteValueUntranslated) {
   }
 }
 
+// Where a CR without an LF, or an LF without a CR, stands in `text`.
+std::vector<std::size_t> lone_line_breaks(const std::string& text) {
+  std::vector<std::size_t> places;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const bool lone_lf = text[i] == '\n' && (i == 0 || text[i - 1] != '\r');
+    const bool lone_cr =
+        text[i] == '\r' && (i + 1 == text.size() || text[i + 1] != '\n');
+    if (lone_lf || lone_cr) {
+      places.push_back(i);
+    }
+  }
+  return places;
+}
+
 TEST(CursorSourceTest, StoresCrLfAndEndsWithABraceLine) {
   Bytes bytes = counting_cursor();
   bytes[20] = '\n';
   bytes[21] = '\r';
   const std::string text = convert(bytes).text;
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    if (text[i] == '\n') {
-      EXPECT_TRUE(i > 0 && text[i - 1] == '\r') << "lone LF at " << i;
-    }
-    if (text[i] == '\r') {
-      EXPECT_TRUE(i + 1 < text.size() && text[i + 1] == '\n') << i;
-    }
-  }
+  EXPECT_EQ(lone_line_breaks(text), std::vector<std::size_t>{});
   EXPECT_EQ(line_of(text, 26), "\t60, 61, 62, 63,");
   EXPECT_EQ(line_of(text, 27), "");
   EXPECT_EQ(text.substr(text.size() - 4), "\r\n};");

@@ -30,7 +30,9 @@ class FileFactsTest : public testing::Test {
     EXPECT_EQ(std::system(command.c_str()), 0);
   }
 
-  std::string path(const std::string& name) const { return dir_ + "/" + name; }
+  [[nodiscard]] std::string path(const std::string& name) const {
+    return dir_ + "/" + name;
+  }
 
   void write_file(const std::string& name, const std::string& text) const {
     std::FILE* file = std::fopen(path(name).c_str(), "wb");
@@ -52,9 +54,8 @@ TEST_F(FileFactsTest, KnowsTheOpenFileUnderEveryName) {
     bool same;
   };
   const Case cases[] = {
-      {"input", true},    {"./input", true},   {"hard", true},
-      {"soft", true},     {"other", false},    {"missing", false},
-      {"dangling", false}, {".", false},
+      {"input", true},  {"./input", true},  {"hard", true},      {"soft", true},
+      {"other", false}, {"missing", false}, {"dangling", false}, {".", false},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(names_open_file(path(c.name).c_str(), input_), c.same) << c.name;

@@ -7,9 +7,12 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -25,6 +28,11 @@ struct Compiler {
   std::string command;  // with its flags
 };
 
+// Names the case by its command line in GoogleTest's messages.
+void PrintTo(const Compiler& compiler, std::ostream* stream) {
+  *stream << compiler.command;
+}
+
 struct Result {
   int status;
   std::string output;
@@ -37,7 +45,8 @@ Result shell(const std::string& command) {
     return result;
   }
   char buffer[4096];
-  for (std::size_t got; (got = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) {
+  for (std::size_t got;
+       (got = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) {
     result.output.append(buffer, got);
   }
   result.status = pclose(pipe);
@@ -65,31 +74,43 @@ std::string expected_values() {
   return text;
 }
 
+// "c++17" as it may stand in a test's name: "cxx17".
+std::string name_of(std::string standard) {
+  std::replace(standard.begin(), standard.end(), '+', 'x');
+  return standard;
+}
+
 std::vector<Compiler> compilers() {
   const std::string strict = " -Wall -Wextra -pedantic -Werror -Wno-comment";
-  std::vector<Compiler> list;
-  for (const char* standard : {"c89", "c99", "c11", "c17", "c2x"}) {
-    list.push_back({std::string("gcc_") + standard,
-                    std::string("gcc -std=") + standard + strict});
-    list.push_back({std::string("clang_") + standard,
-                    std::string("clang -std=") + standard + strict +
-                        " -Wno-newline-eof"});
+  const std::string clang_strict = strict + " -Wno-newline-eof";
+  const std::vector<std::string> c = {"c89", "c99", "c11", "c17", "c2x"};
+  const std::vector<std::string> cxx = {"c++98", "c++03", "c++11",
+                                        "c++14", "c++17", "c++20"};
+  struct Family {
+    std::string name;
+    std::string command;
+    std::string flags;
+    std::vector<std::string> standards;
+  };
+  const Family families[] = {
+      {"gcc", "gcc", strict, c},
+      {"clang", "clang", clang_strict, c},
+      {"gxx", "g++ -x c++", strict, cxx},
+      {"clangxx", "clang++ -x c++", clang_strict, cxx},
+      // pcc knows no standard after C11.
+      {"pcc", "pcc", " -Wall -Werror", {"c89", "c99", "c11"}},
+  };
+  // tcc ignores -std, and chibicc takes no warning flags at all.
+  std::vector<Compiler> list = {{"tcc", "tcc -Wall -Werror"},
+                                {"chibicc", "chibicc"}};
+  for (const Family& family : families) {
+    std::transform(
+        family.standards.begin(), family.standards.end(),
+        std::back_inserter(list), [&family](const std::string& standard) {
+          return Compiler{family.name + "_" + name_of(standard),
+                          family.command + " -std=" + standard + family.flags};
+        });
   }
-  for (const char* standard : {"98", "03", "11", "14", "17", "20"}) {
-    list.push_back({std::string("gxx_cxx") + standard,
-                    std::string("g++ -x c++ -std=c++") + standard + strict});
-    list.push_back({std::string("clangxx_cxx") + standard,
-                    std::string("clang++ -x c++ -std=c++") + standard + strict +
-                        " -Wno-newline-eof"});
-  }
-  // tcc ignores -std; pcc knows no standard after C11; chibicc takes no
-  // warning flags at all.
-  list.push_back({"tcc", "tcc -Wall -Werror"});
-  for (const char* standard : {"c89", "c99", "c11"}) {
-    list.push_back({std::string("pcc_") + standard,
-                    std::string("pcc -Wall -Werror -std=") + standard});
-  }
-  list.push_back({"chibicc", "chibicc"});
   return list;
 }
 
@@ -104,9 +125,11 @@ class GeneratedSourceTest : public testing::TestWithParam<Compiler> {
     cursor.insert(cursor.end(), masks.begin(), masks.end());
     std::FILE* file = std::fopen((g_dir + "/fixture.cur").c_str(), "wb");
     ASSERT_NE(file, nullptr);
-    ASSERT_EQ(std::fwrite(cursor.data(), 1, cursor.size(), file), cursor.size());
+    ASSERT_EQ(std::fwrite(cursor.data(), 1, cursor.size(), file),
+              cursor.size());
     ASSERT_EQ(std::fclose(file), 0);
-    const Result kavro = shell("cd " + g_dir + " && '" + g_kavro + "' fixture.cur");
+    const Result kavro =
+        shell("cd " + g_dir + " && '" + g_kavro + "' fixture.cur");
     ASSERT_EQ(kavro.output, "Done!\n");
     const Result checker = shell("gcc -c -o " + g_dir + "/print_cursor.o " +
                                  KAVRO_TESTS_DIR "/print_cursor.c");
@@ -118,14 +141,15 @@ class GeneratedSourceTest : public testing::TestWithParam<Compiler> {
 
 TEST_P(GeneratedSourceTest, CompilesCleanToTheMaskBytes) {
   const Compiler& compiler = GetParam();
-  const std::string program = compiler.command.substr(0, compiler.command.find(' '));
+  const std::string program =
+      compiler.command.substr(0, compiler.command.find(' '));
   if (!installed(program)) {
     GTEST_SKIP() << program << " is not installed";
   }
   const std::string object = g_dir + "/" + compiler.name + ".o";
   const std::string executable = g_dir + "/" + compiler.name;
-  const Result compiled =
-      shell("cd " + g_dir + " && " + compiler.command + " -c cursor.c -o " + object);
+  const Result compiled = shell("cd " + g_dir + " && " + compiler.command +
+                                " -c cursor.c -o " + object);
   EXPECT_EQ(compiled.status, 0);
   EXPECT_EQ(compiled.output, "") << "any diagnostic fails";
   ASSERT_EQ(compiled.status, 0);
@@ -154,7 +178,8 @@ int main(int argc, char** argv) {
     g_kavro = absolute != nullptr ? absolute : argv[first];
     std::free(absolute);
   } else if (!GTEST_FLAG_GET(list_tests)) {
-    std::fprintf(stderr, "usage: generated_source_test [gtest flags] -- KAVRO\n");
+    std::fprintf(stderr,
+                 "usage: generated_source_test [gtest flags] -- KAVRO\n");
     return 2;
   }
   return RUN_ALL_TESTS();
