@@ -21,6 +21,7 @@
 #include <gtest/gtest.h>
 
 #include "counting_cursor.h"
+#include "test_support.h"
 
 namespace {
 
@@ -88,18 +89,14 @@ void drain(int out_fd, int err_fd, std::string* out, std::string* err) {
 class CliTest : public testing::Test {
  protected:
   void SetUp() override {
-    char pattern[] = "/tmp/kavro-cli-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    dir_ = pattern;
+    dir_ = make_temp_dir("kavro-cli");
+    ASSERT_NE(dir_, "");
   }
 
   void TearDown() override {
-    if (dir_.empty()) {
-      return;  // skipped before the directory was made
+    if (!dir_.empty()) {  // empty when skipped before it was made
+      EXPECT_TRUE(remove_tree(dir_));
     }
-    const std::string command =
-        "chmod -R u+rwx '" + dir_ + "' && rm -rf '" + dir_ + "'";
-    EXPECT_EQ(std::system(command.c_str()), 0);
   }
 
   [[nodiscard]] std::string path(const std::string& name) const {
@@ -380,13 +377,13 @@ TEST_F(FifoTest, RemovesTheHalfFileOfAFifoThatEndsEarly) {
 class UnprivilegedTest : public CliTest {
  protected:
   static void SetUpTestSuite() {
-    char pattern[] = "/tmp/kavro-bin-XXXXXX";
-    if (g_windows || mkdtemp(pattern) == nullptr) {
+    const std::string dir = g_windows ? "" : make_temp_dir("kavro-bin");
+    if (dir.empty()) {
       return;
     }
-    g_unprivileged_program = std::string(pattern) + "/kavro";
-    const std::string command = "chmod 755 " + std::string(pattern) +
-                                " && cp '" + g_command.back() + "' " +
+    g_unprivileged_program = dir + "/kavro";
+    const std::string command = "chmod 755 " + dir + " && cp '" +
+                                g_command.back() + "' " +
                                 g_unprivileged_program;
     EXPECT_EQ(std::system(command.c_str()), 0);
   }
@@ -445,18 +442,7 @@ TEST_F(UnprivilegedTest, ReportsADirectoryItMayNotWriteTo) {
 
 int main(int argc, char** argv) {
   testing::InitGoogleTest(&argc, argv);
-  int first = 1;
-  if (first < argc && std::strcmp(argv[first], "--") == 0) {
-    ++first;
-  }
-  for (int i = first; i < argc; ++i) {
-    // Each run starts in a directory of its own: a relative path would break.
-    char* absolute = std::strchr(argv[i], '/') != nullptr
-                         ? realpath(argv[i], nullptr)
-                         : nullptr;
-    g_command.emplace_back(absolute != nullptr ? absolute : argv[i]);
-    std::free(absolute);
-  }
+  g_command = command_after_dashes(argc, argv);
   if (g_command.empty() && !GTEST_FLAG_GET(list_tests)) {
     std::fprintf(stderr, "usage: cli_test [gtest flags] -- COMMAND...\n");
     return 2;

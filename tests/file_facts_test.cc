@@ -8,14 +8,15 @@
 
 #include <gtest/gtest.h>
 
+#include "test_support.h"
+
 namespace {
 
 class FileFactsTest : public testing::Test {
  protected:
   void SetUp() override {
-    char pattern[] = "/tmp/kavro-facts-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    dir_ = pattern;
+    dir_ = make_temp_dir("kavro-facts");
+    ASSERT_NE(dir_, "");
     write_file("input", std::string(100, 'x'));
     write_file("other", "x");
     input_ = std::fopen(path("input").c_str(), "rb");
@@ -26,8 +27,7 @@ class FileFactsTest : public testing::Test {
     if (input_ != nullptr) {
       std::fclose(input_);
     }
-    const std::string command = "rm -rf '" + dir_ + "'";
-    EXPECT_EQ(std::system(command.c_str()), 0);
+    EXPECT_TRUE(remove_tree(dir_));
   }
 
   [[nodiscard]] std::string path(const std::string& name) const {

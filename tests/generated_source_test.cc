@@ -12,11 +12,12 @@
 #include <cstdlib>
 #include <cstring>
 #include <iterator>
-#include <ostream>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
+
+#include "test_support.h"
 
 namespace {
 
@@ -27,11 +28,6 @@ struct Compiler {
   std::string name;     // the test's name
   std::string command;  // with its flags
 };
-
-// Names the case by its command line in GoogleTest's messages.
-void PrintTo(const Compiler& compiler, std::ostream* stream) {
-  *stream << compiler.command;
-}
 
 struct Result {
   int status;
@@ -117,9 +113,8 @@ std::vector<Compiler> compilers() {
 class GeneratedSourceTest : public testing::TestWithParam<Compiler> {
  protected:
   static void SetUpTestSuite() {
-    char pattern[] = "/tmp/kavro-compile-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    g_dir = pattern;
+    g_dir = make_temp_dir("kavro-compile");
+    ASSERT_NE(g_dir, "");
     std::vector<unsigned char> cursor = {7, 0, 7, 0, 0, 0};
     const std::vector<unsigned char> masks = mask_bytes();
     cursor.insert(cursor.end(), masks.begin(), masks.end());
@@ -136,7 +131,7 @@ class GeneratedSourceTest : public testing::TestWithParam<Compiler> {
     ASSERT_EQ(checker.status, 0) << checker.output;
   }
 
-  static void TearDownTestSuite() { shell("rm -rf " + g_dir); }
+  static void TearDownTestSuite() { EXPECT_TRUE(remove_tree(g_dir)); }
 };
 
 TEST_P(GeneratedSourceTest, CompilesCleanToTheMaskBytes) {
@@ -150,7 +145,7 @@ TEST_P(GeneratedSourceTest, CompilesCleanToTheMaskBytes) {
   const std::string executable = g_dir + "/" + compiler.name;
   const Result compiled = shell("cd " + g_dir + " && " + compiler.command +
                                 " -c cursor.c -o " + object);
-  EXPECT_EQ(compiled.status, 0);
+  SCOPED_TRACE(compiler.command);
   EXPECT_EQ(compiled.output, "") << "any diagnostic fails";
   ASSERT_EQ(compiled.status, 0);
   const Result linked =
@@ -169,18 +164,12 @@ INSTANTIATE_TEST_SUITE_P(Each, GeneratedSourceTest,
 
 int main(int argc, char** argv) {
   testing::InitGoogleTest(&argc, argv);
-  int first = 1;
-  if (first < argc && std::strcmp(argv[first], "--") == 0) {
-    ++first;
-  }
-  if (first < argc) {
-    char* absolute = realpath(argv[first], nullptr);
-    g_kavro = absolute != nullptr ? absolute : argv[first];
-    std::free(absolute);
-  } else if (!GTEST_FLAG_GET(list_tests)) {
+  const std::vector<std::string> command = command_after_dashes(argc, argv);
+  if (command.size() != 1 && !GTEST_FLAG_GET(list_tests)) {
     std::fprintf(stderr,
                  "usage: generated_source_test [gtest flags] -- KAVRO\n");
     return 2;
   }
+  g_kavro = command.empty() ? "" : command[0];
   return RUN_ALL_TESTS();
 }
