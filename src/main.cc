@@ -13,6 +13,8 @@
 namespace {
 
 constexpr int kStatusFailed = 1;
+// What refuse_bad_input returns when the conversion may go on.
+constexpr int kNotRefused = -1;
 
 constexpr char kBanner[] =
     "KAVRO\n"
@@ -43,7 +45,7 @@ int report_short_input(const char* name) {
 
 // Refuses, before cursor.c is created, the inputs that would otherwise be
 // found only after an earlier cursor.c was truncated. Closes `input` when it
-// refuses; returns -1 when the conversion may go on, else the status.
+// refuses; returns the run's status then, else kNotRefused.
 int refuse_bad_input(std::FILE* input, const char* name) {
   FileFacts facts{};
   if (describe_open_file(input, &facts)) {
@@ -62,7 +64,7 @@ int refuse_bad_input(std::FILE* input, const char* name) {
                 kCursorSourceName);
     return finish(kStatusFailed);
   }
-  return -1;
+  return kNotRefused;
 }
 
 // Writes cursor.c from `input` and closes both files, the input first. An
@@ -118,7 +120,7 @@ int main(int argc, char** argv) {
     return report_open_failure(name);
   }
   const int refused = refuse_bad_input(input, name);
-  if (refused >= 0) {
+  if (refused != kNotRefused) {
     return refused;
   }
   return convert(input, name);

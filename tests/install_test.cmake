@@ -4,7 +4,8 @@
 #   package  the Debian package holds exactly the files that install does
 #   manual   groff finds nothing to warn about in the manual page
 #   preview  examples/preview builds against the installed package and draws
-#            the expected picture; a target given two cursors is refused
+#            the expected picture; a changed cursor is converted again; a
+#            target given two cursors is refused
 cmake_minimum_required(VERSION 3.16)
 
 function(run)
@@ -15,6 +16,19 @@ function(run)
     message(FATAL_ERROR "${command} failed:\n${output}")
   endif()
   set(output "${output}" PARENT_SCOPE)
+endfunction()
+
+# The 64 mask bytes of a cursor file in decimal, one a line, as
+# print_cursor prints them.
+function(mask_values file result)
+  file(READ "${file}" hex OFFSET 6 LIMIT 64 HEX)
+  set(values "")
+  foreach(at RANGE 0 126 2)
+    string(SUBSTRING "${hex}" ${at} 2 byte)
+    math(EXPR byte "0x${byte}")
+    string(APPEND values "${byte}\n")
+  endforeach()
+  set(${result} "${values}" PARENT_SCOPE)
 endfunction()
 
 file(REMOVE_RECURSE "${WORK_DIR}")
@@ -58,9 +72,29 @@ elseif(CHECK STREQUAL "preview")
   if(NOT output STREQUAL expected)
     message(FATAL_ERROR "preview drew\n${output}\nexpected\n${expected}")
   endif()
+
+  # A cursor that changes is converted again on the next build.
+  set(project "${SOURCE_DIR}/tests/cursor_project")
+  set(cursor "${WORK_DIR}/changing.cur")
+  configure_file("${SOURCE_DIR}/examples/arrow.cur" "${cursor}" COPYONLY)
+  run("${CMAKE_COMMAND}" -S "${project}" -B "${WORK_DIR}/changing"
+      "-DCMAKE_PREFIX_PATH=${stage}" "-DCURSOR=${cursor}")
+  foreach(example arrow hourglass)
+    configure_file("${SOURCE_DIR}/examples/${example}.cur" "${cursor}" COPYONLY)
+    run("${CMAKE_COMMAND}" --build "${WORK_DIR}/changing")
+    run("${WORK_DIR}/changing/print_cursor")
+    mask_values("${cursor}" expected)
+    if(NOT output STREQUAL expected)
+      message(FATAL_ERROR "built with ${example}.cur, the array holds\n${output}")
+    endif()
+    # Make's clock counts whole seconds on some file systems.
+    execute_process(COMMAND "${CMAKE_COMMAND}" -E sleep 1)
+  endforeach()
+
   execute_process(
-    COMMAND "${CMAKE_COMMAND}" -S "${SOURCE_DIR}/tests/two_cursors"
-            -B "${WORK_DIR}/two_cursors" "-DCMAKE_PREFIX_PATH=${stage}"
+    COMMAND "${CMAKE_COMMAND}" -S "${project}" -B "${WORK_DIR}/two_cursors"
+            "-DCMAKE_PREFIX_PATH=${stage}" "-DCURSOR=${cursor}"
+            "-DSECOND_CURSOR=${SOURCE_DIR}/examples/cross.cur"
     RESULT_VARIABLE status OUTPUT_VARIABLE output ERROR_VARIABLE output)
   if(status EQUAL 0 OR NOT output MATCHES "already has the cursor")
     message(FATAL_ERROR "a second cursor was not refused:\n${output}")
