@@ -390,9 +390,8 @@ class UnprivilegedTest : public CliTest {
 
   static void TearDownTestSuite() {
     if (!g_unprivileged_program.empty()) {
-      const std::string dir =
-          g_unprivileged_program.substr(0, g_unprivileged_program.rfind('/'));
-      EXPECT_EQ(std::system(("rm -rf " + dir).c_str()), 0);
+      EXPECT_TRUE(remove_tree(
+          g_unprivileged_program.substr(0, g_unprivileged_program.rfind('/'))));
     }
   }
 

@@ -5,12 +5,8 @@
 //
 // Usage: generated_source_test [gtest flags] -- KAVRO
 
-#include <unistd.h>
-
 #include <algorithm>
 #include <cstdio>
-#include <cstdlib>
-#include <cstring>
 #include <iterator>
 #include <string>
 #include <vector>
