@@ -48,17 +48,18 @@ int report_short_input(const char* name) {
 // refuses; returns the run's status then, else kNotRefused.
 int refuse_bad_input(std::FILE* input, const char* name) {
   FileFacts facts{};
-  if (describe_open_file(input, &facts)) {
-    if (facts.kind == FileKind::kDirectory) {
-      std::fclose(input);
-      return report_open_failure(name);
-    }
-    if (facts.kind == FileKind::kRegular && facts.size < kCursorFileBytes) {
-      std::fclose(input);
-      return report_short_input(name);
-    }
+  if (!describe_open_file(input, &facts)) {
+    return kNotRefused;  // nothing known: reading will tell
   }
-  if (names_open_file(kCursorSourceName, input)) {
+  if (facts.kind == FileKind::kDirectory) {
+    std::fclose(input);
+    return report_open_failure(name);
+  }
+  if (facts.kind == FileKind::kRegular && facts.size < kCursorFileBytes) {
+    std::fclose(input);
+    return report_short_input(name);
+  }
+  if (names_file(kCursorSourceName, facts)) {
     std::fclose(input);
     std::printf("Error creating file : %s (it is the cursor file)\n",
                 kCursorSourceName);

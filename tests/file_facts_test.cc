@@ -41,6 +41,13 @@ class FileFactsTest : public testing::Test {
     ASSERT_EQ(std::fclose(file), 0);
   }
 
+  [[nodiscard]] FileFacts describe_input() const {
+    FileFacts facts{};
+    EXPECT_TRUE(describe_open_file(input_, &facts));
+    EXPECT_TRUE(facts.has_identity);
+    return facts;
+  }
+
   std::string dir_;
   std::FILE* input_ = nullptr;
 };
@@ -57,14 +64,14 @@ TEST_F(FileFactsTest, KnowsTheOpenFileUnderEveryName) {
       {"input", true},  {"./input", true},  {"hard", true},      {"soft", true},
       {"other", false}, {"missing", false}, {"dangling", false}, {".", false},
   };
+  const FileFacts facts = describe_input();
   for (const Case& c : cases) {
-    EXPECT_EQ(names_open_file(path(c.name).c_str(), input_), c.same) << c.name;
+    EXPECT_EQ(names_file(path(c.name).c_str(), facts), c.same) << c.name;
   }
 }
 
 TEST_F(FileFactsTest, DescribesRegularFilesDirectoriesAndPipes) {
-  FileFacts facts{};
-  ASSERT_TRUE(describe_open_file(input_, &facts));
+  FileFacts facts = describe_input();
   EXPECT_EQ(facts.kind, FileKind::kRegular);
   EXPECT_EQ(facts.size, 100);
 
