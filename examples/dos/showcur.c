@@ -4,14 +4,14 @@
  *   .  transparent  the screen shows through
  *   #  black
  *   O  white
- *   ~  inverted     the screen with its colour's low four bits flipped
+ *   ~  inverted     the screen's colour XOR white
  *
  * The driver takes the masks as they stand in memory, each word low byte
  * first, and draws a pixel as the screen AND the screen-mask bit, XOR the
- * cursor-mask bit. In mode 13h a set cursor-mask bit flips the four bits of
- * the sixteen EGA colours: black 0 becomes white 15. Two passes over two
- * screen colours tell the four kinds apart: transparent takes the screen's
- * colour, inverted that colour XOR 15, black and white stay 0 and 15.
+ * cursor-mask bit. In mode 13h a set cursor-mask bit XORs white, colour 15,
+ * into the pixel. Drawn over two screen colours in turn, each kind shows as
+ * it should: transparent as the screen's colour, inverted as that colour
+ * XOR 15, black as 0 and white as 15 both times.
  *
  * The hot spot is not part of cursor.c; build with -DHOT_X=x -DHOT_Y=y.
  * Compiled by bcc -ansi -Md into a .COM file. */
@@ -33,8 +33,9 @@ extern unsigned char QELCursor[64];
 #define kBoxY 50
 #define kPasses 2
 
-/* The screen's colour in each pass: neither 0 nor 15, nor each other's
- * inverse, so that each kind of pixel has a colour of its own. */
+/* The screen's colour in each pass: neither 0 nor 15, so that the four
+ * kinds differ in each, and two, so that the screen is seen to show
+ * through. */
 static unsigned char fills[kPasses] = {0x01, 0x30};
 static unsigned char drawn[kPasses][kSize][kSize];
 
@@ -153,32 +154,41 @@ static int kind(int row, int column) {
 }
 
 int main(void) {
-  int pass, row, column;
+  int pass, row, column, strange = 0;
   if (!mouse_installed() || mouse(0, 0, 0, 0) == 0) {
     printf("No mouse driver\n");
     return 1;
   }
   if (set_mode(kGraphicsMode) != kGraphicsMode) {
+    set_mode(kTextMode);
     printf("No VGA\n");
     return 1;
   }
+  /* Again, for the ranges of the mode now in force. */
   mouse(0, 0, 0, 0);
   mouse(9, HOT_X, HOT_Y, (int)QELCursor);
+  /* The driver draws the box with its hot spot at the position, and counts
+   * 640 across: two to a pixel of mode 13h. */
   mouse(4, 0, 2 * (kBoxX + HOT_X), kBoxY + HOT_Y);
   for (pass = 0; pass < kPasses; ++pass) {
     fill_screen(fills[pass]);
-    mouse(1, 0, 0, 0);
+    mouse(1, 0, 0, 0); /* shown: drawn over the screen as it is now */
     for (row = 0; row < kSize; ++row)
       for (column = 0; column < kSize; ++column)
         drawn[pass][row][column] =
             video_byte((kBoxY + row) * kScreenWidth + kBoxX + column);
-    mouse(2, 0, 0, 0);
+    mouse(2, 0, 0, 0); /* hidden: the screen put back */
   }
   set_mode(kTextMode);
   for (row = 0; row < kSize; ++row) {
-    for (column = 0; column < kSize; ++column) putchar(kind(row, column));
+    for (column = 0; column < kSize; ++column) {
+      const int pixel = kind(row, column);
+      strange = strange || pixel == '?';
+      putchar(pixel);
+    }
     putchar('\n');
   }
   printf("\n. transparent  # black  O white  ~ inverted\n");
-  return 0;
+  if (strange) printf("? none of them\n");
+  return strange;
 }
