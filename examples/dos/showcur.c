@@ -8,10 +8,11 @@
  *
  * The driver takes the masks as they stand in memory, each word low byte
  * first, and draws a pixel as the screen AND the screen-mask bit, XOR the
- * cursor-mask bit. In mode 13h a set cursor-mask bit XORs white, colour 15,
- * into the pixel. Drawn over two screen colours in turn, each kind shows as
- * it should: transparent as the screen's colour, inverted as that colour
- * XOR 15, black as 0 and white as 15 both times.
+ * cursor-mask bit. In mode 13h, DOSBox's driver XORs white, colour 15, into
+ * the pixel for a set cursor-mask bit. Drawn over two screen colours in
+ * turn, each kind shows as it should: transparent as the screen's colour,
+ * inverted as that colour XOR 15, black as 0 and white as 15 both times.
+ * A pixel that is none of these (another driver's white) prints as ?.
  *
  * The hot spot is not part of cursor.c; build with -DHOT_X=x -DHOT_Y=y.
  * Compiled by bcc -ansi -Md into a .COM file. */
