@@ -1,0 +1,103 @@
+# Builds examples/dos for one shipped cursor with its Makefile, runs the
+# program in DOSBox with no window and no sound, and compares what DOSBox's
+# mouse driver drew with that cursor's picture in examples/README.md.
+#   cmake -DKAVRO=... -DSOURCE_DIR=... -DWORK_DIR=... -DCHECK=<check> -P dos_test.cmake
+# CHECK is one of:
+#   arrow, cross, hourglass  that cursor, drawn by the driver
+#   make_stops               the Makefile stops when kavro fails with status 0
+# A missing tool makes the test print "dos test skipped: ..." and end there,
+# which CTest reports as a skip; every other failure fails it.
+cmake_minimum_required(VERSION 3.16)
+include("${CMAKE_CURRENT_LIST_DIR}/readme_pictures.cmake")
+
+if(CHECK STREQUAL "make_stops")
+  set(tools make)
+else()
+  set(tools make bcc as86 ld86 dosbox)
+endif()
+foreach(tool ${tools})
+  find_program(tool_${tool} ${tool})
+  if(NOT tool_${tool})
+    message("dos test skipped: ${tool} is not installed")
+    return()
+  endif()
+endforeach()
+
+# Runs a command that must succeed within a minute; one that hangs fails.
+function(run)
+  execute_process(COMMAND ${ARGN} TIMEOUT 60 RESULT_VARIABLE status
+                  OUTPUT_VARIABLE output ERROR_VARIABLE output)
+  if(NOT status EQUAL 0)
+    string(REPLACE ";" " " command "${ARGN}")
+    message(FATAL_ERROR "${command} failed (${status}):\n${output}")
+  endif()
+endfunction()
+
+file(REMOVE_RECURSE "${WORK_DIR}")
+file(MAKE_DIRECTORY "${WORK_DIR}/home")
+
+# The make of a build that runs the tests must not hand its jobs down.
+unset(ENV{MAKEFLAGS})
+unset(ENV{MFLAGS})
+unset(ENV{MAKELEVEL})
+set(make "${tool_make}" -C "${WORK_DIR}" -f "${SOURCE_DIR}/examples/dos/Makefile"
+    "KAVRO=${KAVRO}")
+
+if(CHECK STREQUAL "make_stops")
+  # kavro cannot open a folder, says so, and ends with status 0.
+  file(MAKE_DIRECTORY "${WORK_DIR}/folder.cur")
+  execute_process(COMMAND ${make} "CURSOR=${WORK_DIR}/folder.cur" TIMEOUT 60
+                  RESULT_VARIABLE status OUTPUT_VARIABLE output ERROR_VARIABLE output)
+  if(status EQUAL 0 OR NOT output MATCHES "kavro failed \\(status 0\\): Error opening file"
+     OR EXISTS "${WORK_DIR}/showcur.com")
+    message(FATAL_ERROR "make went on past kavro's failure (${status}):\n${output}")
+  endif()
+  return()
+endif()
+
+run(${make} "CURSOR=${SOURCE_DIR}/examples/${CHECK}.cur")
+
+# A configuration of its own, never the user's ~/.dosbox: no sound device,
+# and a session that runs the program and ends.
+file(WRITE "${WORK_DIR}/dosbox.conf" "\
+[mixer]
+nosound=true
+[midi]
+mpu401=none
+mididevice=none
+[sblaster]
+sbtype=none
+[gus]
+gus=false
+[speaker]
+pcspeaker=false
+tandy=off
+disney=false
+[dos]
+keyboardlayout=none
+[autoexec]
+mount c \"${WORK_DIR}\"
+c:
+showcur.com > picture.txt
+exit
+")
+set(ENV{HOME} "${WORK_DIR}/home")
+set(ENV{SDL_VIDEODRIVER} dummy)
+set(ENV{SDL_AUDIODRIVER} dummy)
+run("${tool_dosbox}" -conf "${WORK_DIR}/dosbox.conf" -exit)
+
+# DOS names the files it creates in upper case.
+set(picture_file "${WORK_DIR}/PICTURE.TXT")
+if(NOT EXISTS "${picture_file}")
+  message(FATAL_ERROR "showcur.com wrote no ${picture_file}")
+endif()
+file(READ "${picture_file}" drawn)
+string(REPLACE "\r\n" "\n" drawn "${drawn}")
+readme_picture(${CHECK} picture)
+set(expected "${picture}\n. transparent  # black  O white  ~ inverted\n")
+if(NOT drawn STREQUAL expected)
+  # Indented, so that CMake shows the lines as they are.
+  string(REPLACE "\n" "\n  " drawn "  ${drawn}")
+  string(REPLACE "\n" "\n  " expected "  ${expected}")
+  message(FATAL_ERROR "The mouse driver drew\n${drawn}\nexamples/README.md shows\n${expected}")
+endif()
