@@ -2,7 +2,7 @@
 # what it ships: lintian, info tags included, must report no error, no
 # warning and no missing hardening; the compressed files must hold no time
 # or name, so that the same sources give the same package.
-#   cmake -DBUILD_DIR=... -DWORK_DIR=... -P lintian_test.cmake
+#   cmake -DBUILD_DIR=... -DWORK_DIR=... -DCXX_COMPILER_ID=... -P lintian_test.cmake
 # Without lintian it prints only the line that the test's
 # SKIP_REGULAR_EXPRESSION matches, and the test is reported as skipped.
 cmake_minimum_required(VERSION 3.16)
@@ -41,6 +41,13 @@ execute_process(
 message("lintian -I:\n${tags}")
 string(REGEX MATCHALL "(^|\n)([EW]: [^\n]*|I: [^\n]*hardening-no-[^\n]*)"
        bad "${tags}")
+# Built with clang++, kavro has its calls fortified but none of them turns
+# into a checked one, so lintian finds none and says so: glibc's checked
+# printf needs GCC's __builtin_va_arg_pack, and every other call's sizes are
+# known when compiling. The tag is true only of GCC builds.
+if(CXX_COMPILER_ID MATCHES "Clang")
+  list(FILTER bad EXCLUDE REGEX "hardening-no-fortify-functions")
+endif()
 if(NOT status EQUAL 0 OR bad)
   message(FATAL_ERROR "lintian (status ${status}) finds:\n${bad}\n${errors}")
 endif()
