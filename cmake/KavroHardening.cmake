@@ -6,9 +6,11 @@
 #   -fstack-protector-strong  a canary in every function with a local array
 #   -fPIE, -pie               a position-independent executable
 #   -Wl,-z,relro -Wl,-z,now   relocations resolved at start, then read-only
-# Only GCC and Clang on Linux; MinGW's linker already marks kavro.exe for
-# address randomisation and no-execute data, and its stack protector and
-# fortified calls would need libssp, which a static kavro.exe does without.
+# Only GCC and Clang on Linux. MinGW's linker already marks kavro.exe for
+# address randomisation (high entropy too) and no-execute data; its stack
+# protector would link libssp in, and with it ADVAPI32.dll for the canary,
+# one more library to load on every run, and its fortified calls check
+# nothing of kavro's.
 #
 #   kavro_harden(<target>)  adds the flags to <target>, and the link flags
 #                           too when it is an executable.
