@@ -4,8 +4,10 @@
 #   -D_FORTIFY_SOURCE=2       checked buffer sizes in the C library's calls,
 #                             in optimised builds only (it needs -O)
 #   -fstack-protector-strong  a canary in every function with a local array
+#                             or a local whose address is taken
 #   -fPIE, -pie               a position-independent executable
 #   -Wl,-z,relro -Wl,-z,now   relocations resolved at start, then read-only
+#   -Werror=format-security   no printf format that is not a literal
 # Only GCC and Clang on Linux. MinGW's linker already marks kavro.exe for
 # address randomisation (high entropy too) and no-execute data; its stack
 # protector would link libssp in, and with it ADVAPI32.dll for the canary,
