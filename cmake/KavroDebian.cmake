@@ -1,0 +1,93 @@
+# The manual page and the documents, built as Debian ships them, and the
+# fields of the package that `cpack -G DEB` makes. Install puts them in
+# place for any prefix:
+#   share/man/man1/kavro.1.gz     docs/kavro.1
+#   share/doc/kavro/changelog.gz  packaging/changelog, Debian's format for a
+#                                 package that is its own upstream
+#   share/doc/kavro/copyright     packaging/copyright.in, Debian's
+#                                 machine-readable format, with LICENSE's text
+# Both .gz files are made with gzip -9n: the most compression, and neither
+# the file's name nor its time stored, so the same sources give the same
+# bytes.
+find_program(KAVRO_GZIP gzip)
+if(NOT KAVRO_GZIP)
+  message(FATAL_ERROR "gzip not found; it compresses the manual page and the changelog")
+endif()
+
+set(kavro_docs "${PROJECT_BINARY_DIR}/docs")
+
+# Builds ${kavro_docs}/<name of source>.gz.
+function(kavro_gzip source)
+  get_filename_component(name "${source}" NAME)
+  add_custom_command(
+    OUTPUT "${kavro_docs}/${name}.gz"
+    COMMAND "${CMAKE_COMMAND}" -E copy "${source}" "${kavro_docs}/${name}"
+    COMMAND "${KAVRO_GZIP}" -9nf "${kavro_docs}/${name}"
+    DEPENDS "${source}"
+    COMMENT "Compressing ${name}"
+    VERBATIM)
+endfunction()
+kavro_gzip("${PROJECT_SOURCE_DIR}/docs/kavro.1")
+kavro_gzip("${PROJECT_SOURCE_DIR}/packaging/changelog")
+add_custom_target(kavro_docs ALL
+  DEPENDS "${kavro_docs}/kavro.1.gz" "${kavro_docs}/changelog.gz")
+
+# The licence's terms, without its title and copyright line (the copyright
+# file has fields for those), as the text of a License paragraph: each line
+# indented, empty lines written as " .".
+file(READ "${PROJECT_SOURCE_DIR}/LICENSE" licence)
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS
+             "${PROJECT_SOURCE_DIR}/LICENSE")
+string(FIND "${licence}" "Permission is hereby granted" terms)
+if(terms EQUAL -1)
+  message(FATAL_ERROR "LICENSE does not hold the terms packaging/copyright.in names")
+endif()
+string(SUBSTRING "${licence}" ${terms} -1 licence)
+string(STRIP "${licence}" licence)
+string(REPLACE "\n" "\n " licence " ${licence}")
+string(REPLACE "\n \n" "\n .\n" KAVRO_LICENSE_TEXT "${licence}")
+configure_file("${PROJECT_SOURCE_DIR}/packaging/copyright.in"
+               "${kavro_docs}/copyright" @ONLY)
+
+install(FILES "${kavro_docs}/kavro.1.gz" DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+install(FILES "${kavro_docs}/copyright" "${kavro_docs}/changelog.gz"
+        DESTINATION ${CMAKE_INSTALL_DOCDIR})
+
+# A stripped install (as cpack makes) drops the compilers' version notes too,
+# as Debian's own strip does.
+if(CMAKE_EXECUTABLE_FORMAT STREQUAL "ELF" AND CMAKE_STRIP)
+  install(CODE "
+    if(CMAKE_INSTALL_DO_STRIP)
+      execute_process(
+        COMMAND \"${CMAKE_STRIP}\" --remove-section=.comment --remove-section=.note
+                \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_BINDIR}/$<TARGET_FILE_NAME:kavro>\"
+        RESULT_VARIABLE status)
+      if(NOT status EQUAL 0)
+        message(FATAL_ERROR \"strip failed on the installed kavro\")
+      endif()
+    endif()")
+endif()
+
+set(CPACK_PACKAGE_NAME kavro)
+set(CPACK_PACKAGE_VENDOR "The kavro developers")
+set(CPACK_PACKAGE_CONTACT "The kavro developers <kavro@example.org>")
+# Debian's synopsis completes "The package kavro provides a ...".
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "converter from mouse cursor files to C source")
+set(CPACK_DEBIAN_PACKAGE_DESCRIPTION [[
+kavro reads a mouse cursor file (a 6-byte header, a screen mask and a
+cursor mask of 16 words each) and writes cursor.c, C source that declares
+the 64 mask bytes as an array, ready to compile into another program.
+A CMake package converts cursors as part of a build.]])
+set(CPACK_DEBIAN_PACKAGE_SECTION devel)
+set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
+# The C library's version from the symbols kavro imports, where Debian's
+# tool for it is installed (it comes with lintian's dpkg-dev).
+find_program(KAVRO_DPKG_SHLIBDEPS dpkg-shlibdeps)
+if(KAVRO_DPKG_SHLIBDEPS)
+  set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+else()
+  set(CPACK_DEBIAN_PACKAGE_DEPENDS "libc6")
+endif()
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_STRIP_FILES ON)
+include(CPack)
