@@ -17,7 +17,8 @@
 #                        converted again; a build fails unless kavro says Done!
 #   consumer_errors      each misuse of kavro_add_cursor stops the configure
 #                        step; the run script refuses what it cannot convert
-#   consumer_32bit       the consumer built with -m32 holds the same bytes
+#   consumer_32bit       the consumer built with -m32 and -Werror holds the
+#                        same bytes
 #   consumer_mingw_i686  the consumer cross-builds for 32-bit Windows
 #   consumer_subproject  a project that builds kavro through FetchContent
 # A check whose tool is not installed prints "kavro-test-skip:" and a reason.
@@ -115,6 +116,8 @@ endif()
 file(REMOVE_RECURSE "${WORK_DIR}")
 set(cursor_project "${SOURCE_DIR}/tests/cursor_project")
 set(with_stage "-DCMAKE_PREFIX_PATH=${STAGE}")
+# The warnings of a consumer that takes them seriously.
+set(strict "-Wall -Wextra -Wpedantic -Werror")
 
 if(CHECK STREQUAL "install_stage")
   run(${install} --prefix "${STAGE}")
@@ -182,10 +185,18 @@ elseif(CHECK STREQUAL "consumer_cursors")
   set(cursor "${WORK_DIR}/changing.cur")
   set(build "${WORK_DIR}/build")
   configure_file("${SOURCE_DIR}/examples/arrow.cur" "${cursor}" COPYONLY)
+  # clang, where installed, also warns about cursor.c's last line; the
+  # 32-bit check builds with gcc.
+  find_program(clang clang)
+  find_program(clangxx clang++)
+  set(compilers "")
+  if(clang AND clangxx)
+    set(compilers "-DCMAKE_C_COMPILER=${clang}" "-DCMAKE_CXX_COMPILER=${clangxx}")
+  endif()
   run("${CMAKE_COMMAND}" -S "${cursor_project}" -B "${build}" -G Ninja
       "-DCMAKE_MAKE_PROGRAM=${NINJA}" "-DCMAKE_PREFIX_PATH=${WORK_DIR}/prefix"
-      "-DCURSOR=${cursor}" "-DCMAKE_C_FLAGS=-Wall -Wextra -Werror"
-      "-DCMAKE_CXX_FLAGS=-Wall -Wextra -Werror")
+      "-DCURSOR=${cursor}" ${compilers} "-DCMAKE_C_FLAGS=${strict}"
+      "-DCMAKE_CXX_FLAGS=${strict}")
   run("${CMAKE_COMMAND}" --build "${build}")
   check_cursor_project("${build}" "${cursor}")
 
@@ -276,7 +287,7 @@ elseif(CHECK STREQUAL "consumer_32bit")
   set(cursor "${SOURCE_DIR}/examples/hourglass.cur")
   run("${CMAKE_COMMAND}" -S "${cursor_project}" -B "${build}" "${with_stage}"
       "-DCURSOR=${cursor}" -DCMAKE_C_COMPILER=gcc -DCMAKE_CXX_COMPILER=g++
-      -DCMAKE_C_FLAGS=-m32 -DCMAKE_CXX_FLAGS=-m32)
+      "-DCMAKE_C_FLAGS=-m32 ${strict}" "-DCMAKE_CXX_FLAGS=-m32 ${strict}")
   run("${CMAKE_COMMAND}" --build "${build}")
   check_32bit("${build}/print_cursor")
   check_32bit("${build}/named/print_cursors")
