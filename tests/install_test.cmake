@@ -18,7 +18,7 @@
 #   consumer_errors      each misuse of kavro_add_cursor stops the configure
 #                        step; the run script refuses what it cannot convert
 #   consumer_32bit       the consumer built with -m32 and -Werror holds the
-#                        same bytes
+#                        same bytes, converted by the kavro of KAVRO_EXECUTABLE
 #   consumer_mingw_i686  the consumer cross-builds for 32-bit Windows
 #   consumer_subproject  a project that builds kavro through FetchContent
 # A check whose tool is not installed prints "kavro-test-skip:" and a reason.
@@ -285,10 +285,23 @@ elseif(CHECK STREQUAL "consumer_32bit")
   endif()
   set(build "${WORK_DIR}/build")
   set(cursor "${SOURCE_DIR}/examples/hourglass.cur")
+  # The kavro of KAVRO_EXECUTABLE, as a cross build names the build
+  # machine's: a wrapper that counts its runs.
+  file(WRITE "${WORK_DIR}/script/host-kavro"
+       "#!/bin/sh\necho run >>'${WORK_DIR}/runs'\nexec '${STAGE}/bin/kavro' \"$@\"\n")
+  file(COPY "${WORK_DIR}/script/host-kavro" DESTINATION "${WORK_DIR}/bin"
+       FILE_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE)
+  set(wrapper "${WORK_DIR}/bin/host-kavro")
   run("${CMAKE_COMMAND}" -S "${cursor_project}" -B "${build}" "${with_stage}"
       "-DCURSOR=${cursor}" -DCMAKE_C_COMPILER=gcc -DCMAKE_CXX_COMPILER=g++
-      "-DCMAKE_C_FLAGS=-m32 ${strict}" "-DCMAKE_CXX_FLAGS=-m32 ${strict}")
+      "-DCMAKE_C_FLAGS=-m32 ${strict}" "-DCMAKE_CXX_FLAGS=-m32 ${strict}"
+      "-DKAVRO_EXECUTABLE=${wrapper}")
   run("${CMAKE_COMMAND}" --build "${build}")
+  file(STRINGS "${WORK_DIR}/runs" runs)
+  list(LENGTH runs count)
+  if(NOT count EQUAL 4)
+    message(FATAL_ERROR "KAVRO_EXECUTABLE ran ${count} times, not once a cursor")
+  endif()
   check_32bit("${build}/print_cursor")
   check_32bit("${build}/named/print_cursors")
   check_cursor_project("${build}" "${cursor}")
