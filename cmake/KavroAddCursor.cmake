@@ -127,23 +127,39 @@ function(_kavro_check_name target name)
     message(FATAL_ERROR "kavro_add_cursor: NAME TUC is the type that cursor.c "
       "declares; choose another name for the array.")
   endif()
+  # The header's folder is on the target's include path, where <name>.h
+  # would hide the C library's header of that name from every source.
+  set(library_headers assert complex ctype errno fenv float inttypes iso646
+      limits locale math setjmp signal stdalign stdarg stdatomic stdbool
+      stddef stdint stdio stdlib stdnoreturn string tgmath threads time uchar
+      wchar wctype)
+  if(name IN_LIST library_headers)
+    message(FATAL_ERROR "kavro_add_cursor: NAME ${name} would make the header "
+      "${name}.h, which hides the C library's <${name}.h> from the target's "
+      "sources; choose another name for the array.")
+  endif()
 endfunction()
 
 # Records that <target> has an array <name>; stops if it has one already.
+# Names that differ only in case count as one: their headers and folders
+# would be one file on Windows and macOS.
 function(_kavro_claim_name target name cursor_file given_name)
-  get_target_property(earlier "${target}" "KAVRO_CURSOR_${name}")
-  if(earlier AND given_name STREQUAL "")
+  string(TOLOWER "KAVRO_CURSOR_${name}" key)
+  get_target_property(earlier_file "${target}" "${key}_FILE")
+  get_target_property(earlier_name "${target}" "${key}_NAME")
+  if(earlier_file AND given_name STREQUAL "")
     message(FATAL_ERROR "kavro_add_cursor: target '${target}' already has an "
-      "unnamed cursor ('${earlier}'), whose array is QELCursor. Give each "
-      "further cursor its own array: kavro_add_cursor(${target} "
+      "unnamed cursor ('${earlier_file}'), whose array is QELCursor. Give "
+      "each further cursor its own array: kavro_add_cursor(${target} "
       "${cursor_file} NAME <identifier>).")
-  elseif(earlier)
+  elseif(earlier_file)
     message(FATAL_ERROR "kavro_add_cursor: target '${target}' already has a "
-      "cursor named '${name}' ('${earlier}'); choose another NAME for "
-      "'${cursor_file}'.")
+      "cursor named '${earlier_name}' ('${earlier_file}'); choose another "
+      "NAME for '${cursor_file}' (names that differ only in case count as "
+      "the same).")
   endif()
-  set_property(TARGET "${target}" PROPERTY "KAVRO_CURSOR_${name}"
-               "${cursor_file}")
+  set_target_properties("${target}" PROPERTIES "${key}_FILE" "${cursor_file}"
+                                               "${key}_NAME" "${name}")
 endfunction()
 
 # Sets <program> to the kavro to run and <depends> to what the conversion
@@ -174,7 +190,8 @@ endfunction()
 
 # Writes the header that declares the array <name>, only when it changes.
 function(_kavro_write_header header name)
-  string(TOUPPER "KAVRO_CURSOR_${name}_H" guard)
+  # Not upper-cased: arrow and ARROW are two arrays.
+  set(guard "KAVRO_CURSOR_${name}_H")
   file(GENERATE OUTPUT "${header}" CONTENT
 "/* Made by kavro_add_cursor: the cursor array ${name}, from cursor.c. */
 #ifndef ${guard}

@@ -235,9 +235,11 @@ elseif(CHECK STREQUAL "consumer_errors")
   foreach(case_and_message
       "bad_name|kavro_add_cursor: NAME '9lives' is not a C identifier; use"
       "type_name|kavro_add_cursor: NAME TUC is the type that cursor.c declares"
+      "library_name|kavro_add_cursor: NAME time would make the header time.h, which hides the C library's <time.h>"
+      "same_name_but_case|kavro_add_cursor: target 'program' already has a cursor named 'arrow' .* choose another NAME for"
       "no_value|kavro_add_cursor: NAME needs a value: write NAME <identifier>"
-      "same_name|kavro_add_cursor: target 'program' already has a cursor named 'arrow' .* choose another NAME"
-      "second_unnamed|kavro_add_cursor: target 'program' already has an unnamed cursor .* NAME <identifier>"
+      "same_name|kavro_add_cursor: target 'program' already has a cursor named 'arrow' \\('[^']*arrow.cur'\\); choose another NAME"
+      "second_unnamed|kavro_add_cursor: target 'program' already has an unnamed cursor \\('[^']*arrow.cur'\\), whose array is QELCursor. Give each further cursor its own array"
       "unknown_argument|kavro_add_cursor: unknown argument 'SIZE'. The form is"
       "missing_file|kavro_add_cursor: the cursor file '[^']*/missing.cur' does not exist. Fix the path"
       "no_c|kavro_add_cursor: the C language is not enabled, .* enable_language\\(C\\)"
