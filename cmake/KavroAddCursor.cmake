@@ -23,7 +23,7 @@ set_property(GLOBAL PROPERTY KAVRO_RUN_SCRIPT
 # For users' own add_custom_command calls; see KavroRun.cmake.
 set(KAVRO_RUN_SCRIPT "${CMAKE_CURRENT_LIST_DIR}/KavroRun.cmake")
 set(KAVRO_EXECUTABLE "" CACHE FILEPATH
-    "kavro run by kavro_add_cursor (empty: kavro::kavro); a cross build points it at the build machine's kavro")
+    "The kavro that kavro_add_cursor runs, one for the build machine (empty: kavro::kavro)")
 
 include(CheckCCompilerFlag)
 
