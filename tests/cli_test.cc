@@ -4,6 +4,7 @@
 // The command under test follows "--" on the command line, so that a build
 // for Windows runs the same cases under an emulator: cli_test -- wine kavro.exe
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/stat.h>
@@ -35,6 +36,8 @@ const char kBanner[] =
     "Version 1.0\n"
     "\n"
     "Usage: kavro [filename]\n";
+
+using Names = std::vector<std::string>;
 
 struct Outcome {
   int status;
@@ -122,6 +125,34 @@ class CliTest : public testing::Test {
     }
     std::fclose(file);
     return bytes;
+  }
+
+  // What the symbolic link `name` holds, or "<none>".
+  [[nodiscard]] std::string link_text(const std::string& name) const {
+    char text[4096];
+    const ssize_t got = readlink(path(name).c_str(), text, sizeof text);
+    return got < 0 ? "<none>"
+                   : std::string(text, static_cast<std::size_t>(got));
+  }
+
+  // The names in the test's folder, or in `folder` below it, sorted.
+  [[nodiscard]] Names files(const std::string& folder = "") const {
+    Names names;
+    DIR* listing =
+        opendir(folder.empty() ? dir_.c_str() : path(folder).c_str());
+    if (listing == nullptr) {
+      return {"<none>"};
+    }
+    for (const dirent* entry = readdir(listing); entry != nullptr;
+         entry = readdir(listing)) {
+      const std::string name = entry->d_name;
+      if (name != "." && name != "..") {
+        names.push_back(name);
+      }
+    }
+    closedir(listing);
+    std::sort(names.begin(), names.end());
+    return names;
   }
 
   [[nodiscard]] bool exists(const std::string& name) const {
@@ -303,14 +334,15 @@ TEST_F(CliTest, ReportsACursorCItCannotCreate) {
   expect_run(run({"counting.cur"}), 1, "Error creating file : cursor.c\n");
 }
 
-TEST_F(CliTest, ReportsAFailedWriteAndLeavesNoCursorC) {
+TEST_F(CliTest, ReportsAFailedWriteToADeviceAndKeepsTheLink) {
   if (g_windows || access("/dev/full", W_OK) != 0) {
     GTEST_SKIP() << "needs /dev/full";
   }
   write_file("counting.cur", to_string(counting_cursor()));
   ASSERT_EQ(symlink("/dev/full", path("cursor.c").c_str()), 0);
   expect_run(run({"counting.cur"}), 1, "Error writing file : cursor.c\n");
-  EXPECT_FALSE(exists("cursor.c"));
+  EXPECT_EQ(link_text("cursor.c"), "/dev/full");
+  EXPECT_EQ(files(), (Names{"counting.cur", "cursor.c"}));
 }
 
 TEST_F(CliTest, FailsWhenItsReportCannotBeWritten) {
@@ -360,7 +392,7 @@ TEST_F(FifoTest, ConvertsAFifoLikeAFile) {
   EXPECT_EQ(contents("cursor.c"), kCountingSource);
 }
 
-TEST_F(FifoTest, RemovesTheHalfFileOfAFifoThatEndsEarly) {
+TEST_F(FifoTest, KeepsTheEarlierOutputWhenAFifoEndsEarly) {
   if (g_windows) {
     GTEST_SKIP() << "Windows has no FIFOs";
   }
@@ -370,7 +402,8 @@ TEST_F(FifoTest, RemovesTheHalfFileOfAFifoThatEndsEarly) {
   write_file("cursor.c", kEarlier);
   expect_run(run({"pipe.cur"}), 1,
              "Error reading file : pipe.cur (shorter than 70 bytes)\n");
-  EXPECT_FALSE(exists("cursor.c"));
+  EXPECT_EQ(contents("cursor.c"), kEarlier);
+  EXPECT_EQ(files(), (Names{"cursor.c", "pipe.cur"}));
 }
 
 // Root ignores file modes, so these run as nobody (through setpriv).
