@@ -181,10 +181,13 @@ extern "C" void remove_fresh_and_reraise(int signal_number) {
   std::raise(signal_number);
 }
 
+// A signal ignored from the start (as under nohup) stays ignored.
 void watch_signals() {
   constexpr int kWatched[] = {SIGINT, SIGTERM, SIGHUP};
   for (const int signal_number : kWatched) {
-    std::signal(signal_number, remove_fresh_and_reraise);
+    if (std::signal(signal_number, remove_fresh_and_reraise) == SIG_IGN) {
+      std::signal(signal_number, SIG_IGN);
+    }
   }
 }
 
