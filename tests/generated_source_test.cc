@@ -18,7 +18,7 @@
 namespace {
 
 std::string g_kavro;
-std::string g_dir;  // holds cursor.c and the checker's object
+std::string g_dir;            // holds cursor.c and the checker's object
 std::string g_setup_failure;  // what the suite's setup could not do
 
 struct Compiler {
@@ -126,12 +126,14 @@ std::string prepare_suite() {
   if (std::fclose(file) != 0 || !written) {
     return "cannot write fixture.cur";
   }
-  const Result kavro = shell("cd " + g_dir + " && '" + g_kavro + "' fixture.cur");
+  const Result kavro = shell("cd " + shell_quote(g_dir) + " && " +
+                             shell_quote(g_kavro) + " fixture.cur");
   if (kavro.output != "Done!\n") {
     return "kavro printed: " + kavro.output;
   }
-  const Result checker = shell("gcc -c -o " + g_dir + "/print_cursor.o " +
-                               KAVRO_TESTS_DIR "/print_cursor.c");
+  const Result checker =
+      shell("gcc -c -o " + shell_quote(g_dir + "/print_cursor.o") + " " +
+            shell_quote(KAVRO_TESTS_DIR "/print_cursor.c"));
   if (checker.status != 0) {
     return "the checker does not build: " + checker.output;
   }
@@ -164,15 +166,17 @@ TEST_P(GeneratedSourceTest, CompilesCleanToTheMaskBytes) {
   }
   const std::string object = g_dir + "/" + compiler.name + ".o";
   const std::string executable = g_dir + "/" + compiler.name;
-  const Result compiled = shell("cd " + g_dir + " && " + compiler.command +
-                                " -c cursor.c -o " + object);
+  const Result compiled =
+      shell("cd " + shell_quote(g_dir) + " && " + compiler.command +
+            " -c cursor.c -o " + shell_quote(object));
   SCOPED_TRACE(compiler.command);
   EXPECT_EQ(compiled.output, "") << "any diagnostic fails";
   ASSERT_EQ(compiled.status, 0);
   const Result linked =
-      shell("gcc -o " + executable + " " + g_dir + "/print_cursor.o " + object);
+      shell("gcc -o " + shell_quote(executable) + " " +
+            shell_quote(g_dir + "/print_cursor.o") + " " + shell_quote(object));
   ASSERT_EQ(linked.status, 0) << linked.output;
-  EXPECT_EQ(shell(executable).output, expected_values());
+  EXPECT_EQ(shell(shell_quote(executable)).output, expected_values());
 }
 
 INSTANTIATE_TEST_SUITE_P(Each, GeneratedSourceTest,

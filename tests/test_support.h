@@ -30,8 +30,8 @@ inline std::string make_temp_dir(const std::string& prefix) {
 // Removes `dir` and everything below it, whatever their modes. Returns
 // whether that worked.
 inline bool remove_tree(const std::string& dir) {
-  const std::string command = "chmod -R u+rwx " + shell_quote(dir) +
-                              " && rm -rf " + shell_quote(dir);
+  const std::string command =
+      "chmod -R u+rwx " + shell_quote(dir) + " && rm -rf " + shell_quote(dir);
   return std::system(command.c_str()) == 0;
 }
 
