@@ -620,6 +620,20 @@ TEST_F(CliTest, OpensAndEchoesNamesOutsideAscii) {
   expect_run(run({name}), 0, "Error opening file : " + name + "\n");
 }
 
+// The words that run a command under strace with `arguments`. A sanitizer's
+// leak check cannot run under a tracer, so it is turned off there.
+std::vector<std::string> under_strace(
+    const std::vector<std::string>& arguments) {
+  const char* asan = std::getenv("ASAN_OPTIONS");
+  std::vector<std::string> words = {
+      "env",
+      "ASAN_OPTIONS=" + std::string(asan != nullptr ? asan : "") +
+          ":detect_leaks=0",
+      "strace", "-f"};
+  words.insert(words.end(), arguments.begin(), arguments.end());
+  return words;
+}
+
 // Failures that a file system will not give on demand, made by strace: it
 // lets a chosen system call of the run fail with a chosen error.
 class FaultTest : public CliTest {
@@ -646,9 +660,8 @@ class FaultTest : public CliTest {
   Names trace() {
     const std::string log = dir_ + ".trace";
     Options options;
-    options.prefix = {"strace", "-f",
-                      "-o",     log,
-                      "-e",     "trace=openat,read,write,fchmod,close,rename"};
+    options.prefix = under_strace(
+        {"-o", log, "-e", "trace=openat,read,write,fchmod,close,rename"});
     expect_run(run({"counting.cur"}, options), 0, "Done!\n");
     Names lines;
     std::FILE* file = std::fopen(log.c_str(), "rb");
@@ -730,7 +743,7 @@ TEST_F(FaultTest, KeepsTheEarlierOutputOnEveryFailure) {
     ASSERT_GT(fault.when, 0) << "the call is not in the trace";
     write_earlier();
     Options options;
-    options.prefix = {"strace", "-f", "-o", "/dev/null", "-e", inject};
+    options.prefix = under_strace({"-o", "/dev/null", "-e", inject});
     expect_run(run({"counting.cur"}, options), 1, fault.message);
     EXPECT_EQ(contents("cursor.c"), kEarlier);
     struct stat status {};
