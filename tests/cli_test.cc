@@ -95,6 +95,8 @@ void drain(int out_fd, int err_fd, std::string* out, std::string* err) {
   }
 }
 
+struct LinkCase;
+
 class CliTest : public testing::Test {
  protected:
   void SetUp() override {
@@ -161,6 +163,12 @@ class CliTest : public testing::Test {
     return names;
   }
 
+  // The permission bits of `name`, links followed; 0 when there is none.
+  [[nodiscard]] unsigned mode_of(const std::string& name) const {
+    struct stat status {};
+    return stat(path(name).c_str(), &status) == 0 ? status.st_mode & 07777U : 0;
+  }
+
   [[nodiscard]] bool exists(const std::string& name) const {
     struct stat status {};
     return lstat(path(name).c_str(), &status) == 0;
@@ -168,6 +176,8 @@ class CliTest : public testing::Test {
 
   Outcome run(const std::vector<std::string>& args,
               const Options& options = {});
+  void check_link(const LinkCase& c);
+  bool make_link(const LinkCase& c);
 
   std::string dir_;
 };
@@ -206,7 +216,7 @@ bool set_up_child(const Options& options, int out_fd) {
 Outcome CliTest::run(const std::vector<std::string>& args,
                      const Options& options) {
   std::vector<std::string> words = options.prefix;
-  const std::vector<std::string>& command =
+  const std::vector<std::string> command =
       options.as_unprivileged ? unprivileged_command() : g_command;
   words.insert(words.end(), command.begin(), command.end());
   words.insert(words.end(), args.begin(), args.end());
@@ -398,8 +408,10 @@ pid_t start_fifo_writer(const std::string& fifo, const std::string& bytes,
     const int fd = open(fifo.c_str(), O_WRONLY);
     const bool written = fd >= 0 && write(fd, bytes.data(), bytes.size()) ==
                                         static_cast<ssize_t>(bytes.size());
-    while (written && hold_open) {
-      pause();
+    if (written && hold_open) {
+      for (;;) {
+        pause();
+      }
     }
     _exit(written ? 0 : 1);
   }
@@ -434,6 +446,10 @@ class FifoTest : public CliTest {
     CliTest::TearDown();
   }
 
+  // Waits until the folder holds kavro's new file, for a minute at most.
+  void wait_for_new_file() const;
+  void kill_while_waiting(int signal_number);
+
   pid_t writer_ = -1;
 };
 
@@ -464,31 +480,40 @@ bool holds_new_file(const Names& names) {
   });
 }
 
+void FifoTest::wait_for_new_file() const {
+  for (int wait = 0; !holds_new_file(files()); ++wait) {
+    if (wait == 60000) {
+      ADD_FAILURE() << "kavro made no new file";
+      return;
+    }
+    usleep(1000);
+  }
+}
+
+// Ends with `signal_number` a run that waits on the FIFO, once it has made
+// its new file.
+void FifoTest::kill_while_waiting(int signal_number) {
+  SCOPED_TRACE(signal_number);
+  write_file("cursor.c", kEarlier);
+  // Some of the header, then nothing: kavro waits for the rest.
+  start_writer("HEAD\xff\x1a\x01\x02", true);
+  Options options;
+  options.while_running = [this, signal_number](pid_t kavro) {
+    wait_for_new_file();
+    kill(kavro, signal_number);
+  };
+  const Outcome outcome = run({"pipe.cur"}, options);
+  EXPECT_EQ(outcome.signal, signal_number);
+  EXPECT_EQ(outcome.out, "");
+  EXPECT_EQ(contents("cursor.c"), kEarlier);
+  EXPECT_EQ(files(), (Names{"cursor.c", "pipe.cur"}));
+  stop_fifo_writer(&writer_);
+  ASSERT_EQ(unlink(path("pipe.cur").c_str()), 0);
+}
+
 TEST_F(FifoTest, KeepsTheEarlierOutputWhenKilledWhileWaiting) {
   for (const int signal_number : {SIGINT, SIGTERM, SIGHUP}) {
-    SCOPED_TRACE(signal_number);
-    write_file("cursor.c", kEarlier);
-    // Some of the header, then nothing: kavro waits for the rest.
-    start_writer("HEAD\xff\x1a\x01\x02", true);
-    Options options;
-    options.while_running = [this, signal_number](pid_t kavro) {
-      // Until kavro has made its new file, for a minute at most.
-      for (int wait = 0; !holds_new_file(files()); ++wait) {
-        if (wait == 60000) {
-          ADD_FAILURE() << "kavro made no new file";
-          break;
-        }
-        usleep(1000);
-      }
-      kill(kavro, signal_number);
-    };
-    const Outcome outcome = run({"pipe.cur"}, options);
-    EXPECT_EQ(outcome.signal, signal_number);
-    EXPECT_EQ(outcome.out, "");
-    EXPECT_EQ(contents("cursor.c"), kEarlier);
-    EXPECT_EQ(files(), (Names{"cursor.c", "pipe.cur"}));
-    stop_fifo_writer(&writer_);
-    ASSERT_EQ(unlink(path("pipe.cur").c_str()), 0);
+    kill_while_waiting(signal_number);
   }
 }
 
@@ -535,42 +560,55 @@ TEST_F(CliTest, WritesAFileWithOtherNamesInPlace) {
   EXPECT_EQ(files(), (Names{"counting.cur", "cursor.c", "other.c"}));
 }
 
+struct LinkCase {
+  const char* what;
+  std::string link;  // what cursor.c holds
+  const char* hop;   // what sub/hop.c, a link between, holds; or nullptr
+  bool target_exists;
+};
+
+// Converts counting.cur through cursor.c, a link to sub/real.c.
+void CliTest::check_link(const LinkCase& c) {
+  SCOPED_TRACE(c.what);
+  ASSERT_TRUE(make_link(c));
+  expect_run(run({"counting.cur"}), 0, "Done!\n");
+  EXPECT_EQ((Names{link_text("cursor.c"), contents("sub/real.c")}),
+            (Names{c.link, kCountingSource}));
+  const Names in_sub =
+      c.hop != nullptr ? Names{"hop.c", "real.c"} : Names{"real.c"};
+  EXPECT_EQ(files("sub"), in_sub);
+  EXPECT_EQ(files(), (Names{"counting.cur", "cursor.c", "sub"}));
+  ASSERT_TRUE(remove_tree(path("sub")) &&
+              unlink(path("cursor.c").c_str()) == 0);
+}
+
+// Makes cursor.c a link as `c` says, and what it points to.
+// Returns whether all was made.
+bool CliTest::make_link(const LinkCase& c) {
+  if (mkdir(path("sub").c_str(), 0755) != 0) {
+    return false;
+  }
+  if (c.target_exists) {
+    write_file("sub/real.c", kEarlier);
+  }
+  return !HasFatalFailure() &&
+         (c.hop == nullptr || symlink(c.hop, path("sub/hop.c").c_str()) == 0) &&
+         symlink(c.link.c_str(), path("cursor.c").c_str()) == 0;
+}
+
 TEST_F(CliTest, ReplacesTheFileALinkPointsTo) {
   if (g_windows) {
     GTEST_SKIP() << "Windows replaces a link named cursor.c itself";
   }
-  struct Case {
-    const char* what;
-    std::string link;  // what cursor.c holds
-    const char* hop;   // a link between, or nullptr
-    bool target_exists;
-  };
-  const Case cases[] = {
+  const LinkCase cases[] = {
       {"relative", "sub/real.c", nullptr, true},
       {"absolute", dir_ + "/sub/real.c", nullptr, true},
       {"through a second link", "sub/hop.c", "real.c", true},
       {"to no file yet", "sub/real.c", nullptr, false},
   };
   write_file("counting.cur", to_string(counting_cursor()));
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.what);
-    ASSERT_EQ(mkdir(path("sub").c_str(), 0755), 0);
-    if (c.target_exists) {
-      write_file("sub/real.c", kEarlier);
-    }
-    if (c.hop != nullptr) {
-      ASSERT_EQ(symlink(c.hop, path("sub/hop.c").c_str()), 0);
-    }
-    ASSERT_EQ(symlink(c.link.c_str(), path("cursor.c").c_str()), 0);
-    expect_run(run({"counting.cur"}), 0, "Done!\n");
-    EXPECT_EQ(link_text("cursor.c"), c.link);
-    EXPECT_EQ(contents("sub/real.c"), kCountingSource);
-    const Names in_sub =
-        c.hop != nullptr ? Names{"hop.c", "real.c"} : Names{"real.c"};
-    EXPECT_EQ(files("sub"), in_sub);
-    EXPECT_EQ(files(), (Names{"counting.cur", "cursor.c", "sub"}));
-    ASSERT_TRUE(remove_tree(path("sub")));
-    ASSERT_EQ(unlink(path("cursor.c").c_str()), 0);
+  for (const LinkCase& c : cases) {
+    check_link(c);
   }
 }
 
@@ -583,19 +621,20 @@ TEST_F(CliTest, KeepsThePermissionBits) {
     write_file("cursor.c", kEarlier);
     ASSERT_EQ(chmod(path("cursor.c").c_str(), mode), 0);
     expect_run(run({"counting.cur"}), 0, "Done!\n");
-    struct stat status {};
-    ASSERT_EQ(stat(path("cursor.c").c_str(), &status), 0);
-    EXPECT_EQ(status.st_mode & 07777U, mode);
+    EXPECT_EQ(mode_of("cursor.c"), mode);
     EXPECT_EQ(contents("cursor.c"), kCountingSource);
   }
-  // A new cursor.c gets what any new file would.
-  ASSERT_EQ(unlink(path("cursor.c").c_str()), 0);
+}
+
+TEST_F(CliTest, GivesANewCursorCTheModeOfAnyNewFile) {
+  if (g_windows) {
+    GTEST_SKIP() << "file modes are POSIX";
+  }
+  write_file("counting.cur", to_string(counting_cursor()));
   const mode_t mask = umask(0);
   umask(mask);
   expect_run(run({"counting.cur"}), 0, "Done!\n");
-  struct stat status {};
-  ASSERT_EQ(stat(path("cursor.c").c_str(), &status), 0);
-  EXPECT_EQ(status.st_mode & 07777U, 0666U & ~mask);
+  EXPECT_EQ(mode_of("cursor.c"), 0666U & ~mask);
 }
 
 TEST_F(CliTest, FailsWhenTheReaderOfItsReportHasGone) {
@@ -687,29 +726,30 @@ std::string call_of(const std::string& line) {
 }
 
 // Which call of `name` (1 for the first) is the first whose line holds
-// `marker`, counting from the call after `after`; 0 when none does.
+// `marker`; 0 when none does.
 int nth_call(const Names& lines, const std::string& name,
-             const std::string& marker, int after = 0) {
+             const std::string& marker) {
   int count = 0;
-  for (const std::string& line : lines) {
-    if (call_of(line) == name && ++count > after &&
-        line.find(marker) != std::string::npos) {
-      return count;
-    }
-  }
-  return 0;
+  const auto found =
+      std::find_if(lines.begin(), lines.end(), [&](const std::string& line) {
+        return call_of(line) == name && ++count > 0 &&
+               line.find(marker) != std::string::npos;
+      });
+  return found != lines.end() ? count : 0;
 }
 
 // The descriptor of the new file that the run made beside cursor.c.
 std::string new_file_descriptor(const Names& lines) {
-  for (const std::string& line : lines) {
-    if (call_of(line) == "openat" &&
-        line.find("cursor.c.kavro-") != std::string::npos) {
-      return line.substr(line.rfind("= ") + 2,
-                         line.find_last_not_of("\n") - line.rfind("= ") - 1);
-    }
+  const auto line = std::find_if(
+      lines.begin(), lines.end(), [](const std::string& candidate) {
+        return call_of(candidate) == "openat" &&
+               candidate.find("cursor.c.kavro-") != std::string::npos;
+      });
+  if (line == lines.end()) {
+    return "<none>";
   }
-  return "<none>";
+  const std::size_t start = line->rfind("= ") + 2;
+  return line->substr(start, line->find_last_not_of('\n') + 1 - start);
 }
 
 TEST_F(FaultTest, KeepsTheEarlierOutputOnEveryFailure) {
@@ -723,7 +763,7 @@ TEST_F(FaultTest, KeepsTheEarlierOutputOnEveryFailure) {
   const Fault faults[] = {
       // The read that brings the masks (the C library may read the header
       // on its own before, and read it again if that fails).
-      {"read", "EIO", nth_call(lines, "read", "\\0\\1\\2\\3"),
+      {"read", "EIO", nth_call(lines, "read", R"(\0\1\2\3)"),
        "Error reading file : counting.cur\n"},
       {"write", "ENOSPC", nth_call(lines, "write", "\"/****"),
        "Error writing file : cursor.c\n"},
@@ -746,9 +786,7 @@ TEST_F(FaultTest, KeepsTheEarlierOutputOnEveryFailure) {
     options.prefix = under_strace({"-o", "/dev/null", "-e", inject});
     expect_run(run({"counting.cur"}, options), 1, fault.message);
     EXPECT_EQ(contents("cursor.c"), kEarlier);
-    struct stat status {};
-    ASSERT_EQ(stat(path("cursor.c").c_str(), &status), 0);
-    EXPECT_EQ(status.st_mode & 07777U, 0640U);
+    EXPECT_EQ(mode_of("cursor.c"), 0640U);
     EXPECT_EQ(files(), (Names{"counting.cur", "cursor.c"}));
   }
 }
