@@ -25,8 +25,11 @@ struct Replacement {
 
 enum class ReplacementEnd {
   kDone,        // the file holds the new text
-  kFailed,      // it failed, and the earlier file is as it was (or absent)
-  kIncomplete,  // it failed in place, and an incomplete file is left
+  kFailed,      // it failed, and left no incomplete file: an earlier file
+                // is as it was, unless it was written in place and removed
+  kIncomplete,  // it failed in place, and an incomplete file is left that
+                // could not be removed (another name holds it, or its folder
+                // may not be written)
 };
 
 // Opens `replacement->stream` for the new text of `path`, in binary mode.
@@ -34,12 +37,12 @@ enum class ReplacementEnd {
 // touching nothing, where the file may not be written (read-only, a
 // directory, in a folder that may not be written when it does not exist).
 // Until the replacement ends, SIGINT, SIGTERM and SIGHUP remove the new
-// file before they end the run.
+// file before they end the run (POSIX). One replacement at a time.
 bool begin_replacement(const char* path, Replacement* replacement);
 
 // Closes the stream and, unless a write failed, puts the new file in the
 // replaced file's place, with the earlier file's permission bits. On a
-// failure the new file is removed.
+// failure it is dropped as abandon_replacement does.
 ReplacementEnd commit_replacement(Replacement* replacement);
 
 // Closes the stream and drops the new text: the new file is removed, or the
