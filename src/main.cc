@@ -5,10 +5,12 @@
 // banner, an input that cannot be opened and a finished conversion, as it
 // always was; 1 where the run fails after that (see README.md).
 
+#include <csignal>
 #include <cstdio>
 
 #include "cursor_source.h"
 #include "file_facts.h"
+#include "replacement.h"
 
 namespace {
 
@@ -37,9 +39,25 @@ int report_open_failure(const char* name) {
   return finish(0);
 }
 
-int report_short_input(const char* name) {
-  std::printf("Error reading file : %s (shorter than %ld bytes)\n", name,
-              kCursorFileBytes);
+// The end of a message about a failure that left an incomplete file which
+// could not be removed (written in place: another name holds it, or its
+// folder may not be written).
+constexpr char kLeftIncomplete[] = "; cursor.c left incomplete";
+
+const char* incomplete_note(ReplacementEnd end) {
+  return end == ReplacementEnd::kIncomplete ? kLeftIncomplete : "";
+}
+
+// Reports the input that could not be read whole, once the new text has
+// been dropped.
+int report_unread_input(CursorSourceResult result, const char* name,
+                        ReplacementEnd end) {
+  if (result == CursorSourceResult::kInputEnded) {
+    std::printf("Error reading file : %s (shorter than %ld bytes)%s\n", name,
+                kCursorFileBytes, incomplete_note(end));
+  } else {
+    std::printf("Error reading file : %s%s\n", name, incomplete_note(end));
+  }
   return finish(kStatusFailed);
 }
 
@@ -57,7 +75,8 @@ int refuse_bad_input(std::FILE* input, const char* name) {
   }
   if (facts.kind == FileKind::kRegular && facts.size < kCursorFileBytes) {
     std::fclose(input);
-    return report_short_input(name);
+    return report_unread_input(CursorSourceResult::kInputEnded, name,
+                               ReplacementEnd::kFailed);
   }
   if (names_file(kCursorSourceName, facts)) {
     std::fclose(input);
@@ -68,35 +87,27 @@ int refuse_bad_input(std::FILE* input, const char* name) {
   return kNotRefused;
 }
 
-// Writes cursor.c from `input` and closes both files, the input first. An
-// incomplete cursor.c is removed, so that no build picks up half a file.
+// Writes cursor.c from `input` and closes both files, the input first. The
+// new text replaces an earlier cursor.c only once it is complete, so that no
+// build picks up half a file.
 int convert(std::FILE* input, const char* name) {
-  // Binary mode, so that the CR LF written is stored as it is everywhere.
-  std::FILE* output = std::fopen(kCursorSourceName, "wb");
-  if (output == nullptr) {
+  Replacement output;  // set by begin_replacement
+  if (!begin_replacement(kCursorSourceName, &output)) {
     std::fclose(input);
     std::printf("Error creating file : %s\n", kCursorSourceName);
     return finish(kStatusFailed);
   }
-  const CursorSourceResult result = write_cursor_source(input, output);
-  const bool input_closed = std::fclose(input) == 0;
-  const bool output_written = std::ferror(output) == 0;
-  // A full disk often shows only when the last buffer is flushed here.
-  const bool output_closed = std::fclose(output) == 0;
-  const bool input_read =
-      result == CursorSourceResult::kComplete && input_closed;
-  if (!input_read || !output_written || !output_closed) {
-    std::remove(kCursorSourceName);
+  CursorSourceResult result = write_cursor_source(input, output.stream);
+  if (std::fclose(input) != 0 && result == CursorSourceResult::kComplete) {
+    result = CursorSourceResult::kInputError;
   }
-  if (result == CursorSourceResult::kInputEnded) {
-    return report_short_input(name);
+  if (result != CursorSourceResult::kComplete) {
+    return report_unread_input(result, name, abandon_replacement(&output));
   }
-  if (!input_read) {
-    std::printf("Error reading file : %s\n", name);
-    return finish(kStatusFailed);
-  }
-  if (!output_written || !output_closed) {
-    std::printf("Error writing file : %s\n", kCursorSourceName);
+  const ReplacementEnd end = commit_replacement(&output);
+  if (end != ReplacementEnd::kDone) {
+    std::printf("Error writing file : %s%s\n", kCursorSourceName,
+                incomplete_note(end));
     return finish(kStatusFailed);
   }
   std::puts("Done!");
@@ -106,6 +117,11 @@ int convert(std::FILE* input, const char* name) {
 }  // namespace
 
 int main(int argc, char** argv) {
+#ifdef SIGPIPE
+  // A reader of standard output that has gone then fails the write, which
+  // finish() sees, instead of ending the run before it can say so.
+  std::signal(SIGPIPE, SIG_IGN);
+#endif
   // argc may be 0: a program can be started with no arguments at all.
   if (argc < 2) {
     std::fputs(kBanner, stdout);

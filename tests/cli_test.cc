@@ -4,6 +4,7 @@
 // The command under test follows "--" on the command line, so that a build
 // for Windows runs the same cases under an emulator: cli_test -- wine kavro.exe
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/stat.h>
@@ -15,6 +16,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -36,16 +38,23 @@ const char kBanner[] =
     "\n"
     "Usage: kavro [filename]\n";
 
+using Names = std::vector<std::string>;
+
 struct Outcome {
-  int status;
+  int status;  // -1 when a signal ended the run
   std::string out;
   std::string err;
+  int signal = 0;  // the signal that ended the run, if any
 };
 
 struct Options {
   bool no_program_name = false;       // start it with an empty argv
   bool as_unprivileged = false;       // run as nobody, so that modes bind
   const char* stdout_path = nullptr;  // instead of capturing it
+  bool stdout_reader_gone = false;    // a pipe whose reading end is closed
+  std::vector<std::string> prefix;    // words run before the command
+  // Called with the command's process while it runs.
+  std::function<void(pid_t)> while_running;
 };
 
 std::string to_string(const Bytes& bytes) {
@@ -86,6 +95,8 @@ void drain(int out_fd, int err_fd, std::string* out, std::string* err) {
   }
 }
 
+struct LinkCase;
+
 class CliTest : public testing::Test {
  protected:
   void SetUp() override {
@@ -124,6 +135,40 @@ class CliTest : public testing::Test {
     return bytes;
   }
 
+  // What the symbolic link `name` holds, or "<none>".
+  [[nodiscard]] std::string link_text(const std::string& name) const {
+    char text[4096];
+    const ssize_t got = readlink(path(name).c_str(), text, sizeof text);
+    return got < 0 ? "<none>"
+                   : std::string(text, static_cast<std::size_t>(got));
+  }
+
+  // The names in the test's folder, or in `folder` below it, sorted.
+  [[nodiscard]] Names files(const std::string& folder = "") const {
+    Names names;
+    DIR* listing =
+        opendir(folder.empty() ? dir_.c_str() : path(folder).c_str());
+    if (listing == nullptr) {
+      return {"<none>"};
+    }
+    for (const dirent* entry = readdir(listing); entry != nullptr;
+         entry = readdir(listing)) {
+      const std::string name = entry->d_name;
+      if (name != "." && name != "..") {
+        names.push_back(name);
+      }
+    }
+    closedir(listing);
+    std::sort(names.begin(), names.end());
+    return names;
+  }
+
+  // The permission bits of `name`, links followed; 0 when there is none.
+  [[nodiscard]] unsigned mode_of(const std::string& name) const {
+    struct stat status {};
+    return stat(path(name).c_str(), &status) == 0 ? status.st_mode & 07777U : 0;
+  }
+
   [[nodiscard]] bool exists(const std::string& name) const {
     struct stat status {};
     return lstat(path(name).c_str(), &status) == 0;
@@ -131,12 +176,16 @@ class CliTest : public testing::Test {
 
   Outcome run(const std::vector<std::string>& args,
               const Options& options = {});
+  void check_link(const LinkCase& c);
+  bool make_link(const LinkCase& c);
 
   std::string dir_;
 };
 
 // A copy of the program that nobody may run, wherever the build tree is.
 std::string g_unprivileged_program;
+// What the unprivileged cases' suite setup could not do.
+std::string g_setup_failure;
 
 std::vector<std::string> unprivileged_command() {
   if (geteuid() != 0) {
@@ -146,10 +195,30 @@ std::vector<std::string> unprivileged_command() {
           g_unprivileged_program};
 }
 
+// In the child: standard output as `options` ask, the signals that the
+// tests send at their defaults whatever the test runner left them at.
+bool set_up_child(const Options& options, int out_fd) {
+  if (options.stdout_reader_gone) {
+    int gone[2];
+    if (pipe(gone) != 0 || close(gone[0]) != 0) {
+      return false;
+    }
+    out_fd = gone[1];
+  } else if (options.stdout_path != nullptr) {
+    out_fd = open(options.stdout_path, O_WRONLY);
+  }
+  for (const int signal_number : {SIGPIPE, SIGINT, SIGTERM, SIGHUP}) {
+    std::signal(signal_number, SIG_DFL);
+  }
+  return out_fd >= 0 && dup2(out_fd, 1) >= 0;
+}
+
 Outcome CliTest::run(const std::vector<std::string>& args,
                      const Options& options) {
-  std::vector<std::string> words =
+  std::vector<std::string> words = options.prefix;
+  const std::vector<std::string> command =
       options.as_unprivileged ? unprivileged_command() : g_command;
+  words.insert(words.end(), command.begin(), command.end());
   words.insert(words.end(), args.begin(), args.end());
   std::vector<char*> argv(words.size() + 1, nullptr);
   std::transform(words.begin(), words.end(), argv.begin(),
@@ -164,12 +233,8 @@ Outcome CliTest::run(const std::vector<std::string>& args,
   const pid_t child = fork();
   if (child == 0) {
     const int null_fd = open("/dev/null", O_RDONLY);
-    const int out_fd = options.stdout_path != nullptr
-                           ? open(options.stdout_path, O_WRONLY)
-                           : out_pipe[1];
-    if (chdir(dir_.c_str()) != 0 || null_fd < 0 || out_fd < 0 ||
-        dup2(null_fd, 0) < 0 || dup2(out_fd, 1) < 0 ||
-        dup2(err_pipe[1], 2) < 0) {
+    if (chdir(dir_.c_str()) != 0 || null_fd < 0 || dup2(null_fd, 0) < 0 ||
+        !set_up_child(options, out_pipe[1]) || dup2(err_pipe[1], 2) < 0) {
       _exit(126);
     }
     close(out_pipe[0]);
@@ -184,11 +249,15 @@ Outcome CliTest::run(const std::vector<std::string>& args,
   }
   close(out_pipe[1]);
   close(err_pipe[1]);
+  if (options.while_running) {
+    options.while_running(child);
+  }
   Outcome result{-1, "", ""};
   drain(out_pipe[0], err_pipe[0], &result.out, &result.err);
   int wait_status = 0;
   waitpid(child, &wait_status, 0);
   result.status = WIFEXITED(wait_status) ? WEXITSTATUS(wait_status) : -1;
+  result.signal = WIFSIGNALED(wait_status) ? WTERMSIG(wait_status) : 0;
   if (g_windows) {
     result.out = without_cr_before_lf(result.out);
   }
@@ -212,7 +281,9 @@ TEST_F(CliTest, PrintsTheBannerWithoutEvenAProgramName) {
   if (g_windows) {
     GTEST_SKIP() << "Windows always passes a program name";
   }
-  expect_run(run({}, {true}), 0, kBanner);
+  Options options;
+  options.no_program_name = true;
+  expect_run(run({}, options), 0, kBanner);
   EXPECT_FALSE(exists("cursor.c"));
 }
 
@@ -303,14 +374,15 @@ TEST_F(CliTest, ReportsACursorCItCannotCreate) {
   expect_run(run({"counting.cur"}), 1, "Error creating file : cursor.c\n");
 }
 
-TEST_F(CliTest, ReportsAFailedWriteAndLeavesNoCursorC) {
+TEST_F(CliTest, ReportsAFailedWriteToADeviceAndKeepsTheLink) {
   if (g_windows || access("/dev/full", W_OK) != 0) {
     GTEST_SKIP() << "needs /dev/full";
   }
   write_file("counting.cur", to_string(counting_cursor()));
   ASSERT_EQ(symlink("/dev/full", path("cursor.c").c_str()), 0);
   expect_run(run({"counting.cur"}), 1, "Error writing file : cursor.c\n");
-  EXPECT_FALSE(exists("cursor.c"));
+  EXPECT_EQ(link_text("cursor.c"), "/dev/full");
+  EXPECT_EQ(files(), (Names{"counting.cur", "cursor.c"}));
 }
 
 TEST_F(CliTest, FailsWhenItsReportCannotBeWritten) {
@@ -324,35 +396,64 @@ TEST_F(CliTest, FailsWhenItsReportCannotBeWritten) {
   EXPECT_EQ(run({}, options).status, 1);
 }
 
+// Starts a process that writes `bytes` into the FIFO at `fifo`, which it
+// makes, and then holds it open, when asked, until it is killed.
+pid_t start_fifo_writer(const std::string& fifo, const std::string& bytes,
+                        bool hold_open) {
+  if (mkfifo(fifo.c_str(), 0666) != 0 || chmod(fifo.c_str(), 0666) != 0) {
+    return -1;
+  }
+  const pid_t writer = fork();
+  if (writer == 0) {
+    const int fd = open(fifo.c_str(), O_WRONLY);
+    const bool written = fd >= 0 && write(fd, bytes.data(), bytes.size()) ==
+                                        static_cast<ssize_t>(bytes.size());
+    if (written && hold_open) {
+      for (;;) {
+        pause();
+      }
+    }
+    _exit(written ? 0 : 1);
+  }
+  return writer;
+}
+
+void stop_fifo_writer(pid_t* writer) {
+  if (*writer > 0) {
+    kill(*writer, SIGKILL);  // in case kavro never opened the FIFO
+    waitpid(*writer, nullptr, 0);
+  }
+  *writer = -1;
+}
+
 class FifoTest : public CliTest {
  protected:
-  // Starts a process that writes `bytes` into the FIFO "pipe.cur".
-  void start_writer(const std::string& bytes) {
-    ASSERT_EQ(mkfifo(path("pipe.cur").c_str(), 0600), 0);
-    writer_ = fork();
-    if (writer_ == 0) {
-      const int fd = open(path("pipe.cur").c_str(), O_WRONLY);
-      const bool written = fd >= 0 && write(fd, bytes.data(), bytes.size()) ==
-                                          static_cast<ssize_t>(bytes.size());
-      _exit(written ? 0 : 1);
+  void SetUp() override {
+    if (g_windows) {
+      GTEST_SKIP() << "Windows has no FIFOs";
     }
+    CliTest::SetUp();
+  }
+
+  // Starts a process that writes `bytes` into the FIFO "pipe.cur".
+  void start_writer(const std::string& bytes, bool hold_open = false) {
+    writer_ = start_fifo_writer(path("pipe.cur"), bytes, hold_open);
+    ASSERT_GT(writer_, 0);
   }
 
   void TearDown() override {
-    if (writer_ > 0) {
-      kill(writer_, SIGKILL);  // in case kavro never opened the FIFO
-      waitpid(writer_, nullptr, 0);
-    }
+    stop_fifo_writer(&writer_);
     CliTest::TearDown();
   }
+
+  // Waits until the folder holds kavro's new file, for a minute at most.
+  void wait_for_new_file() const;
+  void kill_while_waiting(int signal_number);
 
   pid_t writer_ = -1;
 };
 
 TEST_F(FifoTest, ConvertsAFifoLikeAFile) {
-  if (g_windows) {
-    GTEST_SKIP() << "Windows has no FIFOs";
-  }
   Bytes bytes = counting_cursor();
   bytes.insert(bytes.end(), 100, 7);
   start_writer(to_string(bytes));
@@ -360,32 +461,354 @@ TEST_F(FifoTest, ConvertsAFifoLikeAFile) {
   EXPECT_EQ(contents("cursor.c"), kCountingSource);
 }
 
-TEST_F(FifoTest, RemovesTheHalfFileOfAFifoThatEndsEarly) {
-  if (g_windows) {
-    GTEST_SKIP() << "Windows has no FIFOs";
-  }
+TEST_F(FifoTest, KeepsTheEarlierOutputWhenAFifoEndsEarly) {
   Bytes bytes = counting_cursor();
   bytes.resize(40);
   start_writer(to_string(bytes));
   write_file("cursor.c", kEarlier);
   expect_run(run({"pipe.cur"}), 1,
              "Error reading file : pipe.cur (shorter than 70 bytes)\n");
-  EXPECT_FALSE(exists("cursor.c"));
+  EXPECT_EQ(contents("cursor.c"), kEarlier);
+  EXPECT_EQ(files(), (Names{"cursor.c", "pipe.cur"}));
+}
+
+// The names the test's folder holds besides kavro's new file, if any: the
+// file that a run writes before it renames it over cursor.c.
+bool holds_new_file(const Names& names) {
+  return std::any_of(names.begin(), names.end(), [](const std::string& name) {
+    return name.rfind("cursor.c.kavro-", 0) == 0;
+  });
+}
+
+void FifoTest::wait_for_new_file() const {
+  for (int wait = 0; !holds_new_file(files()); ++wait) {
+    if (wait == 60000) {
+      ADD_FAILURE() << "kavro made no new file";
+      return;
+    }
+    usleep(1000);
+  }
+}
+
+// Ends with `signal_number` a run that waits on the FIFO, once it has made
+// its new file.
+void FifoTest::kill_while_waiting(int signal_number) {
+  SCOPED_TRACE(signal_number);
+  write_file("cursor.c", kEarlier);
+  // Some of the header, then nothing: kavro waits for the rest.
+  start_writer("HEAD\xff\x1a\x01\x02", true);
+  Options options;
+  options.while_running = [this, signal_number](pid_t kavro) {
+    wait_for_new_file();
+    kill(kavro, signal_number);
+  };
+  const Outcome outcome = run({"pipe.cur"}, options);
+  EXPECT_EQ(outcome.signal, signal_number);
+  EXPECT_EQ(outcome.out, "");
+  EXPECT_EQ(contents("cursor.c"), kEarlier);
+  EXPECT_EQ(files(), (Names{"cursor.c", "pipe.cur"}));
+  stop_fifo_writer(&writer_);
+  ASSERT_EQ(unlink(path("pipe.cur").c_str()), 0);
+}
+
+TEST_F(FifoTest, KeepsTheEarlierOutputWhenKilledWhileWaiting) {
+  for (const int signal_number : {SIGINT, SIGTERM, SIGHUP}) {
+    kill_while_waiting(signal_number);
+  }
+}
+
+TEST_F(FifoTest, KeepsALinkAndTheFileItPointsToWhenAFifoEndsEarly) {
+  ASSERT_EQ(mkdir(path("sub").c_str(), 0755), 0);
+  write_file("sub/real.c", kEarlier);
+  ASSERT_EQ(symlink("sub/real.c", path("cursor.c").c_str()), 0);
+  start_writer(to_string(counting_cursor()).substr(0, 40));
+  expect_run(run({"pipe.cur"}), 1,
+             "Error reading file : pipe.cur (shorter than 70 bytes)\n");
+  EXPECT_EQ(link_text("cursor.c"), "sub/real.c");
+  EXPECT_EQ(contents("sub/real.c"), kEarlier);
+  EXPECT_EQ(files("sub"), (Names{"real.c"}));
+  EXPECT_EQ(files(), (Names{"cursor.c", "pipe.cur", "sub"}));
+}
+
+// A second name for cursor.c would keep the earlier file if a new one took
+// cursor.c's name, so kavro writes in place, and says what is left.
+TEST_F(FifoTest, SaysSoWhenAnIncompleteFileKeepsAnotherName) {
+  write_file("cursor.c", kEarlier);
+  ASSERT_EQ(link(path("cursor.c").c_str(), path("other.c").c_str()), 0);
+  start_writer(to_string(counting_cursor()).substr(0, 40));
+  expect_run(run({"pipe.cur"}), 1,
+             "Error reading file : pipe.cur (shorter than 70 bytes); "
+             "cursor.c left incomplete\n");
+  const std::string left = contents("other.c");
+  EXPECT_EQ(contents("cursor.c"), left);
+  EXPECT_NE(left, kEarlier);
+  EXPECT_EQ(std::string(kCountingSource).rfind(left, 0), 0U)
+      << "the beginning of the text";
+  EXPECT_EQ(files(), (Names{"cursor.c", "other.c", "pipe.cur"}));
+}
+
+TEST_F(CliTest, WritesAFileWithOtherNamesInPlace) {
+  if (g_windows) {
+    GTEST_SKIP() << "hard links are made with POSIX calls here";
+  }
+  write_file("counting.cur", to_string(counting_cursor()));
+  write_file("cursor.c", kEarlier);
+  ASSERT_EQ(link(path("cursor.c").c_str(), path("other.c").c_str()), 0);
+  expect_run(run({"counting.cur"}), 0, "Done!\n");
+  EXPECT_EQ(contents("cursor.c"), kCountingSource);
+  EXPECT_EQ(contents("other.c"), kCountingSource);
+  EXPECT_EQ(files(), (Names{"counting.cur", "cursor.c", "other.c"}));
+}
+
+struct LinkCase {
+  const char* what;
+  std::string link;  // what cursor.c holds
+  const char* hop;   // what sub/hop.c, a link between, holds; or nullptr
+  bool target_exists;
+};
+
+// Converts counting.cur through cursor.c, a link to sub/real.c.
+void CliTest::check_link(const LinkCase& c) {
+  SCOPED_TRACE(c.what);
+  ASSERT_TRUE(make_link(c));
+  expect_run(run({"counting.cur"}), 0, "Done!\n");
+  EXPECT_EQ((Names{link_text("cursor.c"), contents("sub/real.c")}),
+            (Names{c.link, kCountingSource}));
+  const Names in_sub =
+      c.hop != nullptr ? Names{"hop.c", "real.c"} : Names{"real.c"};
+  EXPECT_EQ(files("sub"), in_sub);
+  EXPECT_EQ(files(), (Names{"counting.cur", "cursor.c", "sub"}));
+  ASSERT_TRUE(remove_tree(path("sub")) &&
+              unlink(path("cursor.c").c_str()) == 0);
+}
+
+// Makes cursor.c a link as `c` says, and what it points to.
+// Returns whether all was made.
+bool CliTest::make_link(const LinkCase& c) {
+  if (mkdir(path("sub").c_str(), 0755) != 0) {
+    return false;
+  }
+  if (c.target_exists) {
+    write_file("sub/real.c", kEarlier);
+  }
+  return !HasFatalFailure() &&
+         (c.hop == nullptr || symlink(c.hop, path("sub/hop.c").c_str()) == 0) &&
+         symlink(c.link.c_str(), path("cursor.c").c_str()) == 0;
+}
+
+TEST_F(CliTest, ReplacesTheFileALinkPointsTo) {
+  if (g_windows) {
+    GTEST_SKIP() << "Windows replaces a link named cursor.c itself";
+  }
+  const LinkCase cases[] = {
+      {"relative", "sub/real.c", nullptr, true},
+      {"absolute", dir_ + "/sub/real.c", nullptr, true},
+      {"through a second link", "sub/hop.c", "real.c", true},
+      {"to no file yet", "sub/real.c", nullptr, false},
+  };
+  write_file("counting.cur", to_string(counting_cursor()));
+  for (const LinkCase& c : cases) {
+    check_link(c);
+  }
+}
+
+TEST_F(CliTest, KeepsThePermissionBits) {
+  if (g_windows) {
+    GTEST_SKIP() << "file modes are POSIX";
+  }
+  write_file("counting.cur", to_string(counting_cursor()));
+  for (const mode_t mode : {0600U, 0640U, 0664U, 0755U, 0700U}) {
+    write_file("cursor.c", kEarlier);
+    ASSERT_EQ(chmod(path("cursor.c").c_str(), mode), 0);
+    expect_run(run({"counting.cur"}), 0, "Done!\n");
+    EXPECT_EQ(mode_of("cursor.c"), mode);
+    EXPECT_EQ(contents("cursor.c"), kCountingSource);
+  }
+}
+
+TEST_F(CliTest, GivesANewCursorCTheModeOfAnyNewFile) {
+  if (g_windows) {
+    GTEST_SKIP() << "file modes are POSIX";
+  }
+  write_file("counting.cur", to_string(counting_cursor()));
+  const mode_t mask = umask(0);
+  umask(mask);
+  expect_run(run({"counting.cur"}), 0, "Done!\n");
+  EXPECT_EQ(mode_of("cursor.c"), 0666U & ~mask);
+}
+
+TEST_F(CliTest, FailsWhenTheReaderOfItsReportHasGone) {
+  write_file("counting.cur", to_string(counting_cursor()));
+  Options options;
+  options.stdout_reader_gone = true;
+  for (const std::vector<std::string>& args :
+       {std::vector<std::string>{}, {"counting.cur"}, {"missing"}}) {
+    const Outcome outcome = run(args, options);
+    EXPECT_EQ(outcome.status, 1) << args.size();
+    EXPECT_EQ(outcome.signal, 0) << args.size();
+  }
+  EXPECT_EQ(contents("cursor.c"), kCountingSource);
+}
+
+TEST_F(CliTest, OpensAndEchoesNamesOutsideAscii) {
+  const std::string name = "\xe6\x97\xa5\xe6\x9c\xac.cur";  // 日本.cur
+  write_file(name, to_string(counting_cursor()));
+  expect_run(run({name}), 0, "Done!\n");
+  EXPECT_EQ(contents("cursor.c"), kCountingSource);
+  ASSERT_EQ(unlink(path(name).c_str()), 0);
+  expect_run(run({name}), 0, "Error opening file : " + name + "\n");
+}
+
+// The words that run a command under strace with `arguments`. A sanitizer's
+// leak check cannot run under a tracer, so it is turned off there.
+std::vector<std::string> under_strace(
+    const std::vector<std::string>& arguments) {
+  const char* asan = std::getenv("ASAN_OPTIONS");
+  std::vector<std::string> words = {
+      "env",
+      "ASAN_OPTIONS=" + std::string(asan != nullptr ? asan : "") +
+          ":detect_leaks=0",
+      "strace", "-f"};
+  words.insert(words.end(), arguments.begin(), arguments.end());
+  return words;
+}
+
+// Failures that a file system will not give on demand, made by strace: it
+// lets a chosen system call of the run fail with a chosen error.
+class FaultTest : public CliTest {
+ protected:
+  void SetUp() override {
+    if (g_windows) {
+      GTEST_SKIP() << "strace injects faults into Linux programs only";
+    }
+    if (std::system("strace -V >/dev/null 2>&1") != 0) {
+      GTEST_SKIP() << "strace is not installed";
+    }
+    CliTest::SetUp();
+    write_file("counting.cur", to_string(counting_cursor()));
+    write_earlier();
+  }
+
+  void write_earlier() const {
+    write_file("cursor.c", kEarlier);
+    ASSERT_EQ(chmod(path("cursor.c").c_str(), 0640), 0);
+  }
+
+  // The system calls of a conversion of counting.cur, one line each as
+  // strace prints them: "PID name(arguments) = result".
+  Names trace() {
+    const std::string log = dir_ + ".trace";
+    Options options;
+    options.prefix = under_strace(
+        {"-o", log, "-e", "trace=openat,read,write,fchmod,close,rename"});
+    expect_run(run({"counting.cur"}, options), 0, "Done!\n");
+    Names lines;
+    std::FILE* file = std::fopen(log.c_str(), "rb");
+    if (file != nullptr) {
+      char line[4096];
+      while (std::fgets(line, sizeof line, file) != nullptr) {
+        lines.emplace_back(line);
+      }
+      std::fclose(file);
+    }
+    std::remove(log.c_str());
+    return lines;
+  }
+};
+
+// The system call a line shows, without the process number before it.
+std::string call_of(const std::string& line) {
+  const std::size_t start = line.find_first_not_of("0123456789 ");
+  const std::size_t end = line.find('(', start);
+  return start == std::string::npos || end == std::string::npos
+             ? ""
+             : line.substr(start, end - start);
+}
+
+// Which call of `name` (1 for the first) is the first whose line holds
+// `marker`; 0 when none does.
+int nth_call(const Names& lines, const std::string& name,
+             const std::string& marker) {
+  int count = 0;
+  const auto found =
+      std::find_if(lines.begin(), lines.end(), [&](const std::string& line) {
+        return call_of(line) == name && ++count > 0 &&
+               line.find(marker) != std::string::npos;
+      });
+  return found != lines.end() ? count : 0;
+}
+
+// The descriptor of the new file that the run made beside cursor.c.
+std::string new_file_descriptor(const Names& lines) {
+  const auto line = std::find_if(
+      lines.begin(), lines.end(), [](const std::string& candidate) {
+        return call_of(candidate) == "openat" &&
+               candidate.find("cursor.c.kavro-") != std::string::npos;
+      });
+  if (line == lines.end()) {
+    return "<none>";
+  }
+  const std::size_t start = line->rfind("= ") + 2;
+  return line->substr(start, line->find_last_not_of('\n') + 1 - start);
+}
+
+TEST_F(FaultTest, KeepsTheEarlierOutputOnEveryFailure) {
+  const Names lines = trace();
+  struct Fault {
+    const char* call;
+    const char* error;
+    int when;  // which call of its kind fails
+    const char* message;
+  };
+  const Fault faults[] = {
+      // The read that brings the masks (the C library may read the header
+      // on its own before, and read it again if that fails).
+      {"read", "EIO", nth_call(lines, "read", R"(\0\1\2\3)"),
+       "Error reading file : counting.cur\n"},
+      {"write", "ENOSPC", nth_call(lines, "write", "\"/****"),
+       "Error writing file : cursor.c\n"},
+      {"fchmod", "EPERM", nth_call(lines, "fchmod", "("),
+       "Error writing file : cursor.c\n"},
+      {"close", "EIO",
+       nth_call(lines, "close", "close(" + new_file_descriptor(lines) + ")"),
+       "Error writing file : cursor.c\n"},
+      {"rename", "EXDEV", nth_call(lines, "rename", "cursor.c.kavro-"),
+       "Error writing file : cursor.c\n"},
+  };
+  for (const Fault& fault : faults) {
+    const std::string inject = std::string("inject=") + fault.call +
+                               ":error=" + fault.error +
+                               ":when=" + std::to_string(fault.when);
+    SCOPED_TRACE(inject);
+    ASSERT_GT(fault.when, 0) << "the call is not in the trace";
+    write_earlier();
+    Options options;
+    options.prefix = under_strace({"-o", "/dev/null", "-e", inject});
+    expect_run(run({"counting.cur"}, options), 1, fault.message);
+    EXPECT_EQ(contents("cursor.c"), kEarlier);
+    EXPECT_EQ(mode_of("cursor.c"), 0640U);
+    EXPECT_EQ(files(), (Names{"counting.cur", "cursor.c"}));
+  }
 }
 
 // Root ignores file modes, so these run as nobody (through setpriv).
 class UnprivilegedTest : public CliTest {
  protected:
+  // A failure here would turn every case into a skip, which hides it: it is
+  // kept, and fails each case instead.
   static void SetUpTestSuite() {
     const std::string dir = g_windows ? "" : make_temp_dir("kavro-bin");
     if (dir.empty()) {
+      g_setup_failure = g_windows ? "" : "no temporary directory";
       return;
     }
     g_unprivileged_program = dir + "/kavro";
-    const std::string command = "chmod 755 " + dir + " && cp '" +
-                                g_command.back() + "' " +
-                                g_unprivileged_program;
-    EXPECT_EQ(std::system(command.c_str()), 0);
+    const std::string command = "chmod 755 " + shell_quote(dir) + " && cp " +
+                                shell_quote(g_command.back()) + " " +
+                                shell_quote(g_unprivileged_program);
+    if (std::system(command.c_str()) != 0) {
+      g_setup_failure = "cannot copy kavro for nobody: " + command;
+    }
   }
 
   static void TearDownTestSuite() {
@@ -403,6 +826,7 @@ class UnprivilegedTest : public CliTest {
         std::system("setpriv --version >/dev/null 2>&1") != 0) {
       GTEST_SKIP() << "running as root, and setpriv is missing";
     }
+    ASSERT_EQ(g_setup_failure, "") << "the suite's setup failed";
     CliTest::SetUp();
     ASSERT_EQ(chmod(dir_.c_str(), 0777), 0);
     write_file("counting.cur", to_string(counting_cursor()));
@@ -435,6 +859,28 @@ TEST_F(UnprivilegedTest, ReportsADirectoryItMayNotWriteTo) {
   expect_run(run_unprivileged("counting.cur"), 1,
              "Error creating file : cursor.c\n");
   EXPECT_FALSE(exists("cursor.c"));
+}
+
+// Where no new file can be made beside cursor.c, it is written in place;
+// an incomplete file left there is reported.
+TEST_F(UnprivilegedTest, WritesInPlaceInAFolderItMayNotWriteTo) {
+  write_file("cursor.c", kEarlier);
+  ASSERT_EQ(chmod(path("cursor.c").c_str(), 0666), 0);
+  ASSERT_EQ(chmod(dir_.c_str(), 0755), 0);
+  expect_run(run_unprivileged("counting.cur"), 0, "Done!\n");
+  EXPECT_EQ(contents("cursor.c"), kCountingSource);
+
+  const pid_t writer = start_fifo_writer(
+      path("pipe.cur"), to_string(counting_cursor()).substr(0, 40), false);
+  ASSERT_GT(writer, 0);
+  expect_run(run_unprivileged("pipe.cur"), 1,
+             "Error reading file : pipe.cur (shorter than 70 bytes); "
+             "cursor.c left incomplete\n");
+  pid_t stopped = writer;
+  stop_fifo_writer(&stopped);
+  EXPECT_EQ(std::string(kCountingSource).rfind(contents("cursor.c"), 0), 0U);
+  EXPECT_NE(contents("cursor.c"), kCountingSource);
+  EXPECT_EQ(files(), (Names{"counting.cur", "cursor.c", "pipe.cur"}));
 }
 
 }  // namespace

@@ -70,6 +70,21 @@ TEST_F(FileFactsTest, KnowsTheOpenFileUnderEveryName) {
   }
 }
 
+// A file on another device may have the same file number.
+TEST_F(FileFactsTest, NeedsTheDeviceAndTheFileNumberToMatch) {
+  const FileFacts facts = describe_input();
+  ASSERT_TRUE(names_file(path("input").c_str(), facts));
+  FileFacts other_device = facts;
+  other_device.device ^= 1U;
+  EXPECT_FALSE(names_file(path("input").c_str(), other_device));
+  FileFacts other_number = facts;
+  other_number.file_number ^= 1U;
+  EXPECT_FALSE(names_file(path("input").c_str(), other_number));
+  FileFacts unknown = facts;
+  unknown.has_identity = false;
+  EXPECT_FALSE(names_file(path("input").c_str(), unknown));
+}
+
 TEST_F(FileFactsTest, DescribesRegularFilesDirectoriesAndPipes) {
   FileFacts facts = describe_input();
   EXPECT_EQ(facts.kind, FileKind::kRegular);

@@ -18,7 +18,8 @@
 namespace {
 
 std::string g_kavro;
-std::string g_dir;  // holds cursor.c and the checker's object
+std::string g_dir;            // holds cursor.c and the checker's object
+std::string g_setup_failure;  // what the suite's setup could not do
 
 struct Compiler {
   std::string name;     // the test's name
@@ -106,28 +107,54 @@ std::vector<Compiler> compilers() {
   return list;
 }
 
+// Writes the fixture, has kavro convert it and builds the checker. Returns
+// what went wrong, or "" when all worked.
+std::string prepare_suite() {
+  g_dir = make_temp_dir("kavro-compile");
+  if (g_dir.empty()) {
+    return "no temporary directory";
+  }
+  std::vector<unsigned char> cursor = {7, 0, 7, 0, 0, 0};
+  const std::vector<unsigned char> masks = mask_bytes();
+  cursor.insert(cursor.end(), masks.begin(), masks.end());
+  std::FILE* file = std::fopen((g_dir + "/fixture.cur").c_str(), "wb");
+  if (file == nullptr) {
+    return "cannot create fixture.cur";
+  }
+  const bool written =
+      std::fwrite(cursor.data(), 1, cursor.size(), file) == cursor.size();
+  if (std::fclose(file) != 0 || !written) {
+    return "cannot write fixture.cur";
+  }
+  const Result kavro = shell("cd " + shell_quote(g_dir) + " && " +
+                             shell_quote(g_kavro) + " fixture.cur");
+  if (kavro.output != "Done!\n") {
+    return "kavro printed: " + kavro.output;
+  }
+  const Result checker =
+      shell("gcc -c -o " + shell_quote(g_dir + "/print_cursor.o") + " " +
+            shell_quote(KAVRO_TESTS_DIR "/print_cursor.c"));
+  if (checker.status != 0) {
+    return "the checker does not build: " + checker.output;
+  }
+  return "";
+}
+
 class GeneratedSourceTest : public testing::TestWithParam<Compiler> {
  protected:
-  static void SetUpTestSuite() {
-    g_dir = make_temp_dir("kavro-compile");
-    ASSERT_NE(g_dir, "");
-    std::vector<unsigned char> cursor = {7, 0, 7, 0, 0, 0};
-    const std::vector<unsigned char> masks = mask_bytes();
-    cursor.insert(cursor.end(), masks.begin(), masks.end());
-    std::FILE* file = std::fopen((g_dir + "/fixture.cur").c_str(), "wb");
-    ASSERT_NE(file, nullptr);
-    ASSERT_EQ(std::fwrite(cursor.data(), 1, cursor.size(), file),
-              cursor.size());
-    ASSERT_EQ(std::fclose(file), 0);
-    const Result kavro =
-        shell("cd " + g_dir + " && '" + g_kavro + "' fixture.cur");
-    ASSERT_EQ(kavro.output, "Done!\n");
-    const Result checker = shell("gcc -c -o " + g_dir + "/print_cursor.o " +
-                                 KAVRO_TESTS_DIR "/print_cursor.c");
-    ASSERT_EQ(checker.status, 0) << checker.output;
+  // A failure here would turn every case into a skip, which hides it: it is
+  // kept, and fails each case instead.
+  static void SetUpTestSuite() { g_setup_failure = prepare_suite(); }
+
+  static void TearDownTestSuite() {
+    if (!g_dir.empty()) {
+      EXPECT_TRUE(remove_tree(g_dir));
+    }
   }
 
-  static void TearDownTestSuite() { EXPECT_TRUE(remove_tree(g_dir)); }
+  void SetUp() override {
+    ASSERT_EQ(g_setup_failure, "") << "the suite's setup failed";
+  }
 };
 
 TEST_P(GeneratedSourceTest, CompilesCleanToTheMaskBytes) {
@@ -139,15 +166,17 @@ TEST_P(GeneratedSourceTest, CompilesCleanToTheMaskBytes) {
   }
   const std::string object = g_dir + "/" + compiler.name + ".o";
   const std::string executable = g_dir + "/" + compiler.name;
-  const Result compiled = shell("cd " + g_dir + " && " + compiler.command +
-                                " -c cursor.c -o " + object);
+  const Result compiled =
+      shell("cd " + shell_quote(g_dir) + " && " + compiler.command +
+            " -c cursor.c -o " + shell_quote(object));
   SCOPED_TRACE(compiler.command);
   EXPECT_EQ(compiled.output, "") << "any diagnostic fails";
   ASSERT_EQ(compiled.status, 0);
   const Result linked =
-      shell("gcc -o " + executable + " " + g_dir + "/print_cursor.o " + object);
+      shell("gcc -o " + shell_quote(executable) + " " +
+            shell_quote(g_dir + "/print_cursor.o") + " " + shell_quote(object));
   ASSERT_EQ(linked.status, 0) << linked.output;
-  EXPECT_EQ(shell(executable).output, expected_values());
+  EXPECT_EQ(shell(shell_quote(executable)).output, expected_values());
 }
 
 INSTANTIATE_TEST_SUITE_P(Each, GeneratedSourceTest,

@@ -8,10 +8,22 @@
 #include <string>
 #include <vector>
 
-// Makes a new, empty directory under /tmp whose name begins with `prefix`.
-// Returns its path, or "" when none could be made.
+// `text` as one word for the shell, whatever it holds: single quotes around
+// it, each single quote in it written as '\''.
+inline std::string shell_quote(const std::string& text) {
+  std::string quoted = "'";
+  for (const char c : text) {
+    quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  }
+  return quoted + "'";
+}
+
+// Makes a new, empty directory under $TMPDIR (or /tmp) whose name begins
+// with `prefix`. Returns its path, or "" when none could be made.
 inline std::string make_temp_dir(const std::string& prefix) {
-  std::string pattern = "/tmp/" + prefix + "-XXXXXX";
+  const char* tmpdir = std::getenv("TMPDIR");
+  std::string pattern = tmpdir != nullptr && *tmpdir != '\0' ? tmpdir : "/tmp";
+  pattern += "/" + prefix + "-XXXXXX";
   return mkdtemp(pattern.data()) != nullptr ? pattern : "";
 }
 
@@ -19,7 +31,7 @@ inline std::string make_temp_dir(const std::string& prefix) {
 // whether that worked.
 inline bool remove_tree(const std::string& dir) {
   const std::string command =
-      "chmod -R u+rwx '" + dir + "' && rm -rf '" + dir + "'";
+      "chmod -R u+rwx " + shell_quote(dir) + " && rm -rf " + shell_quote(dir);
   return std::system(command.c_str()) == 0;
 }
 
