@@ -5,6 +5,9 @@
 # CHECK is one of:
 #   arrow, cross, hourglass  that cursor, drawn by the driver
 #   make_stops               the Makefile stops when kavro fails with status 0
+#   make_rebuilds            the Makefile, copied to a folder with a blank,
+#                            takes the hot spot from the cursor file and
+#                            makes again what a change needs, nothing more
 # A missing tool makes the test print "dos test skipped: ..." and end there,
 # which CTest reports as a skip; every other failure fails it.
 cmake_minimum_required(VERSION 3.16)
@@ -12,6 +15,8 @@ include("${CMAKE_CURRENT_LIST_DIR}/readme_pictures.cmake")
 
 if(CHECK STREQUAL "make_stops")
   set(tools make)
+elseif(CHECK STREQUAL "make_rebuilds")
+  set(tools make bcc as86 ld86)
 else()
   set(tools make bcc as86 ld86 dosbox)
 endif()
@@ -24,6 +29,7 @@ foreach(tool ${tools})
 endforeach()
 
 # Runs a command that must succeed within a minute; one that hangs fails.
+# Sets output to what it printed.
 function(run)
   execute_process(COMMAND ${ARGN} TIMEOUT 60 RESULT_VARIABLE status
                   OUTPUT_VARIABLE output ERROR_VARIABLE output)
@@ -31,6 +37,7 @@ function(run)
     string(REPLACE ";" " " command "${ARGN}")
     message(FATAL_ERROR "${command} failed (${status}):\n${output}")
   endif()
+  set(output "${output}" PARENT_SCOPE)
 endfunction()
 
 file(REMOVE_RECURSE "${WORK_DIR}")
@@ -52,6 +59,49 @@ if(CHECK STREQUAL "make_stops")
      OR EXISTS "${WORK_DIR}/showcur.com")
     message(FATAL_ERROR "make went on past kavro's failure (${status}):\n${output}")
   endif()
+  return()
+endif()
+
+if(CHECK STREQUAL "make_rebuilds")
+  # The shipped cursors' hot spots are (0, 0) and (7, 7), which cannot show
+  # x and y swapped, and the picture looks the same whatever hot spot the
+  # program is built with; so a cursor of its own, and make's commands.
+  set(source "${WORK_DIR}/dos source")
+  set(cursor "${WORK_DIR}/my cursors/pointer.cur")
+  file(MAKE_DIRECTORY "${WORK_DIR}/my cursors" "${WORK_DIR}/build")
+  file(COPY "${SOURCE_DIR}/examples/dos/Makefile" "${SOURCE_DIR}/examples/dos/showcur.c"
+       DESTINATION "${source}")
+  set(make "${tool_make}" -C "${WORK_DIR}/build" -f "${source}/Makefile"
+      "KAVRO=${KAVRO}" "CURSOR=${cursor}")
+  # Runs make with these arguments; fails unless its commands match pattern.
+  function(make_matches pattern)
+    run(${make} ${ARGN})
+    if(NOT output MATCHES "${pattern}")
+      message(FATAL_ERROR "make ${ARGN} ran no command that matches '${pattern}':\n${output}")
+    endif()
+  endfunction()
+  # Writes the cursor file: the hot spot x, y (octal, one byte each), then
+  # the masks of examples/<example>.cur.
+  function(write_cursor x y example)
+    run(sh -c [[printf "\\$2\\000\\$3\\000\\000\\000" >"$1" && tail -c +7 "$4" >>"$1"]]
+        sh "${cursor}" ${x} ${y} "${SOURCE_DIR}/examples/${example}.cur")
+  endfunction()
+
+  write_cursor(003 011 arrow)
+  make_matches("-DHOT_X=3 -DHOT_Y=9 ")
+  execute_process(COMMAND ${make} -q TIMEOUT 60 RESULT_VARIABLE status
+                  OUTPUT_VARIABLE output ERROR_VARIABLE output)
+  if(NOT status EQUAL 0)
+    message(FATAL_ERROR "a second make, with nothing changed, would make something (${status}):\n${output}")
+  endif()
+  # Make's clock counts whole seconds on some file systems.
+  execute_process(COMMAND "${CMAKE_COMMAND}" -E sleep 1)
+  write_cursor(003 011 cross)
+  make_matches("-c -o cursor.o cursor.c")
+  execute_process(COMMAND "${CMAKE_COMMAND}" -E sleep 1)
+  file(TOUCH "${source}/showcur.c")
+  make_matches("-c -o showcur.o")
+  make_matches("-DHOT_X=1 -DHOT_Y=9 " HOT_X=1)
   return()
 endif()
 
