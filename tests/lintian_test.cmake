@@ -2,7 +2,9 @@
 # what it ships: lintian, info tags included, must report no error, no
 # warning and no missing hardening; the compressed files must hold no time
 # or name, so that the same sources give the same package.
-#   cmake -DBUILD_DIR=... -DWORK_DIR=... -DCXX_COMPILER_ID=... -P lintian_test.cmake
+#   cmake -DBUILD_DIR=... -DWORK_DIR=... -DCONFIG=... -DCXX_COMPILER_ID=...
+#         -P lintian_test.cmake
+# CONFIG is the configuration to package, as ctest -C names it.
 # Without lintian it prints only the line that the test's
 # SKIP_REGULAR_EXPRESSION matches, and the test is reported as skipped.
 cmake_minimum_required(VERSION 3.16)
@@ -25,8 +27,10 @@ endfunction()
 
 file(REMOVE_RECURSE "${WORK_DIR}")
 get_filename_component(cmake_bin "${CMAKE_COMMAND}" DIRECTORY)
+# Without -C, cpack of a multi-configuration build packages Release,
+# whichever configuration was built and tested.
 run("${cmake_bin}/cpack" -G DEB --config "${BUILD_DIR}/CPackConfig.cmake"
-    -B "${WORK_DIR}")
+    -B "${WORK_DIR}" -C "${CONFIG}")
 file(GLOB deb "${WORK_DIR}/*.deb")
 list(LENGTH deb debs)
 if(NOT debs EQUAL 1)
@@ -47,6 +51,14 @@ string(REGEX MATCHALL "(^|\n)([EW]: [^\n]*|I: [^\n]*hardening-no-[^\n]*)"
 # known when compiling. The tag is true only of GCC builds.
 if(CXX_COMPILER_ID MATCHES "Clang")
   list(FILTER bad EXCLUDE REGEX "hardening-no-fortify-functions")
+endif()
+# The hardening adds -D_FORTIFY_SOURCE only where it takes effect.
+string(TOUPPER "${CONFIG}" config)
+if(bad MATCHES "hardening-no-fortify-functions"
+   AND NOT config MATCHES "^(RELEASE|RELWITHDEBINFO|MINSIZEREL)$")
+  string(APPEND bad "\nkavro is built as ${CONFIG}, unoptimised, so its C "
+         "library calls are not fortified: check the package of a Release, "
+         "RelWithDebInfo or MinSizeRel build")
 endif()
 if(NOT status EQUAL 0 OR bad)
   message(FATAL_ERROR "lintian (status ${status}) finds:\n${bad}\n${errors}")
