@@ -1,7 +1,8 @@
 # Makes the Debian package of a build tree and checks it as Debian checks
-# what it ships: lintian, info tags included, must report no error, no
-# warning and no missing hardening; the compressed files must hold no time
-# or name, so that the same sources give the same package.
+# what it ships: lintian must report no error, no warning, and no info tag
+# but the one explained below (the stripped install removes the sections
+# that one would flag); the compressed files must hold no time or name, so
+# that the same sources give the same package.
 # It also checks what lintian does not: the changelog's version is the
 # package's, the copyright file is Debian's machine-readable format with
 # LICENSE's holder and terms, and kavro has the stack protector's canary.
@@ -46,8 +47,7 @@ execute_process(
   COMMAND "${LINTIAN}" --no-cfg --display-info --fail-on error,warning "${deb}"
   RESULT_VARIABLE status OUTPUT_VARIABLE tags ERROR_VARIABLE errors)
 message("lintian -I:\n${tags}")
-string(REGEX MATCHALL "(^|\n)([EW]: [^\n]*|I: [^\n]*hardening-no-[^\n]*)"
-       bad "${tags}")
+string(REGEX MATCHALL "(^|\n)[EWI]: [^\n]*" bad "${tags}")
 # Built with clang++, kavro has its calls fortified but none of them turns
 # into a checked one, so lintian finds none and says so: glibc's checked
 # printf needs GCC's __builtin_va_arg_pack, and every other call's sizes are
