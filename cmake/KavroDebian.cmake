@@ -5,7 +5,8 @@
 #   share/doc/kavro/changelog.gz  packaging/changelog, Debian's format for a
 #                                 package that is its own upstream
 #   share/doc/kavro/copyright     packaging/copyright.in, Debian's
-#                                 machine-readable format, with LICENSE's text
+#                                 machine-readable format, with LICENSE's
+#                                 holder and terms
 # Both .gz files are made with gzip -9n: the most compression, and neither
 # the file's name nor its time stored, so the same sources give the same
 # bytes.
@@ -32,12 +33,16 @@ kavro_gzip("${PROJECT_SOURCE_DIR}/packaging/changelog")
 add_custom_target(kavro_docs ALL
   DEPENDS "${kavro_docs}/kavro.1.gz" "${kavro_docs}/changelog.gz")
 
-# The licence's terms, without its title and copyright line (the copyright
-# file has fields for those), as the text of a License paragraph: each line
+# LICENSE's holder, as the Copyright field, and its terms, without its title
+# and copyright line, as the text of a License paragraph: each line
 # indented, empty lines written as " .".
 file(READ "${PROJECT_SOURCE_DIR}/LICENSE" licence)
 set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS
              "${PROJECT_SOURCE_DIR}/LICENSE")
+if(NOT licence MATCHES "\nCopyright \\(c\\) ([^\n]+)")
+  message(FATAL_ERROR "LICENSE has no line \"Copyright (c) YEAR HOLDER\"")
+endif()
+set(KAVRO_COPYRIGHT "${CMAKE_MATCH_1}")
 string(FIND "${licence}" "Permission is hereby granted" terms)
 if(terms EQUAL -1)
   message(FATAL_ERROR "LICENSE does not hold the terms packaging/copyright.in names")
