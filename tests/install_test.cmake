@@ -16,7 +16,8 @@
 #                        nothing; a changed cursor and a rebuilt kavro are
 #                        converted again; a build fails unless kavro says Done!
 #   consumer_errors      each misuse of kavro_add_cursor stops the configure
-#                        step; the run script refuses what it cannot convert
+#                        step; the run script takes relative paths and
+#                        refuses what it cannot convert
 #   consumer_32bit       the consumer built with -m32 and -Werror holds the
 #                        same bytes, converted by the kavro of KAVRO_EXECUTABLE
 #   consumer_mingw_i686  the consumer cross-builds for 32-bit Windows
@@ -264,6 +265,18 @@ elseif(CHECK STREQUAL "consumer_errors")
   file(READ "${WORK_DIR}/run/cursor.c" source)
   if(NOT output STREQUAL "" OR NOT source MATCHES "QELCursor")
     message(FATAL_ERROR "the run script printed\n${output}\nand wrote\n${source}")
+  endif()
+  # As README runs it from a shell or a makefile: every path relative, and
+  # kavro runs in FOLDER.
+  file(COPY "${SOURCE_DIR}/examples/cross.cur" DESTINATION "${WORK_DIR}")
+  file(RELATIVE_PATH relative_kavro "${WORK_DIR}" "${kavro}")
+  run("${CMAKE_COMMAND}" -E chdir "${WORK_DIR}" "${CMAKE_COMMAND}"
+      "-DKAVRO=${relative_kavro}" -DCURSOR=cross.cur -DFOLDER=relative
+      -P "${script}")
+  file(READ "${WORK_DIR}/relative/cursor.c" relative_source)
+  if(NOT relative_source STREQUAL source)
+    message(FATAL_ERROR "given relative paths, the run script wrote\n"
+      "${relative_source}\nnot\n${source}")
   endif()
   run_fails("status: 0 output: Error opening file : [^ ]*/examples"
             "${CMAKE_COMMAND}" "-DKAVRO=${kavro}" "-DCURSOR=${SOURCE_DIR}/examples"
