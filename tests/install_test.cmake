@@ -256,6 +256,11 @@ elseif(CHECK STREQUAL "consumer_errors")
               -B "${build}" "${with_stage}" "-DCASE=${case}")
   endforeach()
 
+  # A project whose variable for the cursor file is empty.
+  run_fails("kavro_add_cursor: '[^']*/cursor_project' is a folder, not a cursor file"
+            "${CMAKE_COMMAND}" -S "${cursor_project}" -B "${WORK_DIR}/no_cursor"
+            "${with_stage}" -DCURSOR=)
+
   # The run script as users' own add_custom_command runs it.
   set(script "${STAGE}/lib/cmake/kavro/KavroRun.cmake")
   set(kavro "${STAGE}/bin/kavro")
