@@ -19,7 +19,8 @@
 #                        step; the run script takes relative paths and
 #                        refuses what it cannot convert
 #   consumer_32bit       the consumer built with -m32 and -Werror holds the
-#                        same bytes, converted by the kavro of KAVRO_EXECUTABLE
+#                        same bytes, converted by the kavro of KAVRO_EXECUTABLE,
+#                        and again when that kavro changes
 #   consumer_mingw_i686  the consumer cross-builds for 32-bit Windows
 #   consumer_subproject  a project that builds kavro through FetchContent
 # A check whose tool is not installed prints "kavro-test-skip:" and a reason.
@@ -325,6 +326,17 @@ elseif(CHECK STREQUAL "consumer_32bit")
   check_32bit("${build}/print_cursor")
   check_32bit("${build}/named/print_cursors")
   check_cursor_project("${build}" "${cursor}")
+
+  # A changed build machine's kavro converts every cursor again.
+  execute_process(COMMAND "${CMAKE_COMMAND}" -E sleep 1)
+  file(TOUCH "${wrapper}")
+  run("${CMAKE_COMMAND}" --build "${build}")
+  file(STRINGS "${WORK_DIR}/runs" runs)
+  list(LENGTH runs count)
+  if(NOT count EQUAL 8)
+    message(FATAL_ERROR "with KAVRO_EXECUTABLE changed, it ran ${count} "
+      "times in all, not twice a cursor")
+  endif()
 
 elseif(CHECK STREQUAL "consumer_mingw_i686")
   find_program(mingw i686-w64-mingw32-g++)
