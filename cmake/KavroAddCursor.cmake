@@ -84,11 +84,8 @@ function(kavro_add_cursor target cursor_file)
 
   target_sources("${target}" PRIVATE "${folder}/cursor.c")
   _kavro_compile_as_c("${folder}/cursor.c" "${arg_NAME}")
-  get_target_property(has_includes "${target}" KAVRO_CURSOR_INCLUDES)
-  if(NOT has_includes)
-    target_include_directories("${target}" PRIVATE "${includes}")
-    set_property(TARGET "${target}" PROPERTY KAVRO_CURSOR_INCLUDES ON)
-  endif()
+  # Added for every cursor; CMake gives the compiler each folder once.
+  target_include_directories("${target}" PRIVATE "${includes}")
 endfunction()
 
 # Stops unless <target> can take a cursor from this directory.
