@@ -59,6 +59,12 @@ function(kavro_add_cursor target cursor_file)
       "path (a relative one is taken from ${CMAKE_CURRENT_SOURCE_DIR}), or, "
       "if the build makes the file, mark it with the source property "
       "GENERATED.")
+  elseif(IS_DIRECTORY "${cursor}")
+    # Most often "${CURSOR}" with CURSOR unset: the current source folder.
+    message(FATAL_ERROR
+      "kavro_add_cursor: '${cursor}' is a folder, not a cursor file. Give "
+      "the cursor file's path; an empty <cursor-file> names the current "
+      "source folder.")
   endif()
   _kavro_program(kavro kavro_depends)
   get_property(script GLOBAL PROPERTY KAVRO_RUN_SCRIPT)
@@ -78,11 +84,8 @@ function(kavro_add_cursor target cursor_file)
 
   target_sources("${target}" PRIVATE "${folder}/cursor.c")
   _kavro_compile_as_c("${folder}/cursor.c" "${arg_NAME}")
-  get_target_property(has_includes "${target}" KAVRO_CURSOR_INCLUDES)
-  if(NOT has_includes)
-    target_include_directories("${target}" PRIVATE "${includes}")
-    set_property(TARGET "${target}" PROPERTY KAVRO_CURSOR_INCLUDES ON)
-  endif()
+  # Added for every cursor; CMake gives the compiler each folder once.
+  target_include_directories("${target}" PRIVATE "${includes}")
 endfunction()
 
 # Stops unless <target> can take a cursor from this directory.

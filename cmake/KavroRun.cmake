@@ -4,7 +4,8 @@
 #         -P <prefix>/lib/cmake/kavro/KavroRun.cmake
 #
 # kavro writes cursor.c in FOLDER, which is made if missing. A relative
-# CURSOR is taken from the current directory. kavro's status is 0 after some
+# CURSOR, FOLDER or KAVRO path is taken from the current directory; a KAVRO
+# without a slash is looked for on PATH. kavro's status is 0 after some
 # failures too (its banner, "Error opening file"), so only its message
 # "Done!" counts as success; on failure this prints the program, its status
 # and everything it wrote. kavro_add_cursor runs this script, and so can a
@@ -18,16 +19,21 @@ foreach(setting KAVRO CURSOR FOLDER)
   endif()
 endforeach()
 get_filename_component(cursor "${CURSOR}" ABSOLUTE)
+# kavro runs in FOLDER, where a relative path would name another file.
+set(kavro "${KAVRO}")
+if(kavro MATCHES "[/\\]")
+  get_filename_component(kavro "${kavro}" ABSOLUTE)
+endif()
 file(MAKE_DIRECTORY "${FOLDER}")
 execute_process(
-  COMMAND "${KAVRO}" "${cursor}"
+  COMMAND "${kavro}" "${cursor}"
   WORKING_DIRECTORY "${FOLDER}"
   OUTPUT_VARIABLE output
   ERROR_VARIABLE errors
   RESULT_VARIABLE status)
 if(NOT status EQUAL 0 OR NOT output MATCHES "^Done!\r?\n$")
   message(FATAL_ERROR "kavro did not convert ${cursor}:\n"
-    "  program: ${KAVRO}\n"
+    "  program: ${kavro}\n"
     "  status: ${status}\n"
     "  output: ${output}${errors}")
 endif()

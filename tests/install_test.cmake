@@ -16,9 +16,11 @@
 #                        nothing; a changed cursor and a rebuilt kavro are
 #                        converted again; a build fails unless kavro says Done!
 #   consumer_errors      each misuse of kavro_add_cursor stops the configure
-#                        step; the run script refuses what it cannot convert
+#                        step; the run script takes relative paths and
+#                        refuses what it cannot convert
 #   consumer_32bit       the consumer built with -m32 and -Werror holds the
-#                        same bytes, converted by the kavro of KAVRO_EXECUTABLE
+#                        same bytes, converted by the kavro of KAVRO_EXECUTABLE,
+#                        and again when that kavro changes
 #   consumer_mingw_i686  the consumer cross-builds for 32-bit Windows
 #   consumer_subproject  a project that builds kavro through FetchContent
 # A check whose tool is not installed prints "kavro-test-skip:" and a reason.
@@ -255,6 +257,11 @@ elseif(CHECK STREQUAL "consumer_errors")
               -B "${build}" "${with_stage}" "-DCASE=${case}")
   endforeach()
 
+  # A project whose variable for the cursor file is empty.
+  run_fails("kavro_add_cursor: '[^']*/cursor_project' is a folder, not a cursor file"
+            "${CMAKE_COMMAND}" -S "${cursor_project}" -B "${WORK_DIR}/no_cursor"
+            "${with_stage}" -DCURSOR=)
+
   # The run script as users' own add_custom_command runs it.
   set(script "${STAGE}/lib/cmake/kavro/KavroRun.cmake")
   set(kavro "${STAGE}/bin/kavro")
@@ -264,6 +271,18 @@ elseif(CHECK STREQUAL "consumer_errors")
   file(READ "${WORK_DIR}/run/cursor.c" source)
   if(NOT output STREQUAL "" OR NOT source MATCHES "QELCursor")
     message(FATAL_ERROR "the run script printed\n${output}\nand wrote\n${source}")
+  endif()
+  # As README runs it from a shell or a makefile: every path relative, and
+  # kavro runs in FOLDER.
+  file(COPY "${SOURCE_DIR}/examples/cross.cur" DESTINATION "${WORK_DIR}")
+  file(RELATIVE_PATH relative_kavro "${WORK_DIR}" "${kavro}")
+  run("${CMAKE_COMMAND}" -E chdir "${WORK_DIR}" "${CMAKE_COMMAND}"
+      "-DKAVRO=${relative_kavro}" -DCURSOR=cross.cur -DFOLDER=relative
+      -P "${script}")
+  file(READ "${WORK_DIR}/relative/cursor.c" relative_source)
+  if(NOT relative_source STREQUAL source)
+    message(FATAL_ERROR "given relative paths, the run script wrote\n"
+      "${relative_source}\nnot\n${source}")
   endif()
   run_fails("status: 0 output: Error opening file : [^ ]*/examples"
             "${CMAKE_COMMAND}" "-DKAVRO=${kavro}" "-DCURSOR=${SOURCE_DIR}/examples"
@@ -307,6 +326,17 @@ elseif(CHECK STREQUAL "consumer_32bit")
   check_32bit("${build}/print_cursor")
   check_32bit("${build}/named/print_cursors")
   check_cursor_project("${build}" "${cursor}")
+
+  # A changed build machine's kavro converts every cursor again.
+  execute_process(COMMAND "${CMAKE_COMMAND}" -E sleep 1)
+  file(TOUCH "${wrapper}")
+  run("${CMAKE_COMMAND}" --build "${build}")
+  file(STRINGS "${WORK_DIR}/runs" runs)
+  list(LENGTH runs count)
+  if(NOT count EQUAL 8)
+    message(FATAL_ERROR "with KAVRO_EXECUTABLE changed, it ran ${count} "
+      "times in all, not twice a cursor")
+  endif()
 
 elseif(CHECK STREQUAL "consumer_mingw_i686")
   find_program(mingw i686-w64-mingw32-g++)
