@@ -27,7 +27,15 @@ set(KAVRO_EXECUTABLE "" CACHE FILEPATH
 
 include(CheckCCompilerFlag)
 
-function(kavro_add_cursor target cursor_file)
+function(kavro_add_cursor)
+  # Counted here, not by CMake, so that the message says what to write.
+  if(ARGC LESS 2)
+    message(FATAL_ERROR
+      "kavro_add_cursor: give a target and its cursor file: "
+      "kavro_add_cursor(<target> <cursor-file> [NAME <identifier>]).")
+  endif()
+  set(target "${ARGV0}")
+  set(cursor_file "${ARGV1}")
   cmake_parse_arguments(PARSE_ARGV 2 arg "" "NAME" "")
   _kavro_check_call("${target}" "${cursor_file}")
   if(arg_UNPARSED_ARGUMENTS)

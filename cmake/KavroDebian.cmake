@@ -95,4 +95,7 @@ else()
 endif()
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_STRIP_FILES ON)
-include(CPack)
+# Only kavro's own build: inside another project's, the package is theirs.
+if(kavro_is_top_level)
+  include(CPack)
+endif()

@@ -248,7 +248,8 @@ elseif(CHECK STREQUAL "consumer_errors")
       "other_directory|kavro_add_cursor: target 'program' is defined in [^ ]*cursor_errors, not in [^ ]*cursor_errors/b; call kavro_add_cursor in"
       "not_visible|kavro_add_cursor: kavro::kavro is not visible in [^ ]*cursor_errors/b. Call find_package\\(kavro\\)"
       "bad_executable|kavro_add_cursor: KAVRO_EXECUTABLE is '[^']*', which is not a program; set it"
-      "no_target|kavro_add_cursor: no target named 'nothing'; define it")
+      "no_target|kavro_add_cursor: no target named 'nothing'; define it"
+      "no_cursor_file|kavro_add_cursor: give a target and its cursor file: kavro_add_cursor\\(<target> <cursor-file>")
     string(REPLACE "|" ";" case_and_message "${case_and_message}")
     list(GET case_and_message 0 case)
     list(GET case_and_message 1 message)
