@@ -28,17 +28,9 @@ foreach(tool ${tools})
   endif()
 endforeach()
 
-# Runs a command that must succeed within a minute; one that hangs fails.
-# Sets output to what it printed.
-function(run)
-  execute_process(COMMAND ${ARGN} TIMEOUT 60 RESULT_VARIABLE status
-                  OUTPUT_VARIABLE output ERROR_VARIABLE output)
-  if(NOT status EQUAL 0)
-    string(REPLACE ";" " " command "${ARGN}")
-    message(FATAL_ERROR "${command} failed (${status}):\n${output}")
-  endif()
-  set(output "${output}" PARENT_SCOPE)
-endfunction()
+# Each command must succeed within a minute; one that hangs fails.
+set(RUN_TIMEOUT 60)
+include("${CMAKE_CURRENT_LIST_DIR}/run_command.cmake")
 
 file(REMOVE_RECURSE "${WORK_DIR}")
 file(MAKE_DIRECTORY "${WORK_DIR}/home")
