@@ -7,6 +7,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <poll.h>
+#include <pwd.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -18,6 +19,7 @@
 #include <cstring>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -637,6 +639,39 @@ TEST_F(CliTest, GivesANewCursorCTheModeOfAnyNewFile) {
   EXPECT_EQ(mode_of("cursor.c"), 0666U & ~mask);
 }
 
+// Who owns the file `path` names, links followed; {-1, -1} when none.
+std::pair<long, long> owner_of(const std::string& path) {
+  struct stat status {};
+  if (stat(path.c_str(), &status) != 0) {
+    return {-1, -1};
+  }
+  return {static_cast<long>(status.st_uid), static_cast<long>(status.st_gid)};
+}
+
+// A replaced file owned by root would lock its owner out of a 0600 file.
+TEST_F(CliTest, KeepsTheOwnerAndGroup) {
+  if (g_windows) {
+    GTEST_SKIP() << "owners are POSIX";
+  }
+  if (geteuid() != 0) {
+    GTEST_SKIP() << "only root can give cursor.c to another user";
+  }
+  const passwd* nobody = getpwnam("nobody");
+  ASSERT_NE(nobody, nullptr);
+  write_file("counting.cur", to_string(counting_cursor()));
+  write_file("cursor.c", kEarlier);
+  const std::pair<long, long> owner = {static_cast<long>(nobody->pw_uid),
+                                       static_cast<long>(nobody->pw_gid)};
+  ASSERT_EQ(chown(path("cursor.c").c_str(), nobody->pw_uid, nobody->pw_gid),
+            0);
+  ASSERT_EQ(chmod(path("cursor.c").c_str(), 04600), 0);
+  expect_run(run({"counting.cur"}), 0, "Done!\n");
+  EXPECT_EQ(contents("cursor.c"), kCountingSource);
+  EXPECT_EQ(owner_of(path("cursor.c")), owner);
+  EXPECT_EQ(mode_of("cursor.c"), 04600U);
+  EXPECT_EQ(files(), (Names{"counting.cur", "cursor.c"}));
+}
+
 TEST_F(CliTest, FailsWhenTheReaderOfItsReportHasGone) {
   write_file("counting.cur", to_string(counting_cursor()));
   Options options;
@@ -881,6 +916,34 @@ TEST_F(UnprivilegedTest, WritesInPlaceInAFolderItMayNotWriteTo) {
   EXPECT_EQ(std::string(kCountingSource).rfind(contents("cursor.c"), 0), 0U);
   EXPECT_NE(contents("cursor.c"), kCountingSource);
   EXPECT_EQ(files(), (Names{"counting.cur", "cursor.c", "pipe.cur"}));
+}
+
+// The file number of `name`, links followed; 0 when there is none.
+ino_t file_number(const std::string& path) {
+  struct stat status {};
+  return stat(path.c_str(), &status) == 0 ? status.st_ino : 0;
+}
+
+// A new file would hand another user's cursor.c to nobody, and a sticky
+// folder (as /tmp) refuses the rename: it is written in place, as it always
+// was, and keeps its owner.
+TEST_F(UnprivilegedTest, WritesAnotherUsersFileInPlace) {
+  if (geteuid() != 0) {
+    GTEST_SKIP() << "needs root, to run kavro as another user";
+  }
+  for (const mode_t folder : {0777U, 01777U}) {
+    SCOPED_TRACE(folder);
+    ASSERT_EQ(chmod(dir_.c_str(), folder), 0);
+    write_file("cursor.c", kEarlier);
+    ASSERT_EQ(chmod(path("cursor.c").c_str(), 0666), 0);
+    const ino_t earlier = file_number(path("cursor.c"));
+    const std::pair<long, long> owner = owner_of(path("cursor.c"));
+    expect_run(run_unprivileged("counting.cur"), 0, "Done!\n");
+    EXPECT_EQ(contents("cursor.c"), kCountingSource);
+    EXPECT_EQ(file_number(path("cursor.c")), earlier);
+    EXPECT_EQ(owner_of(path("cursor.c")), owner);
+    EXPECT_EQ(files(), (Names{"counting.cur", "cursor.c"}));
+  }
 }
 
 }  // namespace
