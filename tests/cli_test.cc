@@ -708,6 +708,21 @@ std::vector<std::string> under_strace(
   return words;
 }
 
+// The lines of the file `path`, which is removed.
+Names take_lines(const std::string& path) {
+  Names lines;
+  std::FILE* file = std::fopen(path.c_str(), "rb");
+  if (file != nullptr) {
+    char line[4096];
+    while (std::fgets(line, sizeof line, file) != nullptr) {
+      lines.emplace_back(line);
+    }
+    std::fclose(file);
+  }
+  std::remove(path.c_str());
+  return lines;
+}
+
 // Failures that a file system will not give on demand, made by strace: it
 // lets a chosen system call of the run fail with a chosen error.
 class FaultTest : public CliTest {
@@ -737,17 +752,7 @@ class FaultTest : public CliTest {
     options.prefix = under_strace(
         {"-o", log, "-e", "trace=openat,read,write,fchmod,close,rename"});
     expect_run(run({"counting.cur"}, options), 0, "Done!\n");
-    Names lines;
-    std::FILE* file = std::fopen(log.c_str(), "rb");
-    if (file != nullptr) {
-      char line[4096];
-      while (std::fgets(line, sizeof line, file) != nullptr) {
-        lines.emplace_back(line);
-      }
-      std::fclose(file);
-    }
-    std::remove(log.c_str());
-    return lines;
+    return take_lines(log);
   }
 };
 
@@ -824,6 +829,48 @@ TEST_F(FaultTest, KeepsTheEarlierOutputOnEveryFailure) {
     EXPECT_EQ(mode_of("cursor.c"), 0640U);
     EXPECT_EQ(files(), (Names{"counting.cur", "cursor.c"}));
   }
+}
+
+// The name of the new file that a run made beside cursor.c, from its trace.
+std::string new_file_name(const Names& lines) {
+  for (const std::string& line : lines) {
+    const std::size_t start = line.find("\"cursor.c.kavro-");
+    if (call_of(line) == "openat" && start != std::string::npos) {
+      return line.substr(start + 1, line.find('"', start + 1) - start - 1);
+    }
+  }
+  return "<none>";
+}
+
+// Without address randomisation a run names its new file as the run before
+// did, so a file can be put in its way: a link there to another file is
+// neither written through nor moved over cursor.c; another name is taken.
+TEST_F(FaultTest, NeverWritesThroughAFileInTheNewFilesWay) {
+  if (std::system("setarch -R true >/dev/null 2>&1") != 0) {
+    GTEST_SKIP() << "setarch -R (no address randomisation) is not available";
+  }
+  const std::string log = dir_ + ".trace";
+  Options options;
+  options.prefix = under_strace({"-o", log, "-e", "trace=openat"});
+  options.prefix.insert(options.prefix.begin(), {"setarch", "-R"});
+  expect_run(run({"counting.cur"}, options), 0, "Done!\n");
+  const std::string name = new_file_name(take_lines(log));
+  ASSERT_NE(name, "<none>");
+  write_earlier();
+  write_file("victim.c", "victim\n");
+  ASSERT_EQ(symlink("victim.c", path(name).c_str()), 0);
+
+  expect_run(run({"counting.cur"}, options), 0, "Done!\n");
+  const Names lines = take_lines(log);
+  ASSERT_TRUE(std::any_of(lines.begin(), lines.end(), [&](const auto& line) {
+    return line.find('"' + name + '"') != std::string::npos &&
+           line.find("EEXIST") != std::string::npos;
+  })) << "the run did not meet " << name;
+  EXPECT_EQ(contents("cursor.c"), kCountingSource);
+  EXPECT_EQ(link_text("cursor.c"), "<none>");
+  EXPECT_EQ(contents("victim.c"), "victim\n");
+  EXPECT_EQ(link_text(name), "victim.c");
+  EXPECT_EQ(files(), (Names{"counting.cur", "cursor.c", name, "victim.c"}));
 }
 
 // Root ignores file modes, so these run as nobody (through setpriv).
