@@ -54,6 +54,7 @@ struct Options {
   bool as_unprivileged = false;       // run as nobody, so that modes bind
   const char* stdout_path = nullptr;  // instead of capturing it
   bool stdout_reader_gone = false;    // a pipe whose reading end is closed
+  bool hangup_ignored = false;        // SIGHUP ignored, as under nohup
   std::vector<std::string> prefix;    // words run before the command
   // Called with the command's process while it runs.
   std::function<void(pid_t)> while_running;
@@ -211,6 +212,9 @@ bool set_up_child(const Options& options, int out_fd) {
   }
   for (const int signal_number : {SIGPIPE, SIGINT, SIGTERM, SIGHUP}) {
     std::signal(signal_number, SIG_DFL);
+  }
+  if (options.hangup_ignored) {
+    std::signal(SIGHUP, SIG_IGN);
   }
   return out_fd >= 0 && dup2(out_fd, 1) >= 0;
 }
@@ -519,6 +523,56 @@ TEST_F(FifoTest, KeepsTheEarlierOutputWhenKilledWhileWaiting) {
   }
 }
 
+// Under nohup a hangup must not end the run: it goes on until the FIFO ends.
+TEST_F(FifoTest, KeepsIgnoringAnIgnoredHangup) {
+  write_file("cursor.c", kEarlier);
+  start_writer("HEAD", true);
+  Options options;
+  options.hangup_ignored = true;
+  options.while_running = [this](pid_t kavro) {
+    wait_for_new_file();
+    kill(kavro, SIGHUP);  // pending before the FIFO ends, so seen first
+    stop_fifo_writer(&writer_);
+  };
+  const Outcome outcome = run({"pipe.cur"}, options);
+  EXPECT_EQ(outcome.signal, 0);
+  expect_run(outcome, 1,
+             "Error reading file : pipe.cur (shorter than 70 bytes)\n");
+  EXPECT_EQ(contents("cursor.c"), kEarlier);
+  EXPECT_EQ(files(), (Names{"cursor.c", "pipe.cur"}));
+}
+
+// A FIFO named cursor.c is written, not replaced by a file.
+TEST_F(FifoTest, WritesIntoAFifoNamedCursorC) {
+  write_file("counting.cur", to_string(counting_cursor()));
+  ASSERT_EQ(mkfifo(path("cursor.c").c_str(), 0666), 0);
+  const pid_t reader = fork();
+  if (reader == 0) {
+    const int from = open(path("cursor.c").c_str(), O_RDONLY);
+    const int to = open(path("read.c").c_str(), O_WRONLY | O_CREAT, 0644);
+    char buffer[4096];
+    ssize_t got = 0;
+    while (from >= 0 && to >= 0 &&
+           (got = read(from, buffer, sizeof buffer)) > 0 &&
+           write(to, buffer, static_cast<std::size_t>(got)) == got) {
+    }
+    _exit(got == 0 ? 0 : 1);
+  }
+  ASSERT_GT(reader, 0);
+  expect_run(run({"counting.cur"}), 0, "Done!\n");
+  struct stat status {};
+  const bool fifo =
+      lstat(path("cursor.c").c_str(), &status) == 0 && S_ISFIFO(status.st_mode);
+  EXPECT_TRUE(fifo);
+  if (!fifo) {
+    kill(reader, SIGKILL);  // it waits on a FIFO that nothing will open
+  }
+  int reader_status = 0;
+  waitpid(reader, &reader_status, 0);
+  EXPECT_EQ(contents("read.c"), kCountingSource);
+  EXPECT_EQ(files(), (Names{"counting.cur", "cursor.c", "read.c"}));
+}
+
 TEST_F(FifoTest, KeepsALinkAndTheFileItPointsToWhenAFifoEndsEarly) {
   ASSERT_EQ(mkdir(path("sub").c_str(), 0755), 0);
   write_file("sub/real.c", kEarlier);
@@ -662,8 +716,7 @@ TEST_F(CliTest, KeepsTheOwnerAndGroup) {
   write_file("cursor.c", kEarlier);
   const std::pair<long, long> owner = {static_cast<long>(nobody->pw_uid),
                                        static_cast<long>(nobody->pw_gid)};
-  ASSERT_EQ(chown(path("cursor.c").c_str(), nobody->pw_uid, nobody->pw_gid),
-            0);
+  ASSERT_EQ(chown(path("cursor.c").c_str(), nobody->pw_uid, nobody->pw_gid), 0);
   ASSERT_EQ(chmod(path("cursor.c").c_str(), 04600), 0);
   expect_run(run({"counting.cur"}), 0, "Done!\n");
   EXPECT_EQ(contents("cursor.c"), kCountingSource);
@@ -862,10 +915,13 @@ TEST_F(FaultTest, NeverWritesThroughAFileInTheNewFilesWay) {
 
   expect_run(run({"counting.cur"}, options), 0, "Done!\n");
   const Names lines = take_lines(log);
-  ASSERT_TRUE(std::any_of(lines.begin(), lines.end(), [&](const auto& line) {
-    return line.find('"' + name + '"') != std::string::npos &&
-           line.find("EEXIST") != std::string::npos;
-  })) << "the run did not meet " << name;
+  ASSERT_TRUE(std::any_of(lines.begin(), lines.end(),
+                          [&](const auto& line) {
+                            return line.find('"' + name + '"') !=
+                                       std::string::npos &&
+                                   line.find("EEXIST") != std::string::npos;
+                          }))
+      << "the run did not meet " << name;
   EXPECT_EQ(contents("cursor.c"), kCountingSource);
   EXPECT_EQ(link_text("cursor.c"), "<none>");
   EXPECT_EQ(contents("victim.c"), "victim\n");
@@ -928,9 +984,16 @@ TEST_F(UnprivilegedTest, ReportsAnInputItMayNotRead) {
   EXPECT_FALSE(exists("cursor.c"));
 }
 
+// Nobody's own file, so that only its mode keeps kavro from replacing it.
 TEST_F(UnprivilegedTest, ReportsAReadOnlyCursorC) {
   write_file("cursor.c", kEarlier);
   ASSERT_EQ(chmod(path("cursor.c").c_str(), 0444), 0);
+  if (geteuid() == 0) {
+    const passwd* nobody = getpwnam("nobody");
+    ASSERT_NE(nobody, nullptr);
+    ASSERT_EQ(chown(path("cursor.c").c_str(), nobody->pw_uid, nobody->pw_gid),
+              0);
+  }
   expect_run(run_unprivileged("counting.cur"), 1,
              "Error creating file : cursor.c\n");
   EXPECT_EQ(contents("cursor.c"), kEarlier);
