@@ -211,7 +211,10 @@ bool keep_owner(const Replacement& replacement) {
                 static_cast<gid_t>(replacement.group)) == 0;
 }
 
-// "x": created exclusively (O_EXCL), so never through a link.
+// "x": created exclusively (O_EXCL), so never through a link. A folder on a
+// read-only mount can hold a writable cursor.c (a file mounted on its own,
+// as into a container), which is written in place like any other folder
+// that may not be written.
 Created create_fresh(Replacement* replacement) {
   replacement->stream = std::fopen(replacement->fresh, "wbx");
   if (replacement->stream != nullptr) {
@@ -223,9 +226,10 @@ Created create_fresh(Replacement* replacement) {
     unlink(replacement->fresh);
     return Created::kOwnerDenied;
   }
-  return errno == EEXIST                     ? Created::kNameTaken
-         : errno == EACCES || errno == EPERM ? Created::kFolderDenied
-                                             : Created::kNo;
+  const bool denied = errno == EACCES || errno == EPERM || errno == EROFS;
+  return errno == EEXIST ? Created::kNameTaken
+         : denied        ? Created::kFolderDenied
+                         : Created::kNo;
 }
 
 bool keep_mode(const Replacement& replacement) {
@@ -290,8 +294,8 @@ bool open_fresh(Replacement* replacement) {
       return true;
     }
     if (created != Created::kNameTaken) {
-      replacement->in_place = created == Created::kFolderDenied ||
-                              created == Created::kOwnerDenied;
+      replacement->in_place =
+          created == Created::kFolderDenied || created == Created::kOwnerDenied;
       return replacement->in_place;
     }
   }

@@ -693,6 +693,12 @@ TEST_F(CliTest, GivesANewCursorCTheModeOfAnyNewFile) {
   EXPECT_EQ(mode_of("cursor.c"), 0666U & ~mask);
 }
 
+// The file number of `path`, links followed; 0 when there is none.
+ino_t file_number(const std::string& path) {
+  struct stat status {};
+  return stat(path.c_str(), &status) == 0 ? status.st_ino : 0;
+}
+
 // Who owns the file `path` names, links followed; {-1, -1} when none.
 std::pair<long, long> owner_of(const std::string& path) {
   struct stat status {};
@@ -884,6 +890,22 @@ TEST_F(FaultTest, KeepsTheEarlierOutputOnEveryFailure) {
   }
 }
 
+// A folder on a read-only mount, around a writable cursor.c mounted on its
+// own: cursor.c is written in place.
+TEST_F(FaultTest, WritesInPlaceWhereTheFolderIsReadOnly) {
+  const Names lines = trace();
+  const std::string inject =
+      "inject=openat:error=EROFS:when=" +
+      std::to_string(nth_call(lines, "openat", "cursor.c.kavro-"));
+  const ino_t earlier = file_number(path("cursor.c"));
+  Options options;
+  options.prefix = under_strace({"-o", "/dev/null", "-e", inject});
+  expect_run(run({"counting.cur"}, options), 0, "Done!\n");
+  EXPECT_EQ(contents("cursor.c"), kCountingSource);
+  EXPECT_EQ(file_number(path("cursor.c")), earlier);
+  EXPECT_EQ(files(), (Names{"counting.cur", "cursor.c"}));
+}
+
 // The name of the new file that a run made beside cursor.c, from its trace.
 std::string new_file_name(const Names& lines) {
   for (const std::string& line : lines) {
@@ -1026,12 +1048,6 @@ TEST_F(UnprivilegedTest, WritesInPlaceInAFolderItMayNotWriteTo) {
   EXPECT_EQ(std::string(kCountingSource).rfind(contents("cursor.c"), 0), 0U);
   EXPECT_NE(contents("cursor.c"), kCountingSource);
   EXPECT_EQ(files(), (Names{"counting.cur", "cursor.c", "pipe.cur"}));
-}
-
-// The file number of `name`, links followed; 0 when there is none.
-ino_t file_number(const std::string& path) {
-  struct stat status {};
-  return stat(path.c_str(), &status) == 0 ? status.st_ino : 0;
 }
 
 // A new file would hand another user's cursor.c to nobody, and a sticky
