@@ -542,14 +542,16 @@ TEST_F(FifoTest, KeepsIgnoringAnIgnoredHangup) {
   EXPECT_EQ(files(), (Names{"cursor.c", "pipe.cur"}));
 }
 
-// A FIFO named cursor.c is written, not replaced by a file.
-TEST_F(FifoTest, WritesIntoAFifoNamedCursorC) {
-  write_file("counting.cur", to_string(counting_cursor()));
-  ASSERT_EQ(mkfifo(path("cursor.c").c_str(), 0666), 0);
+// Starts a process that copies what comes through the FIFO at `fifo`, which
+// it makes, into the file `into`.
+pid_t start_fifo_reader(const std::string& fifo, const std::string& into) {
+  if (mkfifo(fifo.c_str(), 0666) != 0) {
+    return -1;
+  }
   const pid_t reader = fork();
   if (reader == 0) {
-    const int from = open(path("cursor.c").c_str(), O_RDONLY);
-    const int to = open(path("read.c").c_str(), O_WRONLY | O_CREAT, 0644);
+    const int from = open(fifo.c_str(), O_RDONLY);
+    const int to = open(into.c_str(), O_WRONLY | O_CREAT, 0644);
     char buffer[4096];
     ssize_t got = 0;
     while (from >= 0 && to >= 0 &&
@@ -558,17 +560,25 @@ TEST_F(FifoTest, WritesIntoAFifoNamedCursorC) {
     }
     _exit(got == 0 ? 0 : 1);
   }
+  return reader;
+}
+
+bool is_fifo(const std::string& path) {
+  struct stat status {};
+  return lstat(path.c_str(), &status) == 0 && S_ISFIFO(status.st_mode);
+}
+
+// A FIFO named cursor.c is written, not replaced by a file.
+TEST_F(FifoTest, WritesIntoAFifoNamedCursorC) {
+  write_file("counting.cur", to_string(counting_cursor()));
+  pid_t reader = start_fifo_reader(path("cursor.c"), path("read.c"));
   ASSERT_GT(reader, 0);
   expect_run(run({"counting.cur"}), 0, "Done!\n");
-  struct stat status {};
-  const bool fifo =
-      lstat(path("cursor.c").c_str(), &status) == 0 && S_ISFIFO(status.st_mode);
-  EXPECT_TRUE(fifo);
-  if (!fifo) {
-    kill(reader, SIGKILL);  // it waits on a FIFO that nothing will open
+  EXPECT_TRUE(is_fifo(path("cursor.c")));
+  if (!is_fifo(path("cursor.c"))) {
+    stop_fifo_writer(&reader);  // it waits on a FIFO that nothing will open
   }
-  int reader_status = 0;
-  waitpid(reader, &reader_status, 0);
+  waitpid(reader, nullptr, 0);
   EXPECT_EQ(contents("read.c"), kCountingSource);
   EXPECT_EQ(files(), (Names{"counting.cur", "cursor.c", "read.c"}));
 }
@@ -708,22 +718,23 @@ std::pair<long, long> owner_of(const std::string& path) {
   return {static_cast<long>(status.st_uid), static_cast<long>(status.st_gid)};
 }
 
+// Gives the file `path` to the user nobody and nobody's group; as root only.
+bool give_to_nobody(const std::string& path) {
+  const passwd* nobody = getpwnam("nobody");
+  return nobody != nullptr &&
+         chown(path.c_str(), nobody->pw_uid, nobody->pw_gid) == 0;
+}
+
 // A replaced file owned by root would lock its owner out of a 0600 file.
 TEST_F(CliTest, KeepsTheOwnerAndGroup) {
-  if (g_windows) {
-    GTEST_SKIP() << "owners are POSIX";
+  if (g_windows || geteuid() != 0) {
+    GTEST_SKIP() << "only root can give cursor.c to another user (POSIX)";
   }
-  if (geteuid() != 0) {
-    GTEST_SKIP() << "only root can give cursor.c to another user";
-  }
-  const passwd* nobody = getpwnam("nobody");
-  ASSERT_NE(nobody, nullptr);
   write_file("counting.cur", to_string(counting_cursor()));
   write_file("cursor.c", kEarlier);
-  const std::pair<long, long> owner = {static_cast<long>(nobody->pw_uid),
-                                       static_cast<long>(nobody->pw_gid)};
-  ASSERT_EQ(chown(path("cursor.c").c_str(), nobody->pw_uid, nobody->pw_gid), 0);
-  ASSERT_EQ(chmod(path("cursor.c").c_str(), 04600), 0);
+  ASSERT_TRUE(give_to_nobody(path("cursor.c")) &&
+              chmod(path("cursor.c").c_str(), 04600) == 0);
+  const std::pair<long, long> owner = owner_of(path("cursor.c"));
   expect_run(run({"counting.cur"}), 0, "Done!\n");
   EXPECT_EQ(contents("cursor.c"), kCountingSource);
   EXPECT_EQ(owner_of(path("cursor.c")), owner);
@@ -810,6 +821,16 @@ class FaultTest : public CliTest {
     Options options;
     options.prefix = under_strace(
         {"-o", log, "-e", "trace=openat,read,write,fchmod,close,rename"});
+    expect_run(run({"counting.cur"}, options), 0, "Done!\n");
+    return take_lines(log);
+  }
+
+  // The openat calls of a conversion with address randomisation off.
+  Names run_without_randomisation() {
+    const std::string log = dir_ + ".trace";
+    Options options;
+    options.prefix = under_strace({"-o", log, "-e", "trace=openat"});
+    options.prefix.insert(options.prefix.begin(), {"setarch", "-R"});
     expect_run(run({"counting.cur"}, options), 0, "Done!\n");
     return take_lines(log);
   }
@@ -917,6 +938,14 @@ std::string new_file_name(const Names& lines) {
   return "<none>";
 }
 
+// Whether a trace shows that `name` was found taken.
+bool finds_name_taken(const Names& lines, const std::string& name) {
+  return std::any_of(lines.begin(), lines.end(), [&](const std::string& line) {
+    return line.find('"' + name + '"') != std::string::npos &&
+           line.find("EEXIST") != std::string::npos;
+  });
+}
+
 // Without address randomisation a run names its new file as the run before
 // did, so a file can be put in its way: a link there to another file is
 // neither written through nor moved over cursor.c; another name is taken.
@@ -924,30 +953,18 @@ TEST_F(FaultTest, NeverWritesThroughAFileInTheNewFilesWay) {
   if (std::system("setarch -R true >/dev/null 2>&1") != 0) {
     GTEST_SKIP() << "setarch -R (no address randomisation) is not available";
   }
-  const std::string log = dir_ + ".trace";
-  Options options;
-  options.prefix = under_strace({"-o", log, "-e", "trace=openat"});
-  options.prefix.insert(options.prefix.begin(), {"setarch", "-R"});
-  expect_run(run({"counting.cur"}, options), 0, "Done!\n");
-  const std::string name = new_file_name(take_lines(log));
+  const std::string name = new_file_name(run_without_randomisation());
   ASSERT_NE(name, "<none>");
   write_earlier();
   write_file("victim.c", "victim\n");
   ASSERT_EQ(symlink("victim.c", path(name).c_str()), 0);
 
-  expect_run(run({"counting.cur"}, options), 0, "Done!\n");
-  const Names lines = take_lines(log);
-  ASSERT_TRUE(std::any_of(lines.begin(), lines.end(),
-                          [&](const auto& line) {
-                            return line.find('"' + name + '"') !=
-                                       std::string::npos &&
-                                   line.find("EEXIST") != std::string::npos;
-                          }))
+  ASSERT_TRUE(finds_name_taken(run_without_randomisation(), name))
       << "the run did not meet " << name;
-  EXPECT_EQ(contents("cursor.c"), kCountingSource);
-  EXPECT_EQ(link_text("cursor.c"), "<none>");
-  EXPECT_EQ(contents("victim.c"), "victim\n");
-  EXPECT_EQ(link_text(name), "victim.c");
+  // cursor.c a file of the new text, not a link; the link and its file kept.
+  EXPECT_EQ((Names{contents("cursor.c"), link_text("cursor.c"),
+                   contents("victim.c"), link_text(name)}),
+            (Names{kCountingSource, "<none>", "victim\n", "victim.c"}));
   EXPECT_EQ(files(), (Names{"counting.cur", "cursor.c", name, "victim.c"}));
 }
 
@@ -997,6 +1014,22 @@ class UnprivilegedTest : public CliTest {
     options.as_unprivileged = true;
     return run({name}, options);
   }
+
+  // Converts as nobody, in a folder of mode `folder`, into a cursor.c of
+  // the test's user that anyone may write.
+  void check_written_in_place(mode_t folder) {
+    SCOPED_TRACE(folder);
+    ASSERT_EQ(chmod(dir_.c_str(), folder), 0);
+    write_file("cursor.c", kEarlier);
+    ASSERT_EQ(chmod(path("cursor.c").c_str(), 0666), 0);
+    const ino_t earlier = file_number(path("cursor.c"));
+    const std::pair<long, long> owner = owner_of(path("cursor.c"));
+    expect_run(run_unprivileged("counting.cur"), 0, "Done!\n");
+    EXPECT_EQ(contents("cursor.c"), kCountingSource);
+    EXPECT_EQ(file_number(path("cursor.c")), earlier);
+    EXPECT_EQ(owner_of(path("cursor.c")), owner);
+    EXPECT_EQ(files(), (Names{"counting.cur", "cursor.c"}));
+  }
 };
 
 TEST_F(UnprivilegedTest, ReportsAnInputItMayNotRead) {
@@ -1011,10 +1044,7 @@ TEST_F(UnprivilegedTest, ReportsAReadOnlyCursorC) {
   write_file("cursor.c", kEarlier);
   ASSERT_EQ(chmod(path("cursor.c").c_str(), 0444), 0);
   if (geteuid() == 0) {
-    const passwd* nobody = getpwnam("nobody");
-    ASSERT_NE(nobody, nullptr);
-    ASSERT_EQ(chown(path("cursor.c").c_str(), nobody->pw_uid, nobody->pw_gid),
-              0);
+    ASSERT_TRUE(give_to_nobody(path("cursor.c")));
   }
   expect_run(run_unprivileged("counting.cur"), 1,
              "Error creating file : cursor.c\n");
@@ -1058,17 +1088,7 @@ TEST_F(UnprivilegedTest, WritesAnotherUsersFileInPlace) {
     GTEST_SKIP() << "needs root, to run kavro as another user";
   }
   for (const mode_t folder : {0777U, 01777U}) {
-    SCOPED_TRACE(folder);
-    ASSERT_EQ(chmod(dir_.c_str(), folder), 0);
-    write_file("cursor.c", kEarlier);
-    ASSERT_EQ(chmod(path("cursor.c").c_str(), 0666), 0);
-    const ino_t earlier = file_number(path("cursor.c"));
-    const std::pair<long, long> owner = owner_of(path("cursor.c"));
-    expect_run(run_unprivileged("counting.cur"), 0, "Done!\n");
-    EXPECT_EQ(contents("cursor.c"), kCountingSource);
-    EXPECT_EQ(file_number(path("cursor.c")), earlier);
-    EXPECT_EQ(owner_of(path("cursor.c")), owner);
-    EXPECT_EQ(files(), (Names{"counting.cur", "cursor.c"}));
+    check_written_in_place(folder);
   }
 }
 
