@@ -6,7 +6,13 @@
 
 namespace {
 
-enum class Created { kYes, kNameTaken, kFolderDenied, kNo };
+enum class Created {
+  kYes,
+  kNameTaken,
+  kFolderDenied,
+  kOwnerDenied,  // it cannot have the earlier file's owner and group
+  kNo,
+};
 
 // Copies `text` and its '\0' to `into`, short of `limit`. Returns where the
 // '\0' went, or nullptr when the text does not fit. By hand: each C-library
@@ -168,6 +174,8 @@ bool inspect_target(Replacement* replacement) {
   replacement->in_place = !replacement->sole_name;
   replacement->keeps_mode = true;
   replacement->mode = status.st_mode & 07777U;
+  replacement->owner = status.st_uid;
+  replacement->group = status.st_gid;
   return true;
 }
 
@@ -191,15 +199,37 @@ void watch_signals() {
   }
 }
 
-// "x": created exclusively (O_EXCL), so never through a link.
+// Gives the new file the earlier file's owner and group. Only root can give
+// a file away, so another user's file (as in a shared or sticky folder, where
+// the rename would be refused) is written in place instead, as is a file
+// whose group the user is not in: else the new file would change who may
+// use it. Set before the permission bits, which a change of owner clears.
+bool keep_owner(const Replacement& replacement) {
+  return !replacement.keeps_mode ||
+         fchown(fileno(replacement.stream),
+                static_cast<uid_t>(replacement.owner),
+                static_cast<gid_t>(replacement.group)) == 0;
+}
+
+// "x": created exclusively (O_EXCL), so never through a link. A folder on a
+// read-only mount can hold a writable cursor.c (a file mounted on its own,
+// as into a container), which is written in place like any other folder
+// that may not be written.
 Created create_fresh(Replacement* replacement) {
   replacement->stream = std::fopen(replacement->fresh, "wbx");
   if (replacement->stream != nullptr) {
-    return Created::kYes;
+    if (keep_owner(*replacement)) {
+      return Created::kYes;
+    }
+    std::fclose(replacement->stream);
+    replacement->stream = nullptr;
+    unlink(replacement->fresh);
+    return Created::kOwnerDenied;
   }
-  return errno == EEXIST                     ? Created::kNameTaken
-         : errno == EACCES || errno == EPERM ? Created::kFolderDenied
-                                             : Created::kNo;
+  const bool denied = errno == EACCES || errno == EPERM || errno == EROFS;
+  return errno == EEXIST ? Created::kNameTaken
+         : denied        ? Created::kFolderDenied
+                         : Created::kNo;
 }
 
 bool keep_mode(const Replacement& replacement) {
@@ -249,7 +279,8 @@ bool name_fresh(Replacement* replacement, int attempt) {
 }
 
 // Creates the new file under a name of its own. Sets `in_place` instead
-// when the folder may not be written.
+// when the folder may not be written or the new file cannot have the
+// earlier file's owner and group.
 bool open_fresh(Replacement* replacement) {
   watch_signals();
   for (int attempt = 0; attempt < kNameAttempts; ++attempt) {
@@ -263,7 +294,8 @@ bool open_fresh(Replacement* replacement) {
       return true;
     }
     if (created != Created::kNameTaken) {
-      replacement->in_place = created == Created::kFolderDenied;
+      replacement->in_place =
+          created == Created::kFolderDenied || created == Created::kOwnerDenied;
       return replacement->in_place;
     }
   }
@@ -289,6 +321,8 @@ bool begin_replacement(const char* path, Replacement* replacement) {
   replacement->sole_name = false;
   replacement->keeps_mode = false;
   replacement->mode = 0;
+  replacement->owner = 0;
+  replacement->group = 0;
   if (!follow_links(path, replacement) || !inspect_target(replacement) ||
       (!replacement->in_place && !open_fresh(replacement))) {
     return false;

@@ -13,12 +13,15 @@ struct Replacement {
   std::FILE* stream;  // where the new text is written
   // Writing the file itself, where a new file would change what other names
   // see or cannot be made (more than one link, a device or FIFO, a folder
-  // that may not be written).
+  // that may not be written, an owner or group it cannot be given).
   bool in_place;
   bool stores;      // the file replaced is a regular file
   bool sole_name;   // ... with no other name: it may be removed
-  bool keeps_mode;  // an earlier file's permission bits are to be kept
+  bool keeps_mode;  // an earlier file's owner, group and permission bits
+                    // are to be kept
   unsigned mode;    // those bits
+  unsigned owner;   // POSIX user and group numbers
+  unsigned group;
   char target[kReplacementPathBytes];  // the file replaced, links followed
   char fresh[kReplacementPathBytes];   // the new file beside it
 };
@@ -41,7 +44,8 @@ enum class ReplacementEnd {
 bool begin_replacement(const char* path, Replacement* replacement);
 
 // Closes the stream and, unless a write failed, puts the new file in the
-// replaced file's place, with the earlier file's permission bits. On a
+// replaced file's place, with the earlier file's owner, group and
+// permission bits. On a
 // failure it is dropped as abandon_replacement does.
 ReplacementEnd commit_replacement(Replacement* replacement);
 

@@ -7,6 +7,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <poll.h>
+#include <pwd.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -18,6 +19,7 @@
 #include <cstring>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -52,6 +54,7 @@ struct Options {
   bool as_unprivileged = false;       // run as nobody, so that modes bind
   const char* stdout_path = nullptr;  // instead of capturing it
   bool stdout_reader_gone = false;    // a pipe whose reading end is closed
+  bool hangup_ignored = false;        // SIGHUP ignored, as under nohup
   std::vector<std::string> prefix;    // words run before the command
   // Called with the command's process while it runs.
   std::function<void(pid_t)> while_running;
@@ -209,6 +212,9 @@ bool set_up_child(const Options& options, int out_fd) {
   }
   for (const int signal_number : {SIGPIPE, SIGINT, SIGTERM, SIGHUP}) {
     std::signal(signal_number, SIG_DFL);
+  }
+  if (options.hangup_ignored) {
+    std::signal(SIGHUP, SIG_IGN);
   }
   return out_fd >= 0 && dup2(out_fd, 1) >= 0;
 }
@@ -517,6 +523,66 @@ TEST_F(FifoTest, KeepsTheEarlierOutputWhenKilledWhileWaiting) {
   }
 }
 
+// Under nohup a hangup must not end the run: it goes on until the FIFO ends.
+TEST_F(FifoTest, KeepsIgnoringAnIgnoredHangup) {
+  write_file("cursor.c", kEarlier);
+  start_writer("HEAD", true);
+  Options options;
+  options.hangup_ignored = true;
+  options.while_running = [this](pid_t kavro) {
+    wait_for_new_file();
+    kill(kavro, SIGHUP);  // pending before the FIFO ends, so seen first
+    stop_fifo_writer(&writer_);
+  };
+  const Outcome outcome = run({"pipe.cur"}, options);
+  EXPECT_EQ(outcome.signal, 0);
+  expect_run(outcome, 1,
+             "Error reading file : pipe.cur (shorter than 70 bytes)\n");
+  EXPECT_EQ(contents("cursor.c"), kEarlier);
+  EXPECT_EQ(files(), (Names{"cursor.c", "pipe.cur"}));
+}
+
+// Starts a process that copies what comes through the FIFO at `fifo`, which
+// it makes, into the file `into`.
+pid_t start_fifo_reader(const std::string& fifo, const std::string& into) {
+  if (mkfifo(fifo.c_str(), 0666) != 0) {
+    return -1;
+  }
+  const pid_t reader = fork();
+  if (reader == 0) {
+    const int from = open(fifo.c_str(), O_RDONLY);
+    const int to = open(into.c_str(), O_WRONLY | O_CREAT, 0644);
+    char buffer[4096];
+    ssize_t got = 0;
+    while (from >= 0 && to >= 0 &&
+           (got = read(from, buffer, sizeof buffer)) > 0 &&
+           write(to, buffer, static_cast<std::size_t>(got)) == got) {
+    }
+    _exit(got == 0 ? 0 : 1);
+  }
+  return reader;
+}
+
+bool is_fifo(const std::string& path) {
+  struct stat status {};
+  return lstat(path.c_str(), &status) == 0 && S_ISFIFO(status.st_mode);
+}
+
+// A FIFO named cursor.c is written, not replaced by a file.
+TEST_F(FifoTest, WritesIntoAFifoNamedCursorC) {
+  write_file("counting.cur", to_string(counting_cursor()));
+  pid_t reader = start_fifo_reader(path("cursor.c"), path("read.c"));
+  ASSERT_GT(reader, 0);
+  expect_run(run({"counting.cur"}), 0, "Done!\n");
+  EXPECT_TRUE(is_fifo(path("cursor.c")));
+  if (!is_fifo(path("cursor.c"))) {
+    stop_fifo_writer(&reader);  // it waits on a FIFO that nothing will open
+  }
+  waitpid(reader, nullptr, 0);
+  EXPECT_EQ(contents("read.c"), kCountingSource);
+  EXPECT_EQ(files(), (Names{"counting.cur", "cursor.c", "read.c"}));
+}
+
 TEST_F(FifoTest, KeepsALinkAndTheFileItPointsToWhenAFifoEndsEarly) {
   ASSERT_EQ(mkdir(path("sub").c_str(), 0755), 0);
   write_file("sub/real.c", kEarlier);
@@ -637,6 +703,45 @@ TEST_F(CliTest, GivesANewCursorCTheModeOfAnyNewFile) {
   EXPECT_EQ(mode_of("cursor.c"), 0666U & ~mask);
 }
 
+// The file number of `path`, links followed; 0 when there is none.
+ino_t file_number(const std::string& path) {
+  struct stat status {};
+  return stat(path.c_str(), &status) == 0 ? status.st_ino : 0;
+}
+
+// Who owns the file `path` names, links followed; {-1, -1} when none.
+std::pair<long, long> owner_of(const std::string& path) {
+  struct stat status {};
+  if (stat(path.c_str(), &status) != 0) {
+    return {-1, -1};
+  }
+  return {static_cast<long>(status.st_uid), static_cast<long>(status.st_gid)};
+}
+
+// Gives the file `path` to the user nobody and nobody's group; as root only.
+bool give_to_nobody(const std::string& path) {
+  const passwd* nobody = getpwnam("nobody");
+  return nobody != nullptr &&
+         chown(path.c_str(), nobody->pw_uid, nobody->pw_gid) == 0;
+}
+
+// A replaced file owned by root would lock its owner out of a 0600 file.
+TEST_F(CliTest, KeepsTheOwnerAndGroup) {
+  if (g_windows || geteuid() != 0) {
+    GTEST_SKIP() << "only root can give cursor.c to another user (POSIX)";
+  }
+  write_file("counting.cur", to_string(counting_cursor()));
+  write_file("cursor.c", kEarlier);
+  ASSERT_TRUE(give_to_nobody(path("cursor.c")) &&
+              chmod(path("cursor.c").c_str(), 04600) == 0);
+  const std::pair<long, long> owner = owner_of(path("cursor.c"));
+  expect_run(run({"counting.cur"}), 0, "Done!\n");
+  EXPECT_EQ(contents("cursor.c"), kCountingSource);
+  EXPECT_EQ(owner_of(path("cursor.c")), owner);
+  EXPECT_EQ(mode_of("cursor.c"), 04600U);
+  EXPECT_EQ(files(), (Names{"counting.cur", "cursor.c"}));
+}
+
 TEST_F(CliTest, FailsWhenTheReaderOfItsReportHasGone) {
   write_file("counting.cur", to_string(counting_cursor()));
   Options options;
@@ -673,6 +778,21 @@ std::vector<std::string> under_strace(
   return words;
 }
 
+// The lines of the file `path`, which is removed.
+Names take_lines(const std::string& path) {
+  Names lines;
+  std::FILE* file = std::fopen(path.c_str(), "rb");
+  if (file != nullptr) {
+    char line[4096];
+    while (std::fgets(line, sizeof line, file) != nullptr) {
+      lines.emplace_back(line);
+    }
+    std::fclose(file);
+  }
+  std::remove(path.c_str());
+  return lines;
+}
+
 // Failures that a file system will not give on demand, made by strace: it
 // lets a chosen system call of the run fail with a chosen error.
 class FaultTest : public CliTest {
@@ -702,17 +822,17 @@ class FaultTest : public CliTest {
     options.prefix = under_strace(
         {"-o", log, "-e", "trace=openat,read,write,fchmod,close,rename"});
     expect_run(run({"counting.cur"}, options), 0, "Done!\n");
-    Names lines;
-    std::FILE* file = std::fopen(log.c_str(), "rb");
-    if (file != nullptr) {
-      char line[4096];
-      while (std::fgets(line, sizeof line, file) != nullptr) {
-        lines.emplace_back(line);
-      }
-      std::fclose(file);
-    }
-    std::remove(log.c_str());
-    return lines;
+    return take_lines(log);
+  }
+
+  // The openat calls of a conversion with address randomisation off.
+  Names run_without_randomisation() {
+    const std::string log = dir_ + ".trace";
+    Options options;
+    options.prefix = under_strace({"-o", log, "-e", "trace=openat"});
+    options.prefix.insert(options.prefix.begin(), {"setarch", "-R"});
+    expect_run(run({"counting.cur"}, options), 0, "Done!\n");
+    return take_lines(log);
   }
 };
 
@@ -791,6 +911,63 @@ TEST_F(FaultTest, KeepsTheEarlierOutputOnEveryFailure) {
   }
 }
 
+// A folder on a read-only mount, around a writable cursor.c mounted on its
+// own: cursor.c is written in place.
+TEST_F(FaultTest, WritesInPlaceWhereTheFolderIsReadOnly) {
+  const Names lines = trace();
+  const std::string inject =
+      "inject=openat:error=EROFS:when=" +
+      std::to_string(nth_call(lines, "openat", "cursor.c.kavro-"));
+  const ino_t earlier = file_number(path("cursor.c"));
+  Options options;
+  options.prefix = under_strace({"-o", "/dev/null", "-e", inject});
+  expect_run(run({"counting.cur"}, options), 0, "Done!\n");
+  EXPECT_EQ(contents("cursor.c"), kCountingSource);
+  EXPECT_EQ(file_number(path("cursor.c")), earlier);
+  EXPECT_EQ(files(), (Names{"counting.cur", "cursor.c"}));
+}
+
+// The name of the new file that a run made beside cursor.c, from its trace.
+std::string new_file_name(const Names& lines) {
+  for (const std::string& line : lines) {
+    const std::size_t start = line.find("\"cursor.c.kavro-");
+    if (call_of(line) == "openat" && start != std::string::npos) {
+      return line.substr(start + 1, line.find('"', start + 1) - start - 1);
+    }
+  }
+  return "<none>";
+}
+
+// Whether a trace shows that `name` was found taken.
+bool finds_name_taken(const Names& lines, const std::string& name) {
+  return std::any_of(lines.begin(), lines.end(), [&](const std::string& line) {
+    return line.find('"' + name + '"') != std::string::npos &&
+           line.find("EEXIST") != std::string::npos;
+  });
+}
+
+// Without address randomisation a run names its new file as the run before
+// did, so a file can be put in its way: a link there to another file is
+// neither written through nor moved over cursor.c; another name is taken.
+TEST_F(FaultTest, NeverWritesThroughAFileInTheNewFilesWay) {
+  if (std::system("setarch -R true >/dev/null 2>&1") != 0) {
+    GTEST_SKIP() << "setarch -R (no address randomisation) is not available";
+  }
+  const std::string name = new_file_name(run_without_randomisation());
+  ASSERT_NE(name, "<none>");
+  write_earlier();
+  write_file("victim.c", "victim\n");
+  ASSERT_EQ(symlink("victim.c", path(name).c_str()), 0);
+
+  ASSERT_TRUE(finds_name_taken(run_without_randomisation(), name))
+      << "the run did not meet " << name;
+  // cursor.c a file of the new text, not a link; the link and its file kept.
+  EXPECT_EQ((Names{contents("cursor.c"), link_text("cursor.c"),
+                   contents("victim.c"), link_text(name)}),
+            (Names{kCountingSource, "<none>", "victim\n", "victim.c"}));
+  EXPECT_EQ(files(), (Names{"counting.cur", "cursor.c", name, "victim.c"}));
+}
+
 // Root ignores file modes, so these run as nobody (through setpriv).
 class UnprivilegedTest : public CliTest {
  protected:
@@ -837,6 +1014,22 @@ class UnprivilegedTest : public CliTest {
     options.as_unprivileged = true;
     return run({name}, options);
   }
+
+  // Converts as nobody, in a folder of mode `folder`, into a cursor.c of
+  // the test's user that anyone may write.
+  void check_written_in_place(mode_t folder) {
+    SCOPED_TRACE(folder);
+    ASSERT_EQ(chmod(dir_.c_str(), folder), 0);
+    write_file("cursor.c", kEarlier);
+    ASSERT_EQ(chmod(path("cursor.c").c_str(), 0666), 0);
+    const ino_t earlier = file_number(path("cursor.c"));
+    const std::pair<long, long> owner = owner_of(path("cursor.c"));
+    expect_run(run_unprivileged("counting.cur"), 0, "Done!\n");
+    EXPECT_EQ(contents("cursor.c"), kCountingSource);
+    EXPECT_EQ(file_number(path("cursor.c")), earlier);
+    EXPECT_EQ(owner_of(path("cursor.c")), owner);
+    EXPECT_EQ(files(), (Names{"counting.cur", "cursor.c"}));
+  }
 };
 
 TEST_F(UnprivilegedTest, ReportsAnInputItMayNotRead) {
@@ -846,9 +1039,13 @@ TEST_F(UnprivilegedTest, ReportsAnInputItMayNotRead) {
   EXPECT_FALSE(exists("cursor.c"));
 }
 
+// Nobody's own file, so that only its mode keeps kavro from replacing it.
 TEST_F(UnprivilegedTest, ReportsAReadOnlyCursorC) {
   write_file("cursor.c", kEarlier);
   ASSERT_EQ(chmod(path("cursor.c").c_str(), 0444), 0);
+  if (geteuid() == 0) {
+    ASSERT_TRUE(give_to_nobody(path("cursor.c")));
+  }
   expect_run(run_unprivileged("counting.cur"), 1,
              "Error creating file : cursor.c\n");
   EXPECT_EQ(contents("cursor.c"), kEarlier);
@@ -881,6 +1078,18 @@ TEST_F(UnprivilegedTest, WritesInPlaceInAFolderItMayNotWriteTo) {
   EXPECT_EQ(std::string(kCountingSource).rfind(contents("cursor.c"), 0), 0U);
   EXPECT_NE(contents("cursor.c"), kCountingSource);
   EXPECT_EQ(files(), (Names{"counting.cur", "cursor.c", "pipe.cur"}));
+}
+
+// A new file would hand another user's cursor.c to nobody, and a sticky
+// folder (as /tmp) refuses the rename: it is written in place, as it always
+// was, and keeps its owner.
+TEST_F(UnprivilegedTest, WritesAnotherUsersFileInPlace) {
+  if (geteuid() != 0) {
+    GTEST_SKIP() << "needs root, to run kavro as another user";
+  }
+  for (const mode_t folder : {0777U, 01777U}) {
+    check_written_in_place(folder);
+  }
 }
 
 }  // namespace
