@@ -158,7 +158,10 @@ function(_kavro_claim_name target name cursor_file given_name)
   string(TOLOWER "KAVRO_CURSOR_${name}" key)
   get_target_property(earlier_file "${target}" "${key}_FILE")
   get_target_property(earlier_name "${target}" "${key}_NAME")
-  if(earlier_file AND given_name STREQUAL "")
+  get_target_property(earlier_named "${target}" "${key}_NAMED")
+  # An unnamed cursor after one named QELCursor (in any case) is told of
+  # that name, not of an unnamed cursor that is not there.
+  if(earlier_file AND given_name STREQUAL "" AND NOT earlier_named)
     message(FATAL_ERROR "kavro_add_cursor: target '${target}' already has an "
       "unnamed cursor ('${earlier_file}'), whose array is QELCursor. Give "
       "each further cursor its own array: kavro_add_cursor(${target} "
@@ -169,8 +172,13 @@ function(_kavro_claim_name target name cursor_file given_name)
       "NAME for '${cursor_file}' (names that differ only in case count as "
       "the same).")
   endif()
+  if(given_name STREQUAL "")
+    set(named OFF)
+  else()
+    set(named ON)
+  endif()
   set_target_properties("${target}" PROPERTIES "${key}_FILE" "${cursor_file}"
-                                               "${key}_NAME" "${name}")
+                        "${key}_NAME" "${name}" "${key}_NAMED" ${named})
 endfunction()
 
 # Sets <program> to the kavro to run and <depends> to what the conversion

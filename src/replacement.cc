@@ -255,8 +255,9 @@ namespace {
 constexpr int kNameAttempts = 64;
 
 // Names the new file: the replaced file's name, ".kavro-" and six letters
-// that differ from run to run (the stack's address moves with each start)
-// and from attempt to attempt. Returns false when the name is too long.
+// or digits that differ from run to run (the stack's address moves with
+// each start) and from attempt to attempt. Returns false when the name is
+// too long.
 bool name_fresh(Replacement* replacement, int attempt) {
   constexpr int kLetters = 6;
   const char* const limit =

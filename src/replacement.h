@@ -45,8 +45,7 @@ bool begin_replacement(const char* path, Replacement* replacement);
 
 // Closes the stream and, unless a write failed, puts the new file in the
 // replaced file's place, with the earlier file's owner, group and
-// permission bits. On a
-// failure it is dropped as abandon_replacement does.
+// permission bits. On a failure it is dropped as abandon_replacement does.
 ReplacementEnd commit_replacement(Replacement* replacement);
 
 // Closes the stream and drops the new text: the new file is removed, or the

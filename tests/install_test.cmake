@@ -234,6 +234,7 @@ elseif(CHECK STREQUAL "consumer_errors")
       "no_value|kavro_add_cursor: NAME needs a value: write NAME <identifier>"
       "same_name|kavro_add_cursor: target 'program' already has a cursor named 'arrow' \\('[^']*arrow.cur'\\); choose another NAME"
       "second_unnamed|kavro_add_cursor: target 'program' already has an unnamed cursor \\('[^']*arrow.cur'\\), whose array is QELCursor. Give each further cursor its own array"
+      "unnamed_after_qelcursor|kavro_add_cursor: target 'program' already has a cursor named 'qelcursor' \\('[^']*arrow.cur'\\); choose another NAME"
       "unknown_argument|kavro_add_cursor: unknown argument 'SIZE'. The form is"
       "missing_file|kavro_add_cursor: the cursor file '[^']*/missing.cur' does not exist. Fix the path"
       "no_c|kavro_add_cursor: the C language is not enabled, .* enable_language\\(C\\)"
