@@ -6,13 +6,7 @@
 
 namespace {
 
-enum class Created {
-  kYes,
-  kNameTaken,
-  kFolderDenied,
-  kOwnerDenied,  // it cannot have the earlier file's owner and group
-  kNo,
-};
+enum class Created { kYes, kNameTaken, kFolderDenied, kNo };
 
 // Copies `text` and its '\0' to `into`, short of `limit`. Returns where the
 // '\0' went, or nullptr when the text does not fit. By hand: each C-library
@@ -103,6 +97,8 @@ Created create_fresh(Replacement* replacement) {
   }
   return Created::kYes;
 }
+
+bool keep_owner(const Replacement& /*replacement*/) { return true; }
 
 bool keep_mode(const Replacement& /*replacement*/) { return true; }
 
@@ -218,13 +214,7 @@ bool keep_owner(const Replacement& replacement) {
 Created create_fresh(Replacement* replacement) {
   replacement->stream = std::fopen(replacement->fresh, "wbx");
   if (replacement->stream != nullptr) {
-    if (keep_owner(*replacement)) {
-      return Created::kYes;
-    }
-    std::fclose(replacement->stream);
-    replacement->stream = nullptr;
-    unlink(replacement->fresh);
-    return Created::kOwnerDenied;
+    return Created::kYes;
   }
   const bool denied = errno == EACCES || errno == EPERM || errno == EROFS;
   return errno == EEXIST ? Created::kNameTaken
@@ -279,9 +269,17 @@ bool name_fresh(Replacement* replacement, int attempt) {
   return true;
 }
 
-// Creates the new file under a name of its own. Sets `in_place` instead
-// when the folder may not be written or the new file cannot have the
-// earlier file's owner and group.
+// Drops the new file before anything is written to it.
+void drop_fresh(Replacement* replacement) {
+  std::fclose(replacement->stream);
+  replacement->stream = nullptr;
+  remove_file(replacement->fresh);
+  g_fresh_exists = 0;
+}
+
+// Creates the new file under a name of its own, with the earlier file's
+// owner and group. Sets `in_place` instead when the folder may not be
+// written or the new file cannot have that owner and group.
 bool open_fresh(Replacement* replacement) {
   watch_signals();
   for (int attempt = 0; attempt < kNameAttempts; ++attempt) {
@@ -291,12 +289,15 @@ bool open_fresh(Replacement* replacement) {
     g_fresh = replacement->fresh;
     const Created created = create_fresh(replacement);
     if (created == Created::kYes) {
-      g_fresh_exists = 1;
+      g_fresh_exists = 1;  // from here on a signal removes it
+      if (!keep_owner(*replacement)) {
+        drop_fresh(replacement);
+        replacement->in_place = true;
+      }
       return true;
     }
     if (created != Created::kNameTaken) {
-      replacement->in_place =
-          created == Created::kFolderDenied || created == Created::kOwnerDenied;
+      replacement->in_place = created == Created::kFolderDenied;
       return replacement->in_place;
     }
   }
