@@ -26,10 +26,18 @@ constexpr char kClosing[] = "\r\n};";
 constexpr int kValuesPerLine = 4;
 constexpr int kLinesPerMask = kCursorMaskBytes / 2 / kValuesPerLine;
 
-// Tells, once a read gave EOF, whether the input ended or failed.
+// Tells, once a read came up short, whether the input ended or failed.
 CursorSourceResult why_reading_stopped(std::FILE* input) {
   return std::ferror(input) != 0 ? CursorSourceResult::kInputError
                                  : CursorSourceResult::kInputEnded;
+}
+
+// Reads exactly `size` bytes into `into`.
+CursorSourceResult read_bytes(std::FILE* input, unsigned char* into,
+                              std::size_t size) {
+  return std::fread(into, 1, size, input) == size
+             ? CursorSourceResult::kComplete
+             : why_reading_stopped(input);
 }
 
 // Moves `input` to the first mask byte. A pipe cannot seek, so there the
@@ -38,40 +46,36 @@ CursorSourceResult skip_header(std::FILE* input) {
   if (std::fseek(input, kCursorHeaderBytes, SEEK_SET) == 0) {
     return CursorSourceResult::kComplete;
   }
-  for (long i = 0; i < kCursorHeaderBytes; ++i) {
-    if (std::fgetc(input) == EOF) {
-      return why_reading_stopped(input);
-    }
-  }
-  return CursorSourceResult::kComplete;
+  unsigned char header[kCursorHeaderBytes];
+  return read_bytes(input, header, sizeof header);
 }
 
-// Reads four bytes and writes their data line: a tab, then each value in
-// decimal followed by a comma, with a blank between. The bytes stay ints
-// until compared with EOF, so that a byte 255 is never taken for the end.
-// Formatted by hand: printf would cost more than the rest of the run.
-CursorSourceResult write_data_line(std::FILE* input, std::FILE* output) {
+// The digits of the largest byte value, 255.
+constexpr int kMostDigits = 3;
+
+// Writes the data line of four bytes: a tab, then each value in decimal
+// followed by a comma, with a blank between.
+void write_data_line(const unsigned char* bytes, std::FILE* output) {
   char line[32] = "\t";
   char* end = line + 1;
   for (int i = 0; i < kValuesPerLine; ++i) {
-    const int byte = std::fgetc(input);
-    if (byte == EOF) {
-      return why_reading_stopped(input);
-    }
-    end = std::to_chars(end, line + sizeof line, byte).ptr;
+    end = std::to_chars(end, end + kMostDigits, unsigned{bytes[i]}).ptr;
     *end++ = ',';
     *end++ = ' ';
   }
   end[-1] = '\r';
   *end++ = '\n';
   std::fwrite(line, 1, static_cast<std::size_t>(end - line), output);
-  return CursorSourceResult::kComplete;
 }
 
 }  // namespace
 
 CursorSourceResult write_cursor_source(std::FILE* input, std::FILE* output) {
+  unsigned char masks[kCursorMaskBytes];
   CursorSourceResult result = skip_header(input);
+  if (result == CursorSourceResult::kComplete) {
+    result = read_bytes(input, masks, sizeof masks);
+  }
   if (result != CursorSourceResult::kComplete) {
     return result;
   }
@@ -80,10 +84,7 @@ CursorSourceResult write_cursor_source(std::FILE* input, std::FILE* output) {
     if (line == kLinesPerMask) {
       std::fputs(kBetweenMasks, output);
     }
-    result = write_data_line(input, output);
-    if (result != CursorSourceResult::kComplete) {
-      return result;
-    }
+    write_data_line(masks + line * kValuesPerLine, output);
   }
   std::fputs(kClosing, output);
   return CursorSourceResult::kComplete;

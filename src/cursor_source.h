@@ -30,9 +30,10 @@ enum class CursorSourceResult {
 // cannot seek (a pipe), it reads and drops the header instead, so a stream
 // nothing has read from yet converts like a regular file.
 //
-// Stops at the first byte it cannot read; the text written by then is
-// incomplete. Prints nothing, neither opens nor closes a stream, and leaves
-// write errors to be found on `output` by the caller.
+// Reads all 64 mask bytes before it writes anything, so an input that ends
+// early or fails leaves `output` untouched. Prints nothing, neither opens
+// nor closes a stream, and leaves write errors to be found on `output` by
+// the caller.
 CursorSourceResult write_cursor_source(std::FILE* input, std::FILE* output);
 
 #endif  // KAVRO_CURSOR_SOURCE_H_

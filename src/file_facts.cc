@@ -41,7 +41,7 @@ bool describe_open_file(std::FILE* stream, FileFacts* facts) {
   return true;
 }
 
-bool names_file(const char* path, const FileFacts& open_file) {
+bool is_same_file(const char* path, const FileFacts& open_file) {
   if (!open_file.has_identity) {
     return false;
   }
@@ -78,7 +78,7 @@ bool describe_open_file(std::FILE* stream, FileFacts* facts) {
   return true;
 }
 
-bool names_file(const char* path, const FileFacts& open_file) {
+bool is_same_file(const char* path, const FileFacts& open_file) {
   struct stat named {};
   return open_file.has_identity && stat(path, &named) == 0 &&
          named.st_dev == open_file.device &&

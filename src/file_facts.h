@@ -9,7 +9,9 @@ enum class FileKind { kRegular, kDirectory, kOther };
 
 struct FileFacts {
   FileKind kind;
-  long long size;  // in bytes; meaningful for a regular file only
+  // In bytes; meaningful for a regular file only, and there 0 may also mean
+  // that the system does not know (as for the files under /proc).
+  long long size;
   // Which file it is, whatever its name: device (or volume) and file number.
   // Not every open file has one (a pipe on Windows has not).
   bool has_identity;
@@ -24,6 +26,6 @@ bool describe_open_file(std::FILE* stream, FileFacts* facts);
 // True when `path` names the file that `open_file` describes, under this or
 // any other name or link. False when it names another file or none at all,
 // or when `open_file` has no identity.
-bool names_file(const char* path, const FileFacts& open_file);
+bool is_same_file(const char* path, const FileFacts& open_file);
 
 #endif  // KAVRO_FILE_FACTS_H_

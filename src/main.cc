@@ -15,8 +15,6 @@
 namespace {
 
 constexpr int kStatusFailed = 1;
-// What refuse_bad_input returns when the conversion may go on.
-constexpr int kNotRefused = -1;
 
 constexpr char kBanner[] =
     "KAVRO\n"
@@ -34,14 +32,27 @@ int finish(int status) {
   return status;
 }
 
+// Prints the name as given, except that each control character (a byte
+// below 32, or 127) shows as '?', as `ls -q` shows it: a name must neither
+// end the message's line nor drive the terminal. Every other byte, UTF-8
+// included, stays.
+void print_name(const char* name) {
+  for (const char* at = name; *at != '\0'; ++at) {
+    const auto byte = static_cast<unsigned char>(*at);
+    std::putchar(byte < 32 || byte == 127 ? '?' : byte);
+  }
+}
+
 int report_open_failure(const char* name) {
-  std::printf("Error opening file : %s\n", name);
+  std::fputs("Error opening file : ", stdout);
+  print_name(name);
+  std::putchar('\n');
   return finish(0);
 }
 
 // The end of a message about a failure that left an incomplete file which
-// could not be removed (written in place: another name holds it, or its
-// folder may not be written).
+// was not removed (written in place: another name holds it, it is another
+// user's, or its folder may not be written).
 constexpr char kLeftIncomplete[] = "; cursor.c left incomplete";
 
 const char* incomplete_note(ReplacementEnd end) {
@@ -52,59 +63,122 @@ const char* incomplete_note(ReplacementEnd end) {
 // been dropped.
 int report_unread_input(CursorSourceResult result, const char* name,
                         ReplacementEnd end) {
+  std::fputs("Error reading file : ", stdout);
+  print_name(name);
   if (result == CursorSourceResult::kInputEnded) {
-    std::printf("Error reading file : %s (shorter than %ld bytes)%s\n", name,
-                kCursorFileBytes, incomplete_note(end));
-  } else {
-    std::printf("Error reading file : %s%s\n", name, incomplete_note(end));
+    std::printf(" (shorter than %ld bytes)", kCursorFileBytes);
   }
+  std::printf("%s\n", incomplete_note(end));
   return finish(kStatusFailed);
 }
 
-// Refuses, before cursor.c is created, the inputs that would otherwise be
-// found only after an earlier cursor.c was truncated. Closes `input` when it
-// refuses; returns the run's status then, else kNotRefused.
-int refuse_bad_input(std::FILE* input, const char* name) {
-  FileFacts facts{};
-  if (!describe_open_file(input, &facts)) {
-    return kNotRefused;  // nothing known: reading will tell
+// What is known of the input before cursor.c is touched.
+enum class InputVerdict {
+  kConvertible,     // nothing known against it: reading will tell
+  kDirectory,       // reported as an input that cannot be opened
+  kShort,           // shorter than a cursor file
+  kUnreadable,      // a read failed
+  kIsCursorSource,  // cursor.c itself, under this or another name
+};
+
+// A regular file whose size the system gives as 0 (as the files under /proc)
+// may hold more: it is measured by reading a cursor file's length, and then
+// read again from its start.
+InputVerdict measure_by_reading(std::FILE* input) {
+  unsigned char bytes[kCursorFileBytes];
+  if (std::fread(bytes, 1, sizeof bytes, input) != sizeof bytes) {
+    return std::ferror(input) != 0 ? InputVerdict::kUnreadable
+                                   : InputVerdict::kShort;
   }
-  if (facts.kind == FileKind::kDirectory) {
-    std::fclose(input);
-    return report_open_failure(name);
-  }
-  if (facts.kind == FileKind::kRegular && facts.size < kCursorFileBytes) {
-    std::fclose(input);
-    return report_unread_input(CursorSourceResult::kInputEnded, name,
-                               ReplacementEnd::kFailed);
-  }
-  if (names_file(kCursorSourceName, facts)) {
-    std::fclose(input);
-    std::printf("Error creating file : %s (it is the cursor file)\n",
-                kCursorSourceName);
-    return finish(kStatusFailed);
-  }
-  return kNotRefused;
+  return std::fseek(input, 0, SEEK_SET) == 0 ? InputVerdict::kConvertible
+                                             : InputVerdict::kUnreadable;
 }
 
-// Writes cursor.c from `input` and closes both files, the input first. The
-// new text replaces an earlier cursor.c only once it is complete, so that no
-// build picks up half a file.
-int convert(std::FILE* input, const char* name) {
-  Replacement output;  // set by begin_replacement
-  if (!begin_replacement(kCursorSourceName, &output)) {
-    std::fclose(input);
+// Judges the input before cursor.c is created, so that what would be found
+// only after an earlier cursor.c was emptied in place is refused first.
+InputVerdict judge_input(std::FILE* input) {
+  FileFacts facts{};
+  if (!describe_open_file(input, &facts)) {
+    return InputVerdict::kConvertible;
+  }
+  if (facts.kind == FileKind::kDirectory) {
+    return InputVerdict::kDirectory;
+  }
+  if (facts.kind == FileKind::kRegular) {
+    const InputVerdict measured = facts.size == 0 ? measure_by_reading(input)
+                                  : facts.size < kCursorFileBytes
+                                      ? InputVerdict::kShort
+                                      : InputVerdict::kConvertible;
+    if (measured != InputVerdict::kConvertible) {
+      return measured;
+    }
+  }
+  return is_same_file(kCursorSourceName, facts) ? InputVerdict::kIsCursorSource
+                                                : InputVerdict::kConvertible;
+}
+
+// A conversion as far as it goes before the input is closed.
+struct Conversion {
+  InputVerdict verdict = InputVerdict::kConvertible;
+  bool begun = false;  // `output` holds a replacement still to be ended
+  CursorSourceResult result = CursorSourceResult::kComplete;
+  Replacement output{};
+};
+
+// Judges the input and, unless it is refused, writes the new text of
+// cursor.c from it. Closes neither the input nor the replacement.
+void convert(std::FILE* input, Conversion* conversion) {
+  conversion->verdict = judge_input(input);
+  if (conversion->verdict != InputVerdict::kConvertible) {
+    return;
+  }
+  conversion->begun = begin_replacement(kCursorSourceName, &conversion->output);
+  if (conversion->begun) {
+    conversion->result = write_cursor_source(input, conversion->output.stream);
+  }
+}
+
+// Reports an input refused before cursor.c was touched.
+int report_refusal(InputVerdict verdict, const char* name) {
+  switch (verdict) {
+    case InputVerdict::kDirectory:
+      return report_open_failure(name);
+    case InputVerdict::kShort:
+      return report_unread_input(CursorSourceResult::kInputEnded, name,
+                                 ReplacementEnd::kFailed);
+    case InputVerdict::kUnreadable:
+      return report_unread_input(CursorSourceResult::kInputError, name,
+                                 ReplacementEnd::kFailed);
+    case InputVerdict::kIsCursorSource:
+    case InputVerdict::kConvertible:
+      break;
+  }
+  std::printf("Error creating file : %s (it is the cursor file)\n",
+              kCursorSourceName);
+  return finish(kStatusFailed);
+}
+
+// Ends the conversion once its input is closed (`input_closed` tells
+// whether that worked), and reports it. The new text replaces an earlier
+// cursor.c only once all of it was read, so that no build picks up half a
+// file.
+int finish_conversion(Conversion* conversion, bool input_closed,
+                      const char* name) {
+  if (conversion->verdict != InputVerdict::kConvertible) {
+    return report_refusal(conversion->verdict, name);
+  }
+  if (!conversion->begun) {
     std::printf("Error creating file : %s\n", kCursorSourceName);
     return finish(kStatusFailed);
   }
-  CursorSourceResult result = write_cursor_source(input, output.stream);
-  if (std::fclose(input) != 0 && result == CursorSourceResult::kComplete) {
-    result = CursorSourceResult::kInputError;
+  if (!input_closed && conversion->result == CursorSourceResult::kComplete) {
+    conversion->result = CursorSourceResult::kInputError;
   }
-  if (result != CursorSourceResult::kComplete) {
-    return report_unread_input(result, name, abandon_replacement(&output));
+  if (conversion->result != CursorSourceResult::kComplete) {
+    return report_unread_input(conversion->result, name,
+                               abandon_replacement(&conversion->output));
   }
-  const ReplacementEnd end = commit_replacement(&output);
+  const ReplacementEnd end = commit_replacement(&conversion->output);
   if (end != ReplacementEnd::kDone) {
     std::printf("Error writing file : %s%s\n", kCursorSourceName,
                 incomplete_note(end));
@@ -136,9 +210,9 @@ int main(int argc, char** argv) {
   if (input == nullptr) {
     return report_open_failure(name);
   }
-  const int refused = refuse_bad_input(input, name);
-  if (refused != kNotRefused) {
-    return refused;
-  }
-  return convert(input, name);
+  Conversion conversion;
+  convert(input, &conversion);
+  // The one place the input is closed: before cursor.c, as it always was.
+  const bool input_closed = std::fclose(input) == 0;
+  return finish_conversion(&conversion, input_closed, name);
 }

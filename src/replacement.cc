@@ -2,47 +2,39 @@
 
 #include <cerrno>
 #include <csignal>
-#include <cstdint>
+#include <cstdlib>
+#include <cstring>
 
 namespace {
 
-enum class Created { kYes, kNameTaken, kFolderDenied, kNo };
+// The temporary file that a signal removes before it ends the run; set
+// while the file exists.
+const char* volatile g_temp_path = nullptr;
+volatile std::sig_atomic_t g_temp_exists = 0;
 
-// Copies `text` and its '\0' to `into`, short of `limit`. Returns where the
-// '\0' went, or nullptr when the text does not fit. By hand: each C-library
-// function imported costs every run.
-char* copy_text(char* into, const char* limit, const char* text) {
-  for (; into < limit; ++into, ++text) {
-    if ((*into = *text) == '\0') {
-      return into;
-    }
-  }
-  return nullptr;
+// Copies `text` into the path buffer `into`; false when it does not fit.
+bool copy_path(char (&into)[kReplacementPathBytes], const char* text) {
+  const int length = std::snprintf(into, sizeof into, "%s", text);
+  return length >= 0 && length < kReplacementPathBytes;
 }
-
-// The new file that a signal removes before it ends the run; set while the
-// file exists.
-const char* volatile g_fresh = nullptr;
-volatile std::sig_atomic_t g_fresh_exists = 0;
 
 }  // namespace
 
 #ifdef _WIN32
 
-#include <fcntl.h>
 #include <io.h>
 #include <windows.h>
 
 // Windows follows no link (MoveFileExA replaces a link named cursor.c by the
-// new file) and has no signal that could remove the new file: a run ended by
-// Ctrl+C may leave it beside the earlier file, which stays as it was.
+// new file) and has no signal that could remove the temporary file: a run
+// ended by Ctrl+C may leave it beside the earlier file, which stays as it
+// was. A file written in place there is not locked: runs at once in place
+// are not serialised.
 
 namespace {
 
 bool follow_links(const char* path, Replacement* replacement) {
-  return copy_text(replacement->target,
-                   replacement->target + sizeof replacement->target,
-                   path) != nullptr;
+  return copy_path(replacement->target, path);
 }
 
 // Looks at the file to be replaced. Returns false where it may not be
@@ -53,7 +45,11 @@ bool inspect_target(Replacement* replacement) {
                   FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
                   nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
   if (handle == INVALID_HANDLE_VALUE) {
-    return GetLastError() == ERROR_FILE_NOT_FOUND;  // a new file
+    // A new file: if it must be written in place, it is a file of its own.
+    replacement->is_regular = true;
+    replacement->single_link = true;
+    replacement->own_file = true;
+    return GetLastError() == ERROR_FILE_NOT_FOUND;
   }
   BY_HANDLE_FILE_INFORMATION info{};
   const bool disk = GetFileType(handle) == FILE_TYPE_DISK;
@@ -67,51 +63,37 @@ bool inspect_target(Replacement* replacement) {
                  (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_READONLY)) != 0) {
     return false;
   }
-  replacement->stores = true;
-  replacement->sole_name = info.nNumberOfLinks == 1;
-  replacement->in_place = !replacement->sole_name;
+  replacement->is_regular = true;
+  replacement->single_link = info.nNumberOfLinks <= 1;
+  replacement->own_file = true;  // the owner does not decide what kavro may do
+  replacement->in_place = !replacement->single_link;
   return true;
 }
 
 void watch_signals() {}
+void hold_signals() {}
+void release_signals() {}
 
-Created create_fresh(Replacement* replacement) {
-  HANDLE handle = CreateFileA(replacement->fresh, GENERIC_WRITE, 0, nullptr,
-                              CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (handle == INVALID_HANDLE_VALUE) {
-    const DWORD error = GetLastError();
-    return error == ERROR_FILE_EXISTS     ? Created::kNameTaken
-           : error == ERROR_ACCESS_DENIED ? Created::kFolderDenied
-                                          : Created::kNo;
-  }
-  const int fd = _open_osfhandle(reinterpret_cast<intptr_t>(handle),
-                                 _O_WRONLY | _O_BINARY);
-  if (fd < 0) {
-    CloseHandle(handle);
-  } else if ((replacement->stream = _fdopen(fd, "wb")) == nullptr) {
-    _close(fd);
-  }
-  if (replacement->stream == nullptr) {
-    DeleteFileA(replacement->fresh);
-    return Created::kNo;
-  }
-  return Created::kYes;
+bool give_owner(int /*fd*/, const Replacement& /*replacement*/) { return true; }
+
+bool give_mode(const Replacement& /*replacement*/) { return true; }
+
+std::FILE* open_stream(int fd) { return _fdopen(fd, "wb"); }
+
+bool open_in_place(Replacement* replacement) {
+  replacement->stream = std::fopen(replacement->target, "wb");
+  return replacement->stream != nullptr;
 }
-
-bool keep_owner(const Replacement& /*replacement*/) { return true; }
-
-bool keep_mode(const Replacement& /*replacement*/) { return true; }
 
 bool move_over(const char* from, const char* to) {
   return MoveFileExA(from, to, MOVEFILE_REPLACE_EXISTING) != 0;
 }
 
-bool remove_file(const char* path) { return DeleteFileA(path) != 0; }
-
 }  // namespace
 
 #else
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -123,116 +105,211 @@ constexpr int kLinkHops = 40;
 // Sets `target` to the file that `path` names once every symbolic link is
 // followed. A link's text is read relative to the link's own folder.
 bool follow_links(const char* path, Replacement* replacement) {
-  char* const target = replacement->target;
-  const char* const limit = target + sizeof replacement->target;
-  if (copy_text(target, limit, path) == nullptr) {
+  char(&target)[kReplacementPathBytes] = replacement->target;
+  if (!copy_path(target, path)) {
     return false;
   }
-  char* const link = replacement->fresh;  // free until the new file is named
+  char link[kReplacementPathBytes];
   for (int hop = 0; hop < kLinkHops; ++hop) {
-    const ssize_t got = readlink(target, link, sizeof replacement->fresh - 1);
+    const ssize_t got = readlink(target, link, sizeof link - 1);
     if (got < 0) {
       return errno == EINVAL || errno == ENOENT;  // not a link, or nothing
     }
-    link[got] = '\0';
-    char* folder_end = target;  // past the link's last slash
-    for (char* at = target; link[0] != '/' && *at != '\0'; ++at) {
-      if (*at == '/') {
-        folder_end = at + 1;
-      }
+    if (got == sizeof link - 1) {
+      return false;
     }
-    if (got == sizeof replacement->fresh - 1 ||
-        copy_text(folder_end, limit, link) == nullptr) {
+    link[got] = '\0';
+    const char* const last_slash = std::strrchr(target, '/');
+    const int folder_length = link[0] == '/' || last_slash == nullptr
+                                  ? 0
+                                  : static_cast<int>(last_slash - target) + 1;
+    const int length = std::snprintf(
+        target + folder_length,
+        sizeof target - static_cast<size_t>(folder_length), "%s", link);
+    if (length < 0 || folder_length + length >= kReplacementPathBytes) {
       return false;
     }
   }
   return false;  // a loop of links
 }
 
+// The process's umask. Read by setting it twice, which would race with
+// another thread; kavro has one.
+mode_t current_umask() {
+  const mode_t mask = umask(0);
+  umask(mask);
+  return mask;
+}
+
+// Notes what the open file `status` describes: the facts that decide
+// whether a file written in place may be removed again.
+void note_file(const struct stat& status, Replacement* replacement) {
+  replacement->is_regular = S_ISREG(status.st_mode);
+  // No link at all: the file is between names, as while another run renames
+  // its file over it. It has no other name, so it is replaced as usual.
+  replacement->single_link = status.st_nlink <= 1;
+  replacement->own_file = status.st_uid == geteuid();
+}
+
 // Looks at the file to be replaced. Returns false where it may not be
-// written; sets `in_place` where a new file would change what other names
-// see, and notes the permission bits to keep.
+// written; sets `in_place` where a temporary file would change what other
+// names see, and notes the owner, group and permission bits to keep.
 bool inspect_target(Replacement* replacement) {
   struct stat status {};
   if (stat(replacement->target, &status) != 0) {
-    return errno == ENOENT;  // a new file
+    replacement->mode = 0666U & ~current_umask();  // what fopen would give
+    return errno == ENOENT;                        // a new file
   }
   // A new file could take the place of a read-only one: ask first.
   if (S_ISDIR(status.st_mode) || access(replacement->target, W_OK) != 0) {
     return false;
   }
-  if (!S_ISREG(status.st_mode)) {
+  note_file(status, replacement);
+  if (!replacement->is_regular) {
     replacement->in_place = true;  // a device, a FIFO, a socket
     return true;
   }
-  replacement->stores = true;
-  replacement->sole_name = status.st_nlink == 1;
-  replacement->in_place = !replacement->sole_name;
-  replacement->keeps_mode = true;
+  replacement->in_place = !replacement->single_link;
+  replacement->copy_owner = true;
   replacement->mode = status.st_mode & 07777U;
   replacement->owner = status.st_uid;
   replacement->group = status.st_gid;
   return true;
 }
 
-// Removes the new file, then ends the run as the signal would have.
-// Async-signal-safe: unlink, signal and raise only.
-extern "C" void remove_fresh_and_reraise(int signal_number) {
-  if (g_fresh_exists != 0) {
-    unlink(g_fresh);
+constexpr int kWatched[] = {SIGINT, SIGTERM, SIGHUP};
+
+// Removes the temporary file; SA_RESETHAND has restored the signal's
+// default action, which ends the run once the handler returns.
+// Async-signal-safe: unlink and raise only.
+extern "C" void remove_temp_and_reraise(int signal_number) {
+  if (g_temp_exists != 0) {
+    unlink(g_temp_path);
   }
-  std::signal(signal_number, SIG_DFL);
   std::raise(signal_number);
+}
+
+sigset_t watched_set() {
+  sigset_t set;
+  sigemptyset(&set);
+  for (const int signal_number : kWatched) {
+    sigaddset(&set, signal_number);
+  }
+  return set;
 }
 
 // A signal ignored from the start (as under nohup) stays ignored.
 void watch_signals() {
-  constexpr int kWatched[] = {SIGINT, SIGTERM, SIGHUP};
+  struct sigaction action {};
+  action.sa_handler = remove_temp_and_reraise;
+  action.sa_mask = watched_set();  // one handler at a time
+  action.sa_flags = static_cast<int>(SA_RESETHAND);
   for (const int signal_number : kWatched) {
-    if (std::signal(signal_number, remove_fresh_and_reraise) == SIG_IGN) {
-      std::signal(signal_number, SIG_IGN);
+    struct sigaction before {};
+    if (sigaction(signal_number, nullptr, &before) == 0 &&
+        before.sa_handler != SIG_IGN) {
+      sigaction(signal_number, &action, nullptr);
     }
   }
 }
 
-// Gives the new file the earlier file's owner and group. Only root can give
-// a file away, so another user's file (as in a shared or sticky folder, where
-// the rename would be refused) is written in place instead, as is a file
-// whose group the user is not in: else the new file would change who may
-// use it. Set before the permission bits, which a change of owner clears.
-bool keep_owner(const Replacement& replacement) {
-  return !replacement.keeps_mode ||
-         fchown(fileno(replacement.stream),
-                static_cast<uid_t>(replacement.owner),
+sigset_t g_signals_before;
+
+// Holds the watched signals back while the temporary file is made and
+// noted, so that none can come between and leave it behind.
+void hold_signals() {
+  const sigset_t set = watched_set();
+  sigprocmask(SIG_BLOCK, &set, &g_signals_before);
+}
+
+void release_signals() { sigprocmask(SIG_SETMASK, &g_signals_before, nullptr); }
+
+// Gives the temporary file the earlier file's owner and group. Only root
+// can give a file away, so another user's file (as in a shared or sticky
+// folder, where the rename would be refused) is written in place instead,
+// as is a file whose group the user is not in: else the new file would
+// change who may use it. Set before the permission bits, which a change of
+// owner clears.
+bool give_owner(int fd, const Replacement& replacement) {
+  return !replacement.copy_owner ||
+         fchown(fd, static_cast<uid_t>(replacement.owner),
                 static_cast<gid_t>(replacement.group)) == 0;
 }
 
-// "x": created exclusively (O_EXCL), so never through a link. A folder on a
-// read-only mount can hold a writable cursor.c (a file mounted on its own,
-// as into a container), which is written in place like any other folder
-// that may not be written.
-Created create_fresh(Replacement* replacement) {
-  replacement->stream = std::fopen(replacement->fresh, "wbx");
-  if (replacement->stream != nullptr) {
-    return Created::kYes;
-  }
-  const bool denied = errno == EACCES || errno == EPERM || errno == EROFS;
-  return errno == EEXIST ? Created::kNameTaken
-         : denied        ? Created::kFolderDenied
-                         : Created::kNo;
+// mkstemp makes the file readable by its owner only; this gives it the
+// earlier file's bits, or a new file's.
+bool give_mode(const Replacement& replacement) {
+  return fchmod(fileno(replacement.stream),
+                static_cast<mode_t>(replacement.mode)) == 0;
 }
 
-bool keep_mode(const Replacement& replacement) {
-  return !replacement.keeps_mode ||
-         fchmod(fileno(replacement.stream),
-                static_cast<mode_t>(replacement.mode)) == 0;
+std::FILE* open_stream(int fd) { return fdopen(fd, "wb"); }
+
+// Waits for the lock on the whole file that every run writing it in place
+// takes. A file system without locks (ENOLCK) is written unserialised.
+bool lock_whole_file(int fd) {
+  struct flock lock {};
+  lock.l_type = F_WRLCK;
+  lock.l_whence = SEEK_SET;  // from 0, to the end however far it grows
+  while (fcntl(fd, F_SETLKW, &lock) != 0) {
+    if (errno != EINTR) {
+      return errno == ENOLCK;
+    }
+  }
+  return true;
+}
+
+// Whether `path` still names the open file `status` describes.
+bool still_named(const char* path, const struct stat& status) {
+  struct stat named {};
+  return status.st_nlink > 0 && stat(path, &named) == 0 &&
+         named.st_dev == status.st_dev && named.st_ino == status.st_ino;
+}
+
+// How often the file is opened again when, by the time it was locked, a
+// run before had removed or replaced it.
+constexpr int kOpenAttempts = 8;
+
+// Opens the file itself, without emptying it at once, so that a run that is
+// writing it is not cut short: a regular file is locked first, then emptied
+// if it still bears its name. A device or FIFO is neither locked nor
+// emptied.
+bool open_in_place(Replacement* replacement) {
+  for (int attempt = 0; attempt < kOpenAttempts; ++attempt) {
+    // O_CREAT: where the temporary name did not fit, a new file is made.
+    const int fd = open(replacement->target, O_WRONLY | O_CREAT, 0666);
+    struct stat status {};
+    if (fd < 0) {
+      return false;
+    }
+    if (fstat(fd, &status) != 0) {
+      close(fd);
+      return false;
+    }
+    const bool regular = S_ISREG(status.st_mode);
+    if (regular && !lock_whole_file(fd)) {
+      close(fd);
+      return false;
+    }
+    if (regular && (fstat(fd, &status) != 0 ||
+                    !still_named(replacement->target, status))) {
+      close(fd);
+      continue;
+    }
+    note_file(status, replacement);
+    if ((regular && ftruncate(fd, 0) != 0) ||
+        (replacement->stream = open_stream(fd)) == nullptr) {
+      close(fd);
+      return false;
+    }
+    return true;
+  }
+  return false;
 }
 
 bool move_over(const char* from, const char* to) {
   return std::rename(from, to) == 0;
 }
-
-bool remove_file(const char* path) { return unlink(path) == 0; }
 
 }  // namespace
 
@@ -240,68 +317,63 @@ bool remove_file(const char* path) { return unlink(path) == 0; }
 
 namespace {
 
-// Tries this many names before giving up; another is tried only when a file
-// of that name exists already.
-constexpr int kNameAttempts = 64;
+// Names the temporary file as mkstemp wants it: the target's name, then
+// ".kavro-XXXXXX". False when the path has no room for that.
+bool name_temp(Replacement* replacement) {
+  const int length =
+      std::snprintf(replacement->temp_path, sizeof replacement->temp_path,
+                    "%s.kavro-XXXXXX", replacement->target);
+  return length >= 0 && length < kReplacementPathBytes;
+}
 
-// Names the new file: the replaced file's name, ".kavro-" and six letters
-// or digits that differ from run to run (the stack's address moves with
-// each start) and from attempt to attempt. Returns false when the name is
-// too long.
-bool name_fresh(Replacement* replacement, int attempt) {
-  constexpr int kLetters = 6;
-  const char* const limit =
-      replacement->fresh + sizeof replacement->fresh - kLetters;
-  char* end = copy_text(replacement->fresh, limit, replacement->target);
-  end = end != nullptr ? copy_text(end, limit, ".kavro-") : nullptr;
-  if (end == nullptr) {
+void remove_temp(Replacement* replacement) {
+  std::remove(replacement->temp_path);
+  g_temp_exists = 0;
+}
+
+// Whether mkstemp's `error` says no file can be made beside the target
+// (a folder that may not be written, a read-only mount that holds a
+// writable file mounted on its own, a name too long): then the target is
+// written in place.
+bool no_room_beside(int error) {
+  return error == EACCES || error == EPERM || error == EROFS ||
+         error == ENAMETOOLONG;
+}
+
+// Makes the temporary file under a name of its own, with the earlier
+// file's owner and group. Sets `in_place` instead where no file can be made
+// beside the target, or it cannot have that owner and group.
+bool open_temp(Replacement* replacement) {
+  if (!name_temp(replacement)) {
+    replacement->in_place = true;
+    return true;
+  }
+  watch_signals();
+  hold_signals();
+  const int fd = mkstemp(replacement->temp_path);
+  const int error = errno;
+  if (fd >= 0) {
+    g_temp_path = replacement->temp_path;
+    g_temp_exists = 1;  // from here on a signal removes it
+  }
+  release_signals();
+  if (fd < 0) {
+    replacement->in_place = no_room_beside(error);
+    return replacement->in_place;
+  }
+  if (!give_owner(fd, *replacement)) {
+    close(fd);
+    remove_temp(replacement);
+    replacement->in_place = true;
+    return true;
+  }
+  replacement->stream = open_stream(fd);
+  if (replacement->stream == nullptr) {
+    close(fd);
+    remove_temp(replacement);
     return false;
   }
-  unsigned long long seed = reinterpret_cast<std::uintptr_t>(&attempt) >> 4U;
-  seed = seed * 0x9E3779B97F4A7C15ULL +
-         static_cast<unsigned long long>(attempt) * 0xBF58476D1CE4E5B9ULL;
-  for (int i = 0; i < kLetters; ++i) {
-    seed ^= seed >> 29U;
-    seed *= 0x94D049BB133111EBULL;
-    *end++ = "abcdefghijklmnopqrstuvwxyz012345"[seed >> 59U];
-  }
-  *end = '\0';
   return true;
-}
-
-// Drops the new file before anything is written to it.
-void drop_fresh(Replacement* replacement) {
-  std::fclose(replacement->stream);
-  replacement->stream = nullptr;
-  remove_file(replacement->fresh);
-  g_fresh_exists = 0;
-}
-
-// Creates the new file under a name of its own, with the earlier file's
-// owner and group. Sets `in_place` instead when the folder may not be
-// written or the new file cannot have that owner and group.
-bool open_fresh(Replacement* replacement) {
-  watch_signals();
-  for (int attempt = 0; attempt < kNameAttempts; ++attempt) {
-    if (!name_fresh(replacement, attempt)) {
-      return false;
-    }
-    g_fresh = replacement->fresh;
-    const Created created = create_fresh(replacement);
-    if (created == Created::kYes) {
-      g_fresh_exists = 1;  // from here on a signal removes it
-      if (!keep_owner(*replacement)) {
-        drop_fresh(replacement);
-        replacement->in_place = true;
-      }
-      return true;
-    }
-    if (created != Created::kNameTaken) {
-      replacement->in_place = created == Created::kFolderDenied;
-      return replacement->in_place;
-    }
-  }
-  return false;
 }
 
 // Closes the stream; true when every write and the close itself worked.
@@ -316,23 +388,12 @@ bool close_stream(Replacement* replacement) {
 }  // namespace
 
 bool begin_replacement(const char* path, Replacement* replacement) {
-  // Field by field: clearing the paths too would cost more than the run.
-  replacement->stream = nullptr;
-  replacement->in_place = false;
-  replacement->stores = false;
-  replacement->sole_name = false;
-  replacement->keeps_mode = false;
-  replacement->mode = 0;
-  replacement->owner = 0;
-  replacement->group = 0;
+  *replacement = Replacement{};
   if (!follow_links(path, replacement) || !inspect_target(replacement) ||
-      (!replacement->in_place && !open_fresh(replacement))) {
+      (!replacement->in_place && !open_temp(replacement))) {
     return false;
   }
-  if (replacement->in_place) {
-    replacement->stream = std::fopen(replacement->target, "wb");
-  }
-  return replacement->stream != nullptr;
+  return !replacement->in_place || open_in_place(replacement);
 }
 
 ReplacementEnd commit_replacement(Replacement* replacement) {
@@ -340,29 +401,33 @@ ReplacementEnd commit_replacement(Replacement* replacement) {
     return close_stream(replacement) ? ReplacementEnd::kDone
                                      : abandon_replacement(replacement);
   }
-  const bool moded = keep_mode(*replacement);
-  if (close_stream(replacement) && moded &&
-      move_over(replacement->fresh, replacement->target)) {
-    g_fresh_exists = 0;
+  const bool mode_given = give_mode(*replacement);
+  if (close_stream(replacement) && mode_given &&
+      move_over(replacement->temp_path, replacement->target)) {
+    g_temp_exists = 0;
     return ReplacementEnd::kDone;
   }
   return abandon_replacement(replacement);
 }
 
 ReplacementEnd abandon_replacement(Replacement* replacement) {
+  if (!replacement->in_place) {
+    if (replacement->stream != nullptr) {
+      close_stream(replacement);
+    }
+    remove_temp(replacement);
+    return ReplacementEnd::kFailed;
+  }
+  // In place, only a regular file keeps what was written. It is removed
+  // only where no one loses by it: no other name holds it, and it is the
+  // user's own. Removed before the stream closes, while the lock still
+  // keeps other runs waiting, which then find it gone and make it anew.
+  const bool removed = replacement->is_regular && replacement->single_link &&
+                       replacement->own_file &&
+                       std::remove(replacement->target) == 0;
   if (replacement->stream != nullptr) {
     close_stream(replacement);
   }
-  if (!replacement->in_place) {
-    remove_file(replacement->fresh);
-    g_fresh_exists = 0;
-    return ReplacementEnd::kFailed;
-  }
-  // In place, only a regular file holds what was written, and it may be
-  // removed only where it has no other name that would keep it.
-  if (!replacement->stores ||
-      (replacement->sole_name && remove_file(replacement->target))) {
-    return ReplacementEnd::kFailed;
-  }
-  return ReplacementEnd::kIncomplete;
+  return !replacement->is_regular || removed ? ReplacementEnd::kFailed
+                                             : ReplacementEnd::kIncomplete;
 }

@@ -66,23 +66,23 @@ TEST_F(FileFactsTest, KnowsTheOpenFileUnderEveryName) {
   };
   const FileFacts facts = describe_input();
   for (const Case& c : cases) {
-    EXPECT_EQ(names_file(path(c.name).c_str(), facts), c.same) << c.name;
+    EXPECT_EQ(is_same_file(path(c.name).c_str(), facts), c.same) << c.name;
   }
 }
 
 // A file on another device may have the same file number.
 TEST_F(FileFactsTest, NeedsTheDeviceAndTheFileNumberToMatch) {
   const FileFacts facts = describe_input();
-  ASSERT_TRUE(names_file(path("input").c_str(), facts));
+  ASSERT_TRUE(is_same_file(path("input").c_str(), facts));
   FileFacts other_device = facts;
   other_device.device ^= 1U;
-  EXPECT_FALSE(names_file(path("input").c_str(), other_device));
+  EXPECT_FALSE(is_same_file(path("input").c_str(), other_device));
   FileFacts other_number = facts;
   other_number.file_number ^= 1U;
-  EXPECT_FALSE(names_file(path("input").c_str(), other_number));
+  EXPECT_FALSE(is_same_file(path("input").c_str(), other_number));
   FileFacts unknown = facts;
   unknown.has_identity = false;
-  EXPECT_FALSE(names_file(path("input").c_str(), unknown));
+  EXPECT_FALSE(is_same_file(path("input").c_str(), unknown));
 }
 
 TEST_F(FileFactsTest, DescribesRegularFilesDirectoriesAndPipes) {
