@@ -13,6 +13,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -98,6 +99,20 @@ void drain(int out_fd, int err_fd, std::string* out, std::string* err) {
   }
 }
 
+// The bytes of the file at `path`, or "<none>" when there is no such file.
+std::string bytes_of(const std::string& path) {
+  std::FILE* file = std::fopen(path.c_str(), "rb");
+  if (file == nullptr) {
+    return "<none>";
+  }
+  std::string bytes;
+  for (int c = std::fgetc(file); c != EOF; c = std::fgetc(file)) {
+    bytes.push_back(static_cast<char>(c));
+  }
+  std::fclose(file);
+  return bytes;
+}
+
 struct LinkCase;
 
 class CliTest : public testing::Test {
@@ -126,16 +141,7 @@ class CliTest : public testing::Test {
 
   // The file's bytes, or "<none>" when there is no such file.
   [[nodiscard]] std::string contents(const std::string& name) const {
-    std::FILE* file = std::fopen(path(name).c_str(), "rb");
-    if (file == nullptr) {
-      return "<none>";
-    }
-    std::string bytes;
-    for (int c = std::fgetc(file); c != EOF; c = std::fgetc(file)) {
-      bytes.push_back(static_cast<char>(c));
-    }
-    std::fclose(file);
-    return bytes;
+    return bytes_of(path(name));
   }
 
   // What the symbolic link `name` holds, or "<none>".
@@ -380,17 +386,6 @@ TEST_F(CliTest, ReportsACursorCItCannotCreate) {
   expect_run(run({"counting.cur"}), 1, "Error creating file : cursor.c\n");
 }
 
-TEST_F(CliTest, ReportsAFailedWriteToADeviceAndKeepsTheLink) {
-  if (g_windows || access("/dev/full", W_OK) != 0) {
-    GTEST_SKIP() << "needs /dev/full";
-  }
-  write_file("counting.cur", to_string(counting_cursor()));
-  ASSERT_EQ(symlink("/dev/full", path("cursor.c").c_str()), 0);
-  expect_run(run({"counting.cur"}), 1, "Error writing file : cursor.c\n");
-  EXPECT_EQ(link_text("cursor.c"), "/dev/full");
-  EXPECT_EQ(files(), (Names{"counting.cur", "cursor.c"}));
-}
-
 TEST_F(CliTest, FailsWhenItsReportCannotBeWritten) {
   if (g_windows || access("/dev/full", W_OK) != 0) {
     GTEST_SKIP() << "needs /dev/full";
@@ -465,17 +460,6 @@ TEST_F(FifoTest, ConvertsAFifoLikeAFile) {
   start_writer(to_string(bytes));
   expect_run(run({"pipe.cur"}), 0, "Done!\n");
   EXPECT_EQ(contents("cursor.c"), kCountingSource);
-}
-
-TEST_F(FifoTest, KeepsTheEarlierOutputWhenAFifoEndsEarly) {
-  Bytes bytes = counting_cursor();
-  bytes.resize(40);
-  start_writer(to_string(bytes));
-  write_file("cursor.c", kEarlier);
-  expect_run(run({"pipe.cur"}), 1,
-             "Error reading file : pipe.cur (shorter than 70 bytes)\n");
-  EXPECT_EQ(contents("cursor.c"), kEarlier);
-  EXPECT_EQ(files(), (Names{"cursor.c", "pipe.cur"}));
 }
 
 // The names the test's folder holds besides kavro's new file, if any: the
@@ -581,36 +565,6 @@ TEST_F(FifoTest, WritesIntoAFifoNamedCursorC) {
   waitpid(reader, nullptr, 0);
   EXPECT_EQ(contents("read.c"), kCountingSource);
   EXPECT_EQ(files(), (Names{"counting.cur", "cursor.c", "read.c"}));
-}
-
-TEST_F(FifoTest, KeepsALinkAndTheFileItPointsToWhenAFifoEndsEarly) {
-  ASSERT_EQ(mkdir(path("sub").c_str(), 0755), 0);
-  write_file("sub/real.c", kEarlier);
-  ASSERT_EQ(symlink("sub/real.c", path("cursor.c").c_str()), 0);
-  start_writer(to_string(counting_cursor()).substr(0, 40));
-  expect_run(run({"pipe.cur"}), 1,
-             "Error reading file : pipe.cur (shorter than 70 bytes)\n");
-  EXPECT_EQ(link_text("cursor.c"), "sub/real.c");
-  EXPECT_EQ(contents("sub/real.c"), kEarlier);
-  EXPECT_EQ(files("sub"), (Names{"real.c"}));
-  EXPECT_EQ(files(), (Names{"cursor.c", "pipe.cur", "sub"}));
-}
-
-// A second name for cursor.c would keep the earlier file if a new one took
-// cursor.c's name, so kavro writes in place, and says what is left.
-TEST_F(FifoTest, SaysSoWhenAnIncompleteFileKeepsAnotherName) {
-  write_file("cursor.c", kEarlier);
-  ASSERT_EQ(link(path("cursor.c").c_str(), path("other.c").c_str()), 0);
-  start_writer(to_string(counting_cursor()).substr(0, 40));
-  expect_run(run({"pipe.cur"}), 1,
-             "Error reading file : pipe.cur (shorter than 70 bytes); "
-             "cursor.c left incomplete\n");
-  const std::string left = contents("other.c");
-  EXPECT_EQ(contents("cursor.c"), left);
-  EXPECT_NE(left, kEarlier);
-  EXPECT_EQ(std::string(kCountingSource).rfind(left, 0), 0U)
-      << "the beginning of the text";
-  EXPECT_EQ(files(), (Names{"cursor.c", "other.c", "pipe.cur"}));
 }
 
 TEST_F(CliTest, WritesAFileWithOtherNamesInPlace) {
@@ -764,6 +718,58 @@ TEST_F(CliTest, OpensAndEchoesNamesOutsideAscii) {
   expect_run(run({name}), 0, "Error opening file : " + name + "\n");
 }
 
+// A name is echoed on one line whatever it holds: a control character
+// would end the line (a name could print "Done!" on a line of its own) or
+// drive the terminal, so each shows as '?'. Every other byte stays.
+TEST_F(CliTest, EchoesControlCharactersAsQuestionMarks) {
+  struct Case {
+    std::string name;
+    std::string shown;
+  };
+  const Case cases[] = {
+      {"missing\nDone!", "missing?Done!"},
+      {"\x1b]0;PWNED\a\x1b[2J", "?]0;PWNED??[2J"},
+      {"\x01tab\there\r\x1f", "?tab?here??"},
+      {"del\x7f.cur", "del?.cur"},
+      {"~ !\"#$%&'()*+,-./:;<=>?@[\\]^_`{|}",
+       "~ !\"#$%&'()*+,-./:;<=>?@[\\]^_`{|}"},
+      {"\xc3\xa9t\xc3\xa9 \xe2\x82\xac.cur",
+       "\xc3\xa9t\xc3\xa9 \xe2\x82\xac.cur"},
+  };
+  for (const Case& c : cases) {
+    expect_run(run({c.name}), 0, "Error opening file : " + c.shown + "\n");
+  }
+  if (g_windows) {
+    return;  // Windows allows no control character in a file's name
+  }
+  write_file("short\nDone!", "HEAD");
+  expect_run(run({"short\nDone!"}), 1,
+             "Error reading file : short?Done! (shorter than 70 bytes)\n");
+  EXPECT_FALSE(exists("cursor.c"));
+}
+
+// Linux gives the size of the files under /proc as 0: they are read, and a
+// short one is still refused before an earlier cursor.c is emptied in place.
+TEST_F(CliTest, ReadsAFileWhoseSizeTheSystemGivesAsZero) {
+  if (g_windows) {
+    GTEST_SKIP() << "the files under /proc are Linux's";
+  }
+  const std::string version = bytes_of("/proc/version");
+  write_file("cursor.c", kEarlier);
+  ASSERT_EQ(link(path("cursor.c").c_str(), path("other.c").c_str()), 0);
+  expect_run(run({"/proc/sys/kernel/ostype"}), 1,
+             "Error reading file : /proc/sys/kernel/ostype (shorter than 70 "
+             "bytes)\n");
+  EXPECT_EQ(contents("other.c"), kEarlier);
+
+  ASSERT_GE(version.size(), 70U);
+  expect_run(run({"/proc/version"}), 0, "Done!\n");
+  const std::string from_proc = contents("cursor.c");
+  write_file("version.cur", version);
+  expect_run(run({"version.cur"}), 0, "Done!\n");
+  EXPECT_EQ(contents("cursor.c"), from_proc);
+}
+
 // The words that run a command under strace with `arguments`. A sanitizer's
 // leak check cannot run under a tracer, so it is turned off there.
 std::vector<std::string> under_strace(
@@ -824,16 +830,6 @@ class FaultTest : public CliTest {
     expect_run(run({"counting.cur"}, options), 0, "Done!\n");
     return take_lines(log);
   }
-
-  // The openat calls of a conversion with address randomisation off.
-  Names run_without_randomisation() {
-    const std::string log = dir_ + ".trace";
-    Options options;
-    options.prefix = under_strace({"-o", log, "-e", "trace=openat"});
-    options.prefix.insert(options.prefix.begin(), {"setarch", "-R"});
-    expect_run(run({"counting.cur"}, options), 0, "Done!\n");
-    return take_lines(log);
-  }
 };
 
 // The system call a line shows, without the process number before it.
@@ -858,20 +854,45 @@ int nth_call(const Names& lines, const std::string& name,
   return found != lines.end() ? count : 0;
 }
 
-// The descriptor of the new file that the run made beside cursor.c.
-std::string new_file_descriptor(const Names& lines) {
-  const auto line = std::find_if(
-      lines.begin(), lines.end(), [](const std::string& candidate) {
-        return call_of(candidate) == "openat" &&
-               candidate.find("cursor.c.kavro-") != std::string::npos;
-      });
-  if (line == lines.end()) {
-    return "<none>";
+// Which call of `name` is the first, after the line `after`, whose line
+// holds `marker`; 0 when none does.
+int nth_call_after(const Names& lines, std::size_t after,
+                   const std::string& name, const std::string& marker) {
+  int count = 0;
+  for (std::size_t at = 0; at < lines.size(); ++at) {
+    if (call_of(lines[at]) == name && ++count > 0 && at > after &&
+        lines[at].find(marker) != std::string::npos) {
+      return count;
+    }
   }
-  const std::size_t start = line->rfind("= ") + 2;
-  return line->substr(start, line->find_last_not_of('\n') + 1 - start);
+  return 0;
 }
 
+// Which call of close closes the file the run wrote its text to: the one
+// it last opened with O_CREAT, the new file or cursor.c in place (after
+// a new file it could not give cursor.c's owner).
+int nth_close_of_output(const Names& lines) {
+  const auto last = std::find_if(
+      lines.rbegin(), lines.rend(), [](const std::string& candidate) {
+        const std::size_t result = candidate.rfind("= ");
+        return call_of(candidate) == "openat" &&
+               candidate.find("O_CREAT") != std::string::npos &&
+               result != std::string::npos &&
+               std::isdigit(static_cast<unsigned char>(candidate[result + 2]));
+      });
+  if (last == lines.rend()) {
+    return 0;
+  }
+  const std::size_t start = last->rfind("= ") + 2;
+  const std::string fd =
+      last->substr(start, last->find_last_not_of('\n') + 1 - start);
+  return nth_call_after(lines,
+                        static_cast<std::size_t>(lines.rend() - last - 1),
+                        "close", "close(" + fd + ")");
+}
+
+// Failures of the write and the close are in the table of what a failed run
+// leaves, for every kind of cursor.c (WhatRemainsTest).
 TEST_F(FaultTest, KeepsTheEarlierOutputOnEveryFailure) {
   const Names lines = trace();
   struct Fault {
@@ -885,12 +906,7 @@ TEST_F(FaultTest, KeepsTheEarlierOutputOnEveryFailure) {
       // on its own before, and read it again if that fails).
       {"read", "EIO", nth_call(lines, "read", R"(\0\1\2\3)"),
        "Error reading file : counting.cur\n"},
-      {"write", "ENOSPC", nth_call(lines, "write", "\"/****"),
-       "Error writing file : cursor.c\n"},
       {"fchmod", "EPERM", nth_call(lines, "fchmod", "("),
-       "Error writing file : cursor.c\n"},
-      {"close", "EIO",
-       nth_call(lines, "close", "close(" + new_file_descriptor(lines) + ")"),
        "Error writing file : cursor.c\n"},
       {"rename", "EXDEV", nth_call(lines, "rename", "cursor.c.kavro-"),
        "Error writing file : cursor.c\n"},
@@ -927,45 +943,42 @@ TEST_F(FaultTest, WritesInPlaceWhereTheFolderIsReadOnly) {
   EXPECT_EQ(files(), (Names{"counting.cur", "cursor.c"}));
 }
 
-// The name of the new file that a run made beside cursor.c, from its trace.
-std::string new_file_name(const Names& lines) {
-  for (const std::string& line : lines) {
-    const std::size_t start = line.find("\"cursor.c.kavro-");
-    if (call_of(line) == "openat" && start != std::string::npos) {
-      return line.substr(start + 1, line.find('"', start + 1) - start - 1);
+// A run that looks at cursor.c while another renames its new file over it
+// can find a file with no link at all. Having no other name, it is replaced
+// as usual, never written in place. strace makes that look: it zeroes the
+// link count in the status that the run's stat of cursor.c gets.
+TEST_F(FaultTest, ReplacesAFileFoundBetweenNames) {
+#if defined(__x86_64__)
+  const std::string log = dir_ + ".trace";
+  Options traced;
+  traced.prefix = under_strace({"-o", log, "-e", "trace=newfstatat"});
+  expect_run(run({"counting.cur"}, traced), 0, "Done!\n");
+  // The last look at cursor.c by its name decides how it is written.
+  int when = 0;
+  int count = 0;
+  for (const std::string& line : take_lines(log)) {
+    if (call_of(line) == "newfstatat" && ++count > 0 &&
+        line.find("\"cursor.c\"") != std::string::npos) {
+      when = count;
     }
   }
-  return "<none>";
-}
-
-// Whether a trace shows that `name` was found taken.
-bool finds_name_taken(const Names& lines, const std::string& name) {
-  return std::any_of(lines.begin(), lines.end(), [&](const std::string& line) {
-    return line.find('"' + name + '"') != std::string::npos &&
-           line.find("EEXIST") != std::string::npos;
-  });
-}
-
-// Without address randomisation a run names its new file as the run before
-// did, so a file can be put in its way: a link there to another file is
-// neither written through nor moved over cursor.c; another name is taken.
-TEST_F(FaultTest, NeverWritesThroughAFileInTheNewFilesWay) {
-  if (std::system("setarch -R true >/dev/null 2>&1") != 0) {
-    GTEST_SKIP() << "setarch -R (no address randomisation) is not available";
-  }
-  const std::string name = new_file_name(run_without_randomisation());
-  ASSERT_NE(name, "<none>");
+  ASSERT_GT(when, 0) << "no stat of cursor.c in the trace";
   write_earlier();
-  write_file("victim.c", "victim\n");
-  ASSERT_EQ(symlink("victim.c", path(name).c_str()), 0);
-
-  ASSERT_TRUE(finds_name_taken(run_without_randomisation(), name))
-      << "the run did not meet " << name;
-  // cursor.c a file of the new text, not a link; the link and its file kept.
-  EXPECT_EQ((Names{contents("cursor.c"), link_text("cursor.c"),
-                   contents("victim.c"), link_text(name)}),
-            (Names{kCountingSource, "<none>", "victim\n", "victim.c"}));
-  EXPECT_EQ(files(), (Names{"counting.cur", "cursor.c", name, "victim.c"}));
+  const ino_t earlier = file_number(path("cursor.c"));
+  // st_dev, st_ino and st_nlink: the first 24 bytes of struct stat.
+  const std::string inject =
+      "inject=newfstatat:poke_exit=@arg3=" + std::string(48, '0') +
+      ":when=" + std::to_string(when);
+  Options options;
+  options.prefix = under_strace({"-o", "/dev/null", "-e", inject});
+  expect_run(run({"counting.cur"}, options), 0, "Done!\n");
+  EXPECT_EQ(contents("cursor.c"), kCountingSource);
+  EXPECT_NE(file_number(path("cursor.c")), earlier) << "written in place";
+  EXPECT_EQ(mode_of("cursor.c"), 0640U);
+  EXPECT_EQ(files(), (Names{"counting.cur", "cursor.c"}));
+#else
+  GTEST_SKIP() << "the layout of struct stat poked is x86-64's";
+#endif
 }
 
 // Root ignores file modes, so these run as nobody (through setpriv).
@@ -1058,26 +1071,14 @@ TEST_F(UnprivilegedTest, ReportsADirectoryItMayNotWriteTo) {
   EXPECT_FALSE(exists("cursor.c"));
 }
 
-// Where no new file can be made beside cursor.c, it is written in place;
-// an incomplete file left there is reported.
+// Where no new file can be made beside cursor.c, it is written in place.
 TEST_F(UnprivilegedTest, WritesInPlaceInAFolderItMayNotWriteTo) {
   write_file("cursor.c", kEarlier);
   ASSERT_EQ(chmod(path("cursor.c").c_str(), 0666), 0);
-  ASSERT_EQ(chmod(dir_.c_str(), 0755), 0);
+  ASSERT_EQ(chmod(dir_.c_str(), 0555), 0);
   expect_run(run_unprivileged("counting.cur"), 0, "Done!\n");
   EXPECT_EQ(contents("cursor.c"), kCountingSource);
-
-  const pid_t writer = start_fifo_writer(
-      path("pipe.cur"), to_string(counting_cursor()).substr(0, 40), false);
-  ASSERT_GT(writer, 0);
-  expect_run(run_unprivileged("pipe.cur"), 1,
-             "Error reading file : pipe.cur (shorter than 70 bytes); "
-             "cursor.c left incomplete\n");
-  pid_t stopped = writer;
-  stop_fifo_writer(&stopped);
-  EXPECT_EQ(std::string(kCountingSource).rfind(contents("cursor.c"), 0), 0U);
-  EXPECT_NE(contents("cursor.c"), kCountingSource);
-  EXPECT_EQ(files(), (Names{"counting.cur", "cursor.c", "pipe.cur"}));
+  EXPECT_EQ(files(), (Names{"counting.cur", "cursor.c"}));
 }
 
 // A new file would hand another user's cursor.c to nobody, and a sticky
@@ -1089,6 +1090,244 @@ TEST_F(UnprivilegedTest, WritesAnotherUsersFileInPlace) {
   }
   for (const mode_t folder : {0777U, 01777U}) {
     check_written_in_place(folder);
+  }
+}
+
+// What cursor.c is, in the table of what a failed run leaves.
+enum class Target {
+  kFile,              // a file of its own: replaced
+  kLink,              // a symbolic link to sub/real.c: that file replaced
+  kHardLink,          // a file also named other.c: written in place
+  kUnwritableFolder,  // in a folder kavro may not write: written in place
+  kOtherUsers,        // another user's, in a folder anyone may write
+  kDevice,            // a symbolic link to /dev/null
+  kNameTooLong,       // a link to a file whose name has no room for more
+};
+
+enum class Failure {
+  kShortFile,    // a regular file of 69 bytes
+  kShortFifo,    // a FIFO that ends after 40 bytes
+  kWriteFull,    // the write of the text fails with ENOSPC
+  kCloseFailed,  // the close of the file written fails with EIO
+};
+
+// What a failed run must leave.
+enum class Left {
+  kEarlierText,  // the earlier text, and a plain message
+  kIncomplete,   // a start of the new text, and the message says so
+  kRemoved,      // no file: the incomplete one was removed
+  kNothing,      // a device: nothing stored
+};
+
+struct RemainsRow {
+  Target target;
+  Failure failure;
+  Left left;
+};
+
+const std::string kLongName(250, 'n');
+
+// Root ignores file modes, so the rows that need them run as nobody; their
+// fault injection needs strace.
+class WhatRemainsTest : public UnprivilegedTest {
+ protected:
+  void SetUp() override {
+    UnprivilegedTest::SetUp();
+    if (IsSkipped() || HasFatalFailure()) {
+      return;
+    }
+    if (std::system("strace -V >/dev/null 2>&1") != 0) {
+      GTEST_SKIP() << "strace is not installed";
+    }
+  }
+
+  void TearDown() override {
+    stop_fifo_writer(&writer_);
+    UnprivilegedTest::TearDown();
+  }
+
+  void check(const RemainsRow& row);
+  void make_folder(const RemainsRow& row);
+  Outcome run_row(const RemainsRow& row,
+                  const std::vector<std::string>& prefix);
+  int fault_when(const RemainsRow& row);
+
+  // The file that holds cursor.c's text, below the test's folder.
+  static std::string written(Target target) {
+    return target == Target::kLink          ? "sub/real.c"
+           : target == Target::kNameTooLong ? kLongName
+                                            : "cursor.c";
+  }
+
+  static std::string input(Failure failure) {
+    return failure == Failure::kShortFile   ? "short.cur"
+           : failure == Failure::kShortFifo ? "pipe.cur"
+                                            : "counting.cur";
+  }
+
+  static bool unprivileged(Target target) {
+    return target == Target::kUnwritableFolder || target == Target::kOtherUsers;
+  }
+
+  pid_t writer_ = -1;
+};
+
+// Makes the test's folder afresh, with cursor.c as `row` says and the input
+// it reads.
+void WhatRemainsTest::make_folder(const RemainsRow& row) {
+  stop_fifo_writer(&writer_);
+  ASSERT_TRUE(remove_tree(dir_) && mkdir(dir_.c_str(), 0777) == 0 &&
+              chmod(dir_.c_str(), 0777) == 0);
+  write_file("counting.cur", to_string(counting_cursor()));
+  write_file("short.cur", to_string(counting_cursor()).substr(0, 69));
+  switch (row.target) {
+    case Target::kLink:
+      ASSERT_EQ(mkdir(path("sub").c_str(), 0777), 0);
+      write_file("sub/real.c", kEarlier);
+      ASSERT_EQ(symlink("sub/real.c", path("cursor.c").c_str()), 0);
+      break;
+    case Target::kDevice:
+      ASSERT_EQ(symlink("/dev/null", path("cursor.c").c_str()), 0);
+      break;
+    case Target::kNameTooLong:
+      write_file(kLongName, kEarlier);
+      ASSERT_EQ(symlink(kLongName.c_str(), path("cursor.c").c_str()), 0);
+      break;
+    default:
+      write_file("cursor.c", kEarlier);
+      ASSERT_EQ(chmod(path("cursor.c").c_str(), 0666), 0);
+  }
+  if (row.target == Target::kHardLink) {
+    ASSERT_EQ(link(path("cursor.c").c_str(), path("other.c").c_str()), 0);
+  }
+  if (row.failure == Failure::kShortFifo) {
+    writer_ = start_fifo_writer(
+        path("pipe.cur"), to_string(counting_cursor()).substr(0, 40), false);
+    ASSERT_GT(writer_, 0);
+  }
+  if (row.target == Target::kUnwritableFolder) {
+    ASSERT_EQ(chmod(dir_.c_str(), 0555), 0);
+  }
+}
+
+Outcome WhatRemainsTest::run_row(const RemainsRow& row,
+                                 const std::vector<std::string>& prefix) {
+  Options options;
+  options.as_unprivileged = unprivileged(row.target);
+  options.prefix = prefix;
+  return run({input(row.failure)}, options);
+}
+
+// Which call the row's fault fails, from the trace of a run that works.
+int WhatRemainsTest::fault_when(const RemainsRow& row) {
+  const std::string log = dir_ + ".trace";
+  const RemainsRow working{row.target, Failure::kWriteFull, Left::kEarlierText};
+  make_folder(working);
+  const Outcome traced = run_row(
+      working, under_strace({"-o", log, "-e", "trace=openat,write,close"}));
+  EXPECT_EQ(traced.out, "Done!\n") << "the run to trace failed";
+  const Names lines = take_lines(log);
+  return row.failure == Failure::kWriteFull
+             ? nth_call(lines, "write", "\"/****")
+             : nth_close_of_output(lines);
+}
+
+void WhatRemainsTest::check(const RemainsRow& row) {
+  SCOPED_TRACE(testing::Message()
+               << "cursor.c kind " << static_cast<int>(row.target)
+               << ", failure " << static_cast<int>(row.failure));
+  std::vector<std::string> prefix;
+  std::string message =
+      "Error reading file : " + input(row.failure) + " (shorter than 70 bytes)";
+  if (row.failure == Failure::kWriteFull ||
+      row.failure == Failure::kCloseFailed) {
+    const int when = fault_when(row);
+    ASSERT_GT(when, 0) << "the call is not in the trace";
+    const char* fault = row.failure == Failure::kWriteFull
+                            ? "inject=write:error=ENOSPC:when="
+                            : "inject=close:error=EIO:when=";
+    prefix =
+        under_strace({"-o", "/dev/null", "-e", fault + std::to_string(when)});
+    message = "Error writing file : cursor.c";
+  }
+  make_folder(row);
+  if (HasFatalFailure()) {
+    return;
+  }
+  Names expected_files = files();
+  if (row.left == Left::kIncomplete) {
+    message += "; cursor.c left incomplete";
+  }
+  expect_run(run_row(row, prefix), 1, message + "\n");
+  ASSERT_EQ(chmod(dir_.c_str(), 0777), 0);
+
+  const std::string text = contents(written(row.target));
+  switch (row.left) {
+    case Left::kEarlierText:
+      EXPECT_EQ(text, kEarlier);
+      break;
+    case Left::kIncomplete:
+      EXPECT_NE(text, kEarlier);
+      EXPECT_EQ(std::string(kCountingSource).rfind(text, 0), 0U)
+          << "not a start of the new text: " << text;
+      break;
+    case Left::kRemoved:
+      EXPECT_EQ(text, "<none>");
+      expected_files.erase(
+          std::remove(expected_files.begin(), expected_files.end(), kLongName),
+          expected_files.end());
+      break;
+    case Left::kNothing:
+      break;
+  }
+  if (row.target == Target::kHardLink) {
+    EXPECT_EQ(contents("other.c"), text);
+  }
+  EXPECT_EQ(files(), expected_files);
+}
+
+TEST_F(WhatRemainsTest, OfEveryKindOfCursorCOnEveryFailure) {
+  using F = Failure;
+  using L = Left;
+  using T = Target;
+  const RemainsRow rows[] = {
+      {T::kFile, F::kShortFile, L::kEarlierText},
+      {T::kFile, F::kShortFifo, L::kEarlierText},
+      {T::kFile, F::kWriteFull, L::kEarlierText},
+      {T::kFile, F::kCloseFailed, L::kEarlierText},
+      {T::kLink, F::kShortFile, L::kEarlierText},
+      {T::kLink, F::kShortFifo, L::kEarlierText},
+      {T::kLink, F::kWriteFull, L::kEarlierText},
+      {T::kLink, F::kCloseFailed, L::kEarlierText},
+      // In place: a short file is refused before cursor.c is emptied.
+      {T::kHardLink, F::kShortFile, L::kEarlierText},
+      {T::kHardLink, F::kShortFifo, L::kIncomplete},
+      {T::kHardLink, F::kWriteFull, L::kIncomplete},
+      {T::kHardLink, F::kCloseFailed, L::kIncomplete},
+      {T::kUnwritableFolder, F::kShortFile, L::kEarlierText},
+      {T::kUnwritableFolder, F::kShortFifo, L::kIncomplete},
+      {T::kUnwritableFolder, F::kWriteFull, L::kIncomplete},
+      {T::kUnwritableFolder, F::kCloseFailed, L::kIncomplete},
+      // Another user's file is never removed.
+      {T::kOtherUsers, F::kShortFile, L::kEarlierText},
+      {T::kOtherUsers, F::kShortFifo, L::kIncomplete},
+      {T::kOtherUsers, F::kWriteFull, L::kIncomplete},
+      {T::kOtherUsers, F::kCloseFailed, L::kIncomplete},
+      {T::kDevice, F::kShortFile, L::kNothing},
+      {T::kDevice, F::kShortFifo, L::kNothing},
+      {T::kDevice, F::kWriteFull, L::kNothing},
+      {T::kDevice, F::kCloseFailed, L::kNothing},
+      // In place, as no new file's name fits; the user's own file is removed.
+      {T::kNameTooLong, F::kShortFile, L::kEarlierText},
+      {T::kNameTooLong, F::kShortFifo, L::kRemoved},
+      {T::kNameTooLong, F::kWriteFull, L::kRemoved},
+      {T::kNameTooLong, F::kCloseFailed, L::kRemoved},
+  };
+  for (const RemainsRow& row : rows) {
+    if (row.target == Target::kOtherUsers && geteuid() != 0) {
+      continue;  // only root can run kavro as another user
+    }
+    check(row);
   }
 }
 

@@ -129,8 +129,8 @@ TEST_F(ReplacementTest, GivesTheNewFileItsPermissionBits) {
     mode_t mode;  // of the earlier file
     mode_t expected;
   };
-  for (const Case& c : {Case{false, 0, 0644}, Case{true, 0640, 0640},
-                        Case{true, 0755, 0755}}) {
+  for (const Case& c :
+       {Case{false, 0, 0644}, Case{true, 0640, 0640}, Case{true, 0755, 0755}}) {
     std::remove(path("out.c").c_str());
     if (c.earlier) {
       write_file("out.c", kEarlier);
@@ -201,9 +201,8 @@ TEST_F(ReplacementTest, EmptiesAFileInPlaceOnlyOnceItHoldsTheLock) {
     }
     usleep(300000);  // while the test's begin_replacement waits
     struct stat status {};
-    _exit(fstat(fd, &status) == 0 && status.st_size == sizeof kEarlier - 1
-              ? 0
-              : 1);
+    _exit(fstat(fd, &status) == 0 && status.st_size == sizeof kEarlier - 1 ? 0
+                                                                           : 1);
   }
   close(locked[1]);
   char byte = 0;
