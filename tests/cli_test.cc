@@ -1331,6 +1331,279 @@ TEST_F(WhatRemainsTest, OfEveryKindOfCursorCOnEveryFailure) {
   }
 }
 
+// Runs at once in one folder. Each run's report goes to a file in a folder
+// of its own, so that the test's folder holds only what kavro leaves.
+class CrowdTest : public CliTest {
+ protected:
+  void SetUp() override {
+    if (g_windows) {
+      GTEST_SKIP() << "the runs are started and watched with POSIX calls";
+    }
+    CliTest::SetUp();
+    reports_ = make_temp_dir("kavro-reports");
+    ASSERT_NE(reports_, "");
+  }
+
+  void TearDown() override {
+    for (const pid_t pid : running_) {
+      if (pid > 0) {  // never -1, which would signal every process
+        kill(pid, SIGKILL);
+        waitpid(pid, nullptr, 0);
+      }
+    }
+    for (const int fd : fifo_fds_) {
+      close(fd);
+    }
+    if (!reports_.empty()) {
+      EXPECT_TRUE(remove_tree(reports_));
+    }
+    CliTest::TearDown();
+  }
+
+  // Starts `words` in the test's folder, reading `input_fd` (or nothing).
+  // Returns the run's number.
+  std::size_t start(const std::vector<std::string>& words, int input_fd = -1);
+  // Waits for every run; their reports, in the order they were started.
+  Names reports();
+  // Whether run `run` has ended; reaps it.
+  bool has_ended(std::size_t run);
+  // Makes the FIFO `name` and holds it open for writing, so that a run can
+  // open it at once and then waits for what fill_fifo writes.
+  void open_fifo(const std::string& name);
+  void fill_fifo(std::size_t fifo, const std::string& bytes);
+
+  std::string reports_;
+  std::vector<pid_t> running_;  // -1 once reaped
+  std::vector<int> statuses_;
+  std::vector<int> fifo_fds_;
+};
+
+std::size_t CrowdTest::start(const std::vector<std::string>& words,
+                             int input_fd) {
+  const std::string report = reports_ + "/" + std::to_string(running_.size());
+  std::vector<std::string> all = words;
+  std::vector<char*> argv(all.size() + 1, nullptr);
+  std::transform(all.begin(), all.end(), argv.begin(),
+                 [](std::string& word) { return word.data(); });
+  const pid_t child = fork();
+  if (child == 0) {
+    const int in = input_fd >= 0 ? input_fd : open("/dev/null", O_RDONLY);
+    const int out = open(report.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    if (chdir(dir_.c_str()) != 0 || in < 0 || out < 0 || dup2(in, 0) < 0 ||
+        dup2(out, 1) < 0 || dup2(out, 2) < 0) {
+      _exit(126);
+    }
+    for (const int signal_number : {SIGPIPE, SIGINT, SIGTERM, SIGHUP}) {
+      std::signal(signal_number, SIG_DFL);
+    }
+    execvp(argv[0], argv.data());
+    _exit(127);
+  }
+  running_.push_back(child);
+  statuses_.push_back(-1);
+  return running_.size() - 1;
+}
+
+bool CrowdTest::has_ended(std::size_t run) {
+  int status = 0;
+  if (running_[run] > 0 && waitpid(running_[run], &status, WNOHANG) > 0) {
+    running_[run] = -1;
+    statuses_[run] = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  }
+  return running_[run] < 0;
+}
+
+Names CrowdTest::reports() {
+  Names all;
+  for (std::size_t run = 0; run < running_.size(); ++run) {
+    int status = 0;
+    if (running_[run] > 0) {
+      waitpid(running_[run], &status, 0);
+      running_[run] = -1;
+      statuses_[run] = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+    all.push_back(bytes_of(reports_ + "/" + std::to_string(run)) + "status " +
+                  std::to_string(statuses_[run]));
+  }
+  return all;
+}
+
+void CrowdTest::open_fifo(const std::string& name) {
+  ASSERT_EQ(mkfifo(path(name).c_str(), 0666), 0);
+  // Linux opens a FIFO for reading and writing without waiting.
+  const int fd = open(path(name).c_str(), O_RDWR);
+  ASSERT_GE(fd, 0);
+  fifo_fds_.push_back(fd);
+}
+
+void CrowdTest::fill_fifo(std::size_t fifo, const std::string& bytes) {
+  ASSERT_EQ(write(fifo_fds_[fifo], bytes.data(), bytes.size()),
+            static_cast<ssize_t>(bytes.size()));
+}
+
+// How long a crowd may take to reach the point a test waits for.
+constexpr int kCrowdWaitMs = 60000;
+
+// Good runs beside runs whose input ends early, again and again: the good
+// text is never lost, cut short or emptied, not even for a moment, and no
+// run in place ever reports a file left incomplete.
+TEST_F(CrowdTest, GoodRunsBesideFailingOnesLoseNothing) {
+  write_file("counting.cur", to_string(counting_cursor()));
+  write_file("cursor.c", kCountingSource);
+  const std::string short_input = to_string(counting_cursor()).substr(0, 69);
+  constexpr int kRounds = 4;
+  constexpr int kPairs = 30;
+  Names expected;
+  int torn_reads = 0;
+  for (int round = 0; round < kRounds; ++round) {
+    const std::size_t first = running_.size();
+    for (int pair = 0; pair < kPairs; ++pair) {
+      start({g_command.back(), "counting.cur"});
+      int ends[2];
+      ASSERT_EQ(pipe(ends), 0);
+      ASSERT_EQ(write(ends[1], short_input.data(), short_input.size()),
+                static_cast<ssize_t>(short_input.size()));
+      close(ends[1]);
+      start({g_command.back(), "/dev/stdin"}, ends[0]);
+      close(ends[0]);
+      expected.emplace_back("Done!\nstatus 0");
+      expected.emplace_back(
+          "Error reading file : /dev/stdin (shorter than 70 bytes)\n"
+          "status 1");
+    }
+    for (std::size_t run = first; run < running_.size();) {
+      torn_reads += contents("cursor.c") != kCountingSource ? 1 : 0;
+      run += has_ended(run) ? 1U : 0U;
+    }
+  }
+  EXPECT_EQ(torn_reads, 0);
+  EXPECT_EQ(reports(), expected);
+  EXPECT_EQ(contents("cursor.c"), kCountingSource);
+  EXPECT_EQ(files(), (Names{"counting.cur", "cursor.c"}));
+}
+
+// A cursor file whose 64 mask bytes are all `value`.
+std::string cursor_of(unsigned char value) {
+  return "HEADER" + std::string(64, static_cast<char>(value));
+}
+
+// Whether process `pid` holds the file `path` open.
+bool holds_open(pid_t pid, const std::string& path) {
+  const std::string fds = "/proc/" + std::to_string(pid) + "/fd";
+  DIR* listing = opendir(fds.c_str());
+  if (listing == nullptr) {
+    return false;
+  }
+  bool found = false;
+  for (const dirent* entry = readdir(listing); entry != nullptr && !found;
+       entry = readdir(listing)) {
+    char target[4096];
+    const std::string link = fds + "/" + entry->d_name;
+    const ssize_t got = readlink(link.c_str(), target, sizeof target);
+    found =
+        got > 0 && path == std::string(target, static_cast<std::size_t>(got));
+  }
+  closedir(listing);
+  return found;
+}
+
+// Runs at once that write a hard-linked cursor.c in place take turns: the
+// file ends as one input's whole conversion. All of them have cursor.c open
+// before any has its input; the inputs of long text come first, those of
+// short text only once the others could end, so that runs writing over
+// each other would leave a short text followed by the end of a long one.
+TEST_F(CrowdTest, RunsInPlaceAtOnceLeaveOneWholeConversion) {
+  write_file("long.cur", cursor_of(255));
+  write_file("short.cur", cursor_of(0));
+  Names whole;
+  for (const char* name : {"long.cur", "short.cur"}) {
+    expect_run(run({name}), 0, "Done!\n");
+    whole.push_back(contents("cursor.c"));
+  }
+  ASSERT_GT(whole[0].size(), whole[1].size());
+  ASSERT_EQ(link(path("cursor.c").c_str(), path("other.c").c_str()), 0);
+  constexpr int kRuns = 12;
+  Names expected;
+  for (int run = 0; run < kRuns; ++run) {
+    const std::string name = "in" + std::to_string(run) + ".cur";
+    open_fifo(name);
+    ASSERT_FALSE(HasFatalFailure());
+    start({g_command.back(), name});
+    expected.emplace_back("Done!\nstatus 0");
+  }
+  char real_dir[4096];
+  ASSERT_NE(realpath(dir_.c_str(), real_dir), nullptr);
+  const std::string cursor_c = std::string(real_dir) + "/cursor.c";
+  for (int run = 0, waited = 0; run < kRuns; waited += 1) {
+    ASSERT_LT(waited, kCrowdWaitMs)
+        << "run " << run << " never opened cursor.c";
+    if (holds_open(running_[static_cast<std::size_t>(run)], cursor_c)) {
+      ++run;
+    } else {
+      usleep(1000);
+    }
+  }
+  for (int run = 0; run < kRuns; run += 2) {
+    fill_fifo(static_cast<std::size_t>(run), cursor_of(255));
+  }
+  for (int waited = 0; waited < 1000; ++waited) {
+    bool all_long_ended = true;
+    for (std::size_t run = 0; run < kRuns; run += 2) {
+      all_long_ended = has_ended(run) && all_long_ended;
+    }
+    if (all_long_ended) {
+      break;
+    }
+    usleep(1000);
+  }
+  for (int run = 1; run < kRuns; run += 2) {
+    fill_fifo(static_cast<std::size_t>(run), cursor_of(0));
+  }
+  EXPECT_EQ(reports(), expected);
+  const std::string left = contents("cursor.c");
+  EXPECT_TRUE(left == whole[0] || left == whole[1]) << left;
+  EXPECT_EQ(contents("other.c"), left);
+}
+
+// Without address randomisation (as under gdb or valgrind) runs still draw
+// names of their own: many that hold their new files at once all end well.
+TEST_F(CrowdTest, RunsWithoutAddressRandomisationNeverMeet) {
+  if (std::system("setarch -R true >/dev/null 2>&1") != 0) {
+    GTEST_SKIP() << "setarch -R (no address randomisation) is not available";
+  }
+  write_file("cursor.c", kEarlier);
+  constexpr std::size_t kRuns = 80;
+  Names expected;
+  Names left = {"cursor.c"};
+  for (std::size_t run = 0; run < kRuns; ++run) {
+    const std::string name = "in" + std::to_string(run) + ".cur";
+    open_fifo(name);
+    ASSERT_FALSE(HasFatalFailure());
+    start({"setarch", "-R", g_command.back(), name});
+    expected.emplace_back("Done!\nstatus 0");
+    left.push_back(name);
+  }
+  std::sort(left.begin(), left.end());
+  // Until every run holds its new file, or has ended without one.
+  for (int waited = 0;; ++waited) {
+    ASSERT_LT(waited, kCrowdWaitMs) << "the runs made too few new files";
+    std::size_t ended = 0;
+    for (std::size_t run = 0; run < kRuns; ++run) {
+      ended += has_ended(run) ? 1U : 0U;
+    }
+    if (files().size() - left.size() + ended >= kRuns) {
+      break;
+    }
+    usleep(1000);
+  }
+  for (std::size_t run = 0; run < kRuns; ++run) {
+    fill_fifo(run, to_string(counting_cursor()));
+  }
+  EXPECT_EQ(reports(), expected);
+  EXPECT_EQ(contents("cursor.c"), kCountingSource);
+  EXPECT_EQ(files(), left);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
