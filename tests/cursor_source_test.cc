@@ -147,8 +147,10 @@ TEST(CursorSourceTest, ReportsInputThatEndsBeforeTheLastMaskByte) {
     bytes.resize(c.size, 0xff);
     const Conversion conversion = convert(bytes);
     EXPECT_EQ(conversion.result, c.result) << c.size;
-    // Nothing of a missing byte may show as a value.
-    EXPECT_EQ(conversion.text.find("65535"), std::string::npos) << c.size;
+    // Nothing is written before all 64 bytes are read.
+    EXPECT_EQ(conversion.text.empty(),
+              c.result != CursorSourceResult::kComplete)
+        << c.size;
   }
 }
 
