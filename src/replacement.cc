@@ -7,9 +7,11 @@
 
 namespace {
 
-// The temporary file that a signal removes before it ends the run; set
-// while the file exists.
-const char* volatile g_temp_path = nullptr;
+// The file replaced, once every link is followed, and the temporary file
+// beside it, which a signal removes before it ends the run while
+// g_temp_exists is set.
+char g_target[kReplacementPathBytes];
+char g_temp_path[kReplacementPathBytes];
 volatile std::sig_atomic_t g_temp_exists = 0;
 
 // Copies `text` into the path buffer `into`; false when it does not fit.
@@ -33,17 +35,14 @@ bool copy_path(char (&into)[kReplacementPathBytes], const char* text) {
 
 namespace {
 
-bool follow_links(const char* path, Replacement* replacement) {
-  return copy_path(replacement->target, path);
-}
+bool follow_links(const char* path) { return copy_path(g_target, path); }
 
 // Looks at the file to be replaced. Returns false where it may not be
 // written; sets `in_place` where it is a device or has other names.
 bool inspect_target(Replacement* replacement) {
-  HANDLE handle =
-      CreateFileA(replacement->target, 0,
-                  FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                  nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  HANDLE handle = CreateFileA(
+      g_target, 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+      nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
   if (handle == INVALID_HANDLE_VALUE) {
     // A new file: if it must be written in place, it is a file of its own.
     replacement->is_regular = true;
@@ -81,7 +80,7 @@ bool give_mode(const Replacement& /*replacement*/) { return true; }
 std::FILE* open_stream(int fd) { return _fdopen(fd, "wb"); }
 
 bool open_in_place(Replacement* replacement) {
-  replacement->stream = std::fopen(replacement->target, "wb");
+  replacement->stream = std::fopen(g_target, "wb");
   return replacement->stream != nullptr;
 }
 
@@ -102,10 +101,10 @@ namespace {
 // How many links in a row are followed, as the system would.
 constexpr int kLinkHops = 40;
 
-// Sets `target` to the file that `path` names once every symbolic link is
+// Sets g_target to the file that `path` names once every symbolic link is
 // followed. A link's text is read relative to the link's own folder.
-bool follow_links(const char* path, Replacement* replacement) {
-  char(&target)[kReplacementPathBytes] = replacement->target;
+bool follow_links(const char* path) {
+  char(&target)[kReplacementPathBytes] = g_target;
   if (!copy_path(target, path)) {
     return false;
   }
@@ -156,12 +155,12 @@ void note_file(const struct stat& status, Replacement* replacement) {
 // names see, and notes the owner, group and permission bits to keep.
 bool inspect_target(Replacement* replacement) {
   struct stat status {};
-  if (stat(replacement->target, &status) != 0) {
+  if (stat(g_target, &status) != 0) {
     replacement->mode = 0666U & ~current_umask();  // what fopen would give
     return errno == ENOENT;                        // a new file
   }
   // A new file could take the place of a read-only one: ask first.
-  if (S_ISDIR(status.st_mode) || access(replacement->target, W_OK) != 0) {
+  if (S_ISDIR(status.st_mode) || access(g_target, W_OK) != 0) {
     return false;
   }
   note_file(status, replacement);
@@ -277,7 +276,7 @@ constexpr int kOpenAttempts = 8;
 bool open_in_place(Replacement* replacement) {
   for (int attempt = 0; attempt < kOpenAttempts; ++attempt) {
     // O_CREAT: where the temporary name did not fit, a new file is made.
-    const int fd = open(replacement->target, O_WRONLY | O_CREAT, 0666);
+    const int fd = open(g_target, O_WRONLY | O_CREAT, 0666);
     struct stat status {};
     if (fd < 0) {
       return false;
@@ -291,8 +290,8 @@ bool open_in_place(Replacement* replacement) {
       close(fd);
       return false;
     }
-    if (regular && (fstat(fd, &status) != 0 ||
-                    !still_named(replacement->target, status))) {
+    if (regular &&
+        (fstat(fd, &status) != 0 || !still_named(g_target, status))) {
       close(fd);
       continue;
     }
@@ -319,15 +318,14 @@ namespace {
 
 // Names the temporary file as mkstemp wants it: the target's name, then
 // ".kavro-XXXXXX". False when the path has no room for that.
-bool name_temp(Replacement* replacement) {
-  const int length =
-      std::snprintf(replacement->temp_path, sizeof replacement->temp_path,
-                    "%s.kavro-XXXXXX", replacement->target);
+bool name_temp() {
+  const int length = std::snprintf(g_temp_path, sizeof g_temp_path,
+                                   "%s.kavro-XXXXXX", g_target);
   return length >= 0 && length < kReplacementPathBytes;
 }
 
-void remove_temp(Replacement* replacement) {
-  std::remove(replacement->temp_path);
+void remove_temp() {
+  std::remove(g_temp_path);
   g_temp_exists = 0;
 }
 
@@ -344,16 +342,15 @@ bool no_room_beside(int error) {
 // file's owner and group. Sets `in_place` instead where no file can be made
 // beside the target, or it cannot have that owner and group.
 bool open_temp(Replacement* replacement) {
-  if (!name_temp(replacement)) {
+  if (!name_temp()) {
     replacement->in_place = true;
     return true;
   }
   watch_signals();
   hold_signals();
-  const int fd = mkstemp(replacement->temp_path);
+  const int fd = mkstemp(g_temp_path);
   const int error = errno;
   if (fd >= 0) {
-    g_temp_path = replacement->temp_path;
     g_temp_exists = 1;  // from here on a signal removes it
   }
   release_signals();
@@ -363,14 +360,14 @@ bool open_temp(Replacement* replacement) {
   }
   if (!give_owner(fd, *replacement)) {
     close(fd);
-    remove_temp(replacement);
+    remove_temp();
     replacement->in_place = true;
     return true;
   }
   replacement->stream = open_stream(fd);
   if (replacement->stream == nullptr) {
     close(fd);
-    remove_temp(replacement);
+    remove_temp();
     return false;
   }
   return true;
@@ -389,7 +386,7 @@ bool close_stream(Replacement* replacement) {
 
 bool begin_replacement(const char* path, Replacement* replacement) {
   *replacement = Replacement{};
-  if (!follow_links(path, replacement) || !inspect_target(replacement) ||
+  if (!follow_links(path) || !inspect_target(replacement) ||
       (!replacement->in_place && !open_temp(replacement))) {
     return false;
   }
@@ -403,7 +400,7 @@ ReplacementEnd commit_replacement(Replacement* replacement) {
   }
   const bool mode_given = give_mode(*replacement);
   if (close_stream(replacement) && mode_given &&
-      move_over(replacement->temp_path, replacement->target)) {
+      move_over(g_temp_path, g_target)) {
     g_temp_exists = 0;
     return ReplacementEnd::kDone;
   }
@@ -415,7 +412,7 @@ ReplacementEnd abandon_replacement(Replacement* replacement) {
     if (replacement->stream != nullptr) {
       close_stream(replacement);
     }
-    remove_temp(replacement);
+    remove_temp();
     return ReplacementEnd::kFailed;
   }
   // In place, only a regular file keeps what was written. It is removed
@@ -423,8 +420,7 @@ ReplacementEnd abandon_replacement(Replacement* replacement) {
   // user's own. Removed before the stream closes, while the lock still
   // keeps other runs waiting, which then find it gone and make it anew.
   const bool removed = replacement->is_regular && replacement->single_link &&
-                       replacement->own_file &&
-                       std::remove(replacement->target) == 0;
+                       replacement->own_file && std::remove(g_target) == 0;
   if (replacement->stream != nullptr) {
     close_stream(replacement);
   }

@@ -6,7 +6,8 @@
 
 #include <cstdio>
 
-// Longest path of a file replaced, or of the temporary file beside it.
+// Longest path of a file replaced, or of the temporary file beside it,
+// with its '\0'.
 constexpr int kReplacementPathBytes = 4096;
 
 // Value-initialise it (`Replacement r{};`); begin_replacement sets the rest.
@@ -27,8 +28,8 @@ struct Replacement {
   // Permission bits of the new file: the earlier file's, or what any new
   // file gets under the umask.
   unsigned mode = 0;
-  char target[kReplacementPathBytes] = {};  // the file replaced, links followed
-  char temp_path[kReplacementPathBytes] = {};  // the temporary file beside it
+  // The paths of the file replaced (links followed) and of the temporary
+  // file are the module's own: one replacement at a time.
 };
 
 enum class ReplacementEnd {

@@ -105,8 +105,9 @@ TEST_F(ReplacementTest, NamesTheTemporaryFileAtRandom) {
   for (int run = 0; run < 2; ++run) {
     Replacement replacement{};
     ASSERT_TRUE(begin_replacement(path("out.c").c_str(), &replacement));
-    const std::string name = replacement.temp_path;
-    EXPECT_EQ(files(), Names{name.substr(dir_.size() + 1)});
+    const Names made = files();
+    ASSERT_EQ(made.size(), 1U);
+    const std::string name = path(made[0]);
     const std::string prefix = path("out.c.kavro-");
     ASSERT_EQ(name.size(), prefix.size() + 6) << name;
     EXPECT_EQ(name.compare(0, prefix.size(), prefix), 0) << name;
