@@ -84,7 +84,8 @@ CursorSourceResult write_cursor_source(std::FILE* input, std::FILE* output) {
     if (line == kLinesPerMask) {
       std::fputs(kBetweenMasks, output);
     }
-    write_data_line(masks + line * kValuesPerLine, output);
+    write_data_line(masks + static_cast<std::ptrdiff_t>(line) * kValuesPerLine,
+                    output);
   }
   std::fputs(kClosing, output);
   return CursorSourceResult::kComplete;

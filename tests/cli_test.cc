@@ -878,7 +878,8 @@ int nth_close_of_output(const Names& lines) {
         return call_of(candidate) == "openat" &&
                candidate.find("O_CREAT") != std::string::npos &&
                result != std::string::npos &&
-               std::isdigit(static_cast<unsigned char>(candidate[result + 2]));
+               std::isdigit(
+                   static_cast<unsigned char>(candidate[result + 2])) != 0;
       });
   if (last == lines.rend()) {
     return 0;
@@ -1148,6 +1149,8 @@ class WhatRemainsTest : public UnprivilegedTest {
 
   void check(const RemainsRow& row);
   void make_folder(const RemainsRow& row);
+  std::vector<std::string> fault_for(const RemainsRow& row,
+                                     std::string* message);
   Outcome run_row(const RemainsRow& row,
                   const std::vector<std::string>& prefix);
   int fault_when(const RemainsRow& row);
@@ -1172,42 +1175,53 @@ class WhatRemainsTest : public UnprivilegedTest {
   pid_t writer_ = -1;
 };
 
+// Writes `text` to the file at `path`; whether that worked.
+bool put_file(const std::string& path, const std::string& text,
+              mode_t mode = 0666) {
+  std::FILE* file = std::fopen(path.c_str(), "wb");
+  return file != nullptr &&
+         std::fwrite(text.data(), 1, text.size(), file) == text.size() &&
+         std::fclose(file) == 0 && chmod(path.c_str(), mode) == 0;
+}
+
+// Makes cursor.c in `dir` as `target` says; whether all was made.
+bool make_target(const std::string& dir, Target target) {
+  const std::string cursor_c = dir + "/cursor.c";
+  switch (target) {
+    case Target::kLink:
+      return mkdir((dir + "/sub").c_str(), 0777) == 0 &&
+             put_file(dir + "/sub/real.c", kEarlier) &&
+             symlink("sub/real.c", cursor_c.c_str()) == 0;
+    case Target::kDevice:
+      return symlink("/dev/null", cursor_c.c_str()) == 0;
+    case Target::kNameTooLong:
+      return put_file(dir + "/" + kLongName, kEarlier) &&
+             symlink(kLongName.c_str(), cursor_c.c_str()) == 0;
+    case Target::kHardLink:
+      return put_file(cursor_c, kEarlier) &&
+             link(cursor_c.c_str(), (dir + "/other.c").c_str()) == 0;
+    default:
+      return put_file(cursor_c, kEarlier);
+  }
+}
+
 // Makes the test's folder afresh, with cursor.c as `row` says and the input
 // it reads.
 void WhatRemainsTest::make_folder(const RemainsRow& row) {
   stop_fifo_writer(&writer_);
   ASSERT_TRUE(remove_tree(dir_) && mkdir(dir_.c_str(), 0777) == 0 &&
               chmod(dir_.c_str(), 0777) == 0);
-  write_file("counting.cur", to_string(counting_cursor()));
-  write_file("short.cur", to_string(counting_cursor()).substr(0, 69));
-  switch (row.target) {
-    case Target::kLink:
-      ASSERT_EQ(mkdir(path("sub").c_str(), 0777), 0);
-      write_file("sub/real.c", kEarlier);
-      ASSERT_EQ(symlink("sub/real.c", path("cursor.c").c_str()), 0);
-      break;
-    case Target::kDevice:
-      ASSERT_EQ(symlink("/dev/null", path("cursor.c").c_str()), 0);
-      break;
-    case Target::kNameTooLong:
-      write_file(kLongName, kEarlier);
-      ASSERT_EQ(symlink(kLongName.c_str(), path("cursor.c").c_str()), 0);
-      break;
-    default:
-      write_file("cursor.c", kEarlier);
-      ASSERT_EQ(chmod(path("cursor.c").c_str(), 0666), 0);
-  }
-  if (row.target == Target::kHardLink) {
-    ASSERT_EQ(link(path("cursor.c").c_str(), path("other.c").c_str()), 0);
-  }
+  const std::string counting = to_string(counting_cursor());
+  ASSERT_TRUE(put_file(path("counting.cur"), counting) &&
+              put_file(path("short.cur"), counting.substr(0, 69)) &&
+              make_target(dir_, row.target));
   if (row.failure == Failure::kShortFifo) {
-    writer_ = start_fifo_writer(
-        path("pipe.cur"), to_string(counting_cursor()).substr(0, 40), false);
-    ASSERT_GT(writer_, 0);
+    writer_ =
+        start_fifo_writer(path("pipe.cur"), counting.substr(0, 40), false);
   }
-  if (row.target == Target::kUnwritableFolder) {
-    ASSERT_EQ(chmod(dir_.c_str(), 0555), 0);
-  }
+  ASSERT_TRUE(row.failure != Failure::kShortFifo || writer_ > 0);
+  const mode_t folder = row.target == Target::kUnwritableFolder ? 0555 : 0777;
+  ASSERT_EQ(chmod(dir_.c_str(), folder), 0);
 }
 
 Outcome WhatRemainsTest::run_row(const RemainsRow& row,
@@ -1232,54 +1246,64 @@ int WhatRemainsTest::fault_when(const RemainsRow& row) {
              : nth_close_of_output(lines);
 }
 
+// The words that make the row's fault, and the message the run must end
+// with; no words for the failures that need no strace.
+std::vector<std::string> WhatRemainsTest::fault_for(const RemainsRow& row,
+                                                    std::string* message) {
+  *message =
+      "Error reading file : " + input(row.failure) + " (shorter than 70 bytes)";
+  if (row.failure != Failure::kWriteFull &&
+      row.failure != Failure::kCloseFailed) {
+    return {};
+  }
+  *message = "Error writing file : cursor.c";
+  const int when = fault_when(row);
+  const char* fault = row.failure == Failure::kWriteFull
+                          ? "inject=write:error=ENOSPC:when="
+                          : "inject=close:error=EIO:when=";
+  if (when <= 0) {
+    ADD_FAILURE() << "the call is not in the trace";
+  }
+  return under_strace({"-o", "/dev/null", "-e", fault + std::to_string(when)});
+}
+
+// Whether the file text left fits `left`.
+bool fits(Left left, const std::string& text) {
+  switch (left) {
+    case Left::kEarlierText:
+      return text == kEarlier;
+    case Left::kIncomplete:
+      return text != kEarlier &&
+             std::string(kCountingSource).rfind(text, 0) == 0;
+    case Left::kRemoved:
+      return text == "<none>";
+    case Left::kNothing:
+      return true;
+  }
+  return false;
+}
+
 void WhatRemainsTest::check(const RemainsRow& row) {
   SCOPED_TRACE(testing::Message()
                << "cursor.c kind " << static_cast<int>(row.target)
                << ", failure " << static_cast<int>(row.failure));
-  std::vector<std::string> prefix;
-  std::string message =
-      "Error reading file : " + input(row.failure) + " (shorter than 70 bytes)";
-  if (row.failure == Failure::kWriteFull ||
-      row.failure == Failure::kCloseFailed) {
-    const int when = fault_when(row);
-    ASSERT_GT(when, 0) << "the call is not in the trace";
-    const char* fault = row.failure == Failure::kWriteFull
-                            ? "inject=write:error=ENOSPC:when="
-                            : "inject=close:error=EIO:when=";
-    prefix =
-        under_strace({"-o", "/dev/null", "-e", fault + std::to_string(when)});
-    message = "Error writing file : cursor.c";
-  }
-  make_folder(row);
-  if (HasFatalFailure()) {
-    return;
-  }
-  Names expected_files = files();
+  std::string message;
+  const std::vector<std::string> prefix = fault_for(row, &message);
   if (row.left == Left::kIncomplete) {
     message += "; cursor.c left incomplete";
   }
+  make_folder(row);
+  ASSERT_FALSE(HasFatalFailure());
+  Names expected_files = files();
+  if (row.left == Left::kRemoved) {
+    expected_files.erase(
+        std::remove(expected_files.begin(), expected_files.end(), kLongName),
+        expected_files.end());
+  }
   expect_run(run_row(row, prefix), 1, message + "\n");
   ASSERT_EQ(chmod(dir_.c_str(), 0777), 0);
-
   const std::string text = contents(written(row.target));
-  switch (row.left) {
-    case Left::kEarlierText:
-      EXPECT_EQ(text, kEarlier);
-      break;
-    case Left::kIncomplete:
-      EXPECT_NE(text, kEarlier);
-      EXPECT_EQ(std::string(kCountingSource).rfind(text, 0), 0U)
-          << "not a start of the new text: " << text;
-      break;
-    case Left::kRemoved:
-      EXPECT_EQ(text, "<none>");
-      expected_files.erase(
-          std::remove(expected_files.begin(), expected_files.end(), kLongName),
-          expected_files.end());
-      break;
-    case Left::kNothing:
-      break;
-  }
+  EXPECT_TRUE(fits(row.left, text)) << text;
   if (row.target == Target::kHardLink) {
     EXPECT_EQ(contents("other.c"), text);
   }
@@ -1371,6 +1395,15 @@ class CrowdTest : public CliTest {
   // open it at once and then waits for what fill_fifo writes.
   void open_fifo(const std::string& name);
   void fill_fifo(std::size_t fifo, const std::string& bytes);
+  bool start_on_pipe(const std::string& bytes);
+  int reads_other_than(const std::string& text, std::size_t first);
+  bool wait_until_open(std::size_t run, const std::string& path);
+  void wait_for_end(std::size_t first, std::size_t step, int ms);
+  std::size_t count_ended();
+  Names start_on_fifos(std::size_t runs, const std::vector<std::string>& words);
+  bool all_hold_open(const std::string& path);
+  void fill_fifos(std::size_t first, std::size_t step,
+                  const std::string& bytes);
 
   std::string reports_;
   std::vector<pid_t> running_;  // -1 once reaped
@@ -1444,49 +1477,6 @@ void CrowdTest::fill_fifo(std::size_t fifo, const std::string& bytes) {
 // How long a crowd may take to reach the point a test waits for.
 constexpr int kCrowdWaitMs = 60000;
 
-// Good runs beside runs whose input ends early, again and again: the good
-// text is never lost, cut short or emptied, not even for a moment, and no
-// run in place ever reports a file left incomplete.
-TEST_F(CrowdTest, GoodRunsBesideFailingOnesLoseNothing) {
-  write_file("counting.cur", to_string(counting_cursor()));
-  write_file("cursor.c", kCountingSource);
-  const std::string short_input = to_string(counting_cursor()).substr(0, 69);
-  constexpr int kRounds = 4;
-  constexpr int kPairs = 30;
-  Names expected;
-  int torn_reads = 0;
-  for (int round = 0; round < kRounds; ++round) {
-    const std::size_t first = running_.size();
-    for (int pair = 0; pair < kPairs; ++pair) {
-      start({g_command.back(), "counting.cur"});
-      int ends[2];
-      ASSERT_EQ(pipe(ends), 0);
-      ASSERT_EQ(write(ends[1], short_input.data(), short_input.size()),
-                static_cast<ssize_t>(short_input.size()));
-      close(ends[1]);
-      start({g_command.back(), "/dev/stdin"}, ends[0]);
-      close(ends[0]);
-      expected.emplace_back("Done!\nstatus 0");
-      expected.emplace_back(
-          "Error reading file : /dev/stdin (shorter than 70 bytes)\n"
-          "status 1");
-    }
-    for (std::size_t run = first; run < running_.size();) {
-      torn_reads += contents("cursor.c") != kCountingSource ? 1 : 0;
-      run += has_ended(run) ? 1U : 0U;
-    }
-  }
-  EXPECT_EQ(torn_reads, 0);
-  EXPECT_EQ(reports(), expected);
-  EXPECT_EQ(contents("cursor.c"), kCountingSource);
-  EXPECT_EQ(files(), (Names{"counting.cur", "cursor.c"}));
-}
-
-// A cursor file whose 64 mask bytes are all `value`.
-std::string cursor_of(unsigned char value) {
-  return "HEADER" + std::string(64, static_cast<char>(value));
-}
-
 // Whether process `pid` holds the file `path` open.
 bool holds_open(pid_t pid, const std::string& path) {
   const std::string fds = "/proc/" + std::to_string(pid) + "/fd";
@@ -1507,6 +1497,136 @@ bool holds_open(pid_t pid, const std::string& path) {
   return found;
 }
 
+// Starts kavro on /dev/stdin, a pipe that holds `bytes` and then ends.
+// Returns whether the pipe could be filled.
+bool CrowdTest::start_on_pipe(const std::string& bytes) {
+  int ends[2];
+  if (pipe(ends) != 0) {
+    return false;
+  }
+  const bool filled = write(ends[1], bytes.data(), bytes.size()) ==
+                      static_cast<ssize_t>(bytes.size());
+  close(ends[1]);
+  start({g_command.back(), "/dev/stdin"}, ends[0]);
+  close(ends[0]);
+  return filled;
+}
+
+// Reads cursor.c over and over until every run from `first` on has ended.
+// Returns how many reads found anything but `text`.
+int CrowdTest::reads_other_than(const std::string& text, std::size_t first) {
+  int others = 0;
+  for (std::size_t run = first; run < running_.size();) {
+    others += contents("cursor.c") != text ? 1 : 0;
+    run += has_ended(run) ? 1U : 0U;
+  }
+  return others;
+}
+
+// Waits until run `run` holds the file `path` open, or has ended.
+bool CrowdTest::wait_until_open(std::size_t run, const std::string& path) {
+  for (int waited = 0; waited < kCrowdWaitMs; ++waited) {
+    if (holds_open(running_[run], path)) {
+      return true;
+    }
+    usleep(1000);
+  }
+  return false;
+}
+
+// Waits, for `ms` milliseconds at most, until every `step`th run from
+// `first` on has ended.
+void CrowdTest::wait_for_end(std::size_t first, std::size_t step, int ms) {
+  for (int waited = 0; waited < ms; ++waited) {
+    bool all_ended = true;
+    for (std::size_t run = first; run < running_.size(); run += step) {
+      all_ended = has_ended(run) && all_ended;
+    }
+    if (all_ended) {
+      return;
+    }
+    usleep(1000);
+  }
+}
+
+// Starts `runs` runs of `words`, each with a FIFO of its own as its last
+// argument, "in<run>.cur". Returns the FIFOs' names.
+Names CrowdTest::start_on_fifos(std::size_t runs,
+                                const std::vector<std::string>& words) {
+  Names fifos;
+  for (std::size_t run = 0; run < runs && !HasFatalFailure(); ++run) {
+    fifos.push_back("in" + std::to_string(run) + ".cur");
+    open_fifo(fifos.back());
+    std::vector<std::string> command = words;
+    command.push_back(fifos.back());
+    start(command);
+  }
+  return fifos;
+}
+
+// Waits until every run holds the file `path` open.
+bool CrowdTest::all_hold_open(const std::string& path) {
+  for (std::size_t run = 0; run < running_.size(); ++run) {
+    if (!wait_until_open(run, path)) {
+      return false;
+    }
+  }
+  return true;
+}
+
+// Writes `bytes` into every `step`th FIFO from `first` on.
+void CrowdTest::fill_fifos(std::size_t first, std::size_t step,
+                           const std::string& bytes) {
+  for (std::size_t fifo = first; fifo < fifo_fds_.size(); fifo += step) {
+    fill_fifo(fifo, bytes);
+  }
+}
+
+// How many of the runs have ended; reaps them.
+std::size_t CrowdTest::count_ended() {
+  std::size_t ended = 0;
+  for (std::size_t run = 0; run < running_.size(); ++run) {
+    ended += has_ended(run) ? 1U : 0U;
+  }
+  return ended;
+}
+
+// Good runs beside runs whose input ends early, again and again: the good
+// text is never lost, cut short or emptied, not even for a moment, and no
+// run in place ever reports a file left incomplete.
+TEST_F(CrowdTest, GoodRunsBesideFailingOnesLoseNothing) {
+  write_file("counting.cur", to_string(counting_cursor()));
+  write_file("cursor.c", kCountingSource);
+  const std::string short_input = to_string(counting_cursor()).substr(0, 69);
+  constexpr int kRounds = 4;
+  constexpr int kPairs = 30;
+  Names expected;
+  int torn_reads = 0;
+  bool filled = true;
+  for (int round = 0; round < kRounds; ++round) {
+    const std::size_t first = running_.size();
+    for (int pair = 0; pair < kPairs; ++pair) {
+      start({g_command.back(), "counting.cur"});
+      filled = start_on_pipe(short_input) && filled;
+      expected.emplace_back("Done!\nstatus 0");
+      expected.emplace_back(
+          "Error reading file : /dev/stdin (shorter than 70 bytes)\n"
+          "status 1");
+    }
+    torn_reads += reads_other_than(kCountingSource, first);
+  }
+  EXPECT_TRUE(filled);
+  EXPECT_EQ(torn_reads, 0);
+  EXPECT_EQ(reports(), expected);
+  EXPECT_EQ(contents("cursor.c"), kCountingSource);
+  EXPECT_EQ(files(), (Names{"counting.cur", "cursor.c"}));
+}
+
+// A cursor file whose 64 mask bytes are all `value`.
+std::string cursor_of(unsigned char value) {
+  return "HEADER" + std::string(64, static_cast<char>(value));
+}
+
 // Runs at once that write a hard-linked cursor.c in place take turns: the
 // file ends as one input's whole conversion. All of them have cursor.c open
 // before any has its input; the inputs of long text come first, those of
@@ -1515,53 +1635,25 @@ bool holds_open(pid_t pid, const std::string& path) {
 TEST_F(CrowdTest, RunsInPlaceAtOnceLeaveOneWholeConversion) {
   write_file("long.cur", cursor_of(255));
   write_file("short.cur", cursor_of(0));
-  Names whole;
-  for (const char* name : {"long.cur", "short.cur"}) {
-    expect_run(run({name}), 0, "Done!\n");
-    whole.push_back(contents("cursor.c"));
-  }
-  ASSERT_GT(whole[0].size(), whole[1].size());
+  expect_run(run({"long.cur"}), 0, "Done!\n");
+  const std::string long_text = contents("cursor.c");
+  expect_run(run({"short.cur"}), 0, "Done!\n");
+  const std::string short_text = contents("cursor.c");
+  ASSERT_GT(long_text.size(), short_text.size());
   ASSERT_EQ(link(path("cursor.c").c_str(), path("other.c").c_str()), 0);
-  constexpr int kRuns = 12;
-  Names expected;
-  for (int run = 0; run < kRuns; ++run) {
-    const std::string name = "in" + std::to_string(run) + ".cur";
-    open_fifo(name);
-    ASSERT_FALSE(HasFatalFailure());
-    start({g_command.back(), name});
-    expected.emplace_back("Done!\nstatus 0");
-  }
+  constexpr std::size_t kRuns = 12;
+  start_on_fifos(kRuns, {g_command.back()});
+  ASSERT_FALSE(HasFatalFailure());
   char real_dir[4096];
   ASSERT_NE(realpath(dir_.c_str(), real_dir), nullptr);
-  const std::string cursor_c = std::string(real_dir) + "/cursor.c";
-  for (int run = 0, waited = 0; run < kRuns; waited += 1) {
-    ASSERT_LT(waited, kCrowdWaitMs)
-        << "run " << run << " never opened cursor.c";
-    if (holds_open(running_[static_cast<std::size_t>(run)], cursor_c)) {
-      ++run;
-    } else {
-      usleep(1000);
-    }
-  }
-  for (int run = 0; run < kRuns; run += 2) {
-    fill_fifo(static_cast<std::size_t>(run), cursor_of(255));
-  }
-  for (int waited = 0; waited < 1000; ++waited) {
-    bool all_long_ended = true;
-    for (std::size_t run = 0; run < kRuns; run += 2) {
-      all_long_ended = has_ended(run) && all_long_ended;
-    }
-    if (all_long_ended) {
-      break;
-    }
-    usleep(1000);
-  }
-  for (int run = 1; run < kRuns; run += 2) {
-    fill_fifo(static_cast<std::size_t>(run), cursor_of(0));
-  }
-  EXPECT_EQ(reports(), expected);
+  ASSERT_TRUE(all_hold_open(std::string(real_dir) + "/cursor.c"))
+      << "a run never opened cursor.c";
+  fill_fifos(0, 2, cursor_of(255));
+  wait_for_end(0, 2, 1000);
+  fill_fifos(1, 2, cursor_of(0));
+  EXPECT_EQ(reports(), Names(kRuns, "Done!\nstatus 0"));
   const std::string left = contents("cursor.c");
-  EXPECT_TRUE(left == whole[0] || left == whole[1]) << left;
+  EXPECT_TRUE(left == long_text || left == short_text) << left;
   EXPECT_EQ(contents("other.c"), left);
 }
 
@@ -1573,33 +1665,18 @@ TEST_F(CrowdTest, RunsWithoutAddressRandomisationNeverMeet) {
   }
   write_file("cursor.c", kEarlier);
   constexpr std::size_t kRuns = 80;
-  Names expected;
-  Names left = {"cursor.c"};
-  for (std::size_t run = 0; run < kRuns; ++run) {
-    const std::string name = "in" + std::to_string(run) + ".cur";
-    open_fifo(name);
-    ASSERT_FALSE(HasFatalFailure());
-    start({"setarch", "-R", g_command.back(), name});
-    expected.emplace_back("Done!\nstatus 0");
-    left.push_back(name);
-  }
+  Names left = start_on_fifos(kRuns, {"setarch", "-R", g_command.back()});
+  ASSERT_FALSE(HasFatalFailure());
+  left.emplace_back("cursor.c");
   std::sort(left.begin(), left.end());
   // Until every run holds its new file, or has ended without one.
-  for (int waited = 0;; ++waited) {
-    ASSERT_LT(waited, kCrowdWaitMs) << "the runs made too few new files";
-    std::size_t ended = 0;
-    for (std::size_t run = 0; run < kRuns; ++run) {
-      ended += has_ended(run) ? 1U : 0U;
-    }
-    if (files().size() - left.size() + ended >= kRuns) {
-      break;
-    }
+  int waited = 0;
+  while (files().size() - left.size() + count_ended() < kRuns &&
+         waited++ < kCrowdWaitMs) {
     usleep(1000);
   }
-  for (std::size_t run = 0; run < kRuns; ++run) {
-    fill_fifo(run, to_string(counting_cursor()));
-  }
-  EXPECT_EQ(reports(), expected);
+  fill_fifos(0, 1, to_string(counting_cursor()));
+  EXPECT_EQ(reports(), Names(kRuns, "Done!\nstatus 0"));
   EXPECT_EQ(contents("cursor.c"), kCountingSource);
   EXPECT_EQ(files(), left);
 }

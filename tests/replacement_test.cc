@@ -26,6 +26,20 @@ using Names = std::vector<std::string>;
 const char kEarlier[] = "earlier\n";
 const char kNew[] = "new text\n";
 
+// The bytes of the file at `path`, or "<none>" when there is no such file.
+std::string bytes_of(const std::string& path) {
+  std::FILE* file = std::fopen(path.c_str(), "rb");
+  if (file == nullptr) {
+    return "<none>";
+  }
+  std::string text;
+  for (int c = std::fgetc(file); c != EOF; c = std::fgetc(file)) {
+    text.push_back(static_cast<char>(c));
+  }
+  std::fclose(file);
+  return text;
+}
+
 class ReplacementTest : public testing::Test {
  protected:
   void SetUp() override {
@@ -47,16 +61,7 @@ class ReplacementTest : public testing::Test {
   }
 
   [[nodiscard]] std::string contents(const std::string& name) const {
-    std::FILE* file = std::fopen(path(name).c_str(), "rb");
-    if (file == nullptr) {
-      return "<none>";
-    }
-    std::string text;
-    for (int c = std::fgetc(file); c != EOF; c = std::fgetc(file)) {
-      text.push_back(static_cast<char>(c));
-    }
-    std::fclose(file);
-    return text;
+    return bytes_of(path(name));
   }
 
   [[nodiscard]] Names files() const {
@@ -98,55 +103,6 @@ TEST_F(ReplacementTest, ReplacesOnlyOnCommit) {
   EXPECT_EQ(files(), Names{"out.c"});
 }
 
-// The temporary name is the target's, ".kavro-" and six letters or digits
-// that mkstemp drew, so two runs do not draw the same.
-TEST_F(ReplacementTest, NamesTheTemporaryFileAtRandom) {
-  Names drawn;
-  for (int run = 0; run < 2; ++run) {
-    Replacement replacement{};
-    ASSERT_TRUE(begin_replacement(path("out.c").c_str(), &replacement));
-    const Names made = files();
-    ASSERT_EQ(made.size(), 1U);
-    const std::string name = path(made[0]);
-    const std::string prefix = path("out.c.kavro-");
-    ASSERT_EQ(name.size(), prefix.size() + 6) << name;
-    EXPECT_EQ(name.compare(0, prefix.size(), prefix), 0) << name;
-    EXPECT_TRUE(std::all_of(name.begin() + static_cast<long>(prefix.size()),
-                            name.end(), [](char c) { return isalnum(c); }))
-        << name;
-    drawn.push_back(name);
-    EXPECT_EQ(abandon_replacement(&replacement), ReplacementEnd::kFailed);
-  }
-  EXPECT_NE(drawn[0], drawn[1]);
-  EXPECT_EQ(files(), Names{});
-}
-
-// mkstemp makes a file only its owner may read; the new file must end with
-// the bits any new file gets, and a replaced one with the earlier bits.
-TEST_F(ReplacementTest, GivesTheNewFileItsPermissionBits) {
-  const mode_t mask = umask(022);
-  struct Case {
-    bool earlier;
-    mode_t mode;  // of the earlier file
-    mode_t expected;
-  };
-  for (const Case& c :
-       {Case{false, 0, 0644}, Case{true, 0640, 0640}, Case{true, 0755, 0755}}) {
-    std::remove(path("out.c").c_str());
-    if (c.earlier) {
-      write_file("out.c", kEarlier);
-      ASSERT_EQ(chmod(path("out.c").c_str(), c.mode), 0);
-    }
-    Replacement replacement{};
-    ASSERT_TRUE(begin_replacement(path("out.c").c_str(), &replacement));
-    EXPECT_EQ(commit_replacement(&replacement), ReplacementEnd::kDone);
-    struct stat status {};
-    ASSERT_EQ(stat(path("out.c").c_str(), &status), 0);
-    EXPECT_EQ(status.st_mode & 07777U, c.expected) << c.mode;
-  }
-  umask(mask);
-}
-
 // Whether another process could lock the file at `path` now.
 bool others_may_lock(const std::string& path) {
   const pid_t child = fork();
@@ -162,25 +118,148 @@ bool others_may_lock(const std::string& path) {
   return WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
+const char* end_name(ReplacementEnd end) {
+  return end == ReplacementEnd::kDone         ? "done"
+         : end == ReplacementEnd::kIncomplete ? "incomplete"
+                                              : "failed";
+}
+
+// Replaces `target` with kNew, committed or abandoned, and tells how it
+// went: "in place" or "whole", how it ended, and, where `watch_lock` asks,
+// whether other processes could lock the file while it was open and after.
+std::string replacement_story(const std::string& target, bool commit,
+                              bool watch_lock = false) {
+  Replacement replacement{};
+  if (!begin_replacement(target.c_str(), &replacement)) {
+    return "not begun";
+  }
+  std::string story = replacement.in_place ? "in place" : "whole";
+  if (watch_lock) {
+    story += others_may_lock(target) ? ", unlocked" : ", locked";
+  }
+  std::fputs(kNew, replacement.stream);
+  story +=
+      std::string(", ") + end_name(commit ? commit_replacement(&replacement)
+                                          : abandon_replacement(&replacement));
+  if (watch_lock) {
+    story += others_may_lock(target) ? ", unlocked" : ", locked";
+  }
+  return story;
+}
+
+// Whether `name` is a temporary name for out.c: ".kavro-" and six letters
+// or digits after it.
+bool is_temp_name(const std::string& name) {
+  const std::string prefix = "out.c.kavro-";
+  return name.size() == prefix.size() + 6 &&
+         name.compare(0, prefix.size(), prefix) == 0 &&
+         std::all_of(name.begin() + static_cast<long>(prefix.size()),
+                     name.end(), [](char c) { return isalnum(c) != 0; });
+}
+
+// The name of the temporary file a replacement of `target` makes beside
+// it, in `dir`; the replacement is then abandoned. "" when it failed.
+std::string temp_name_drawn(const std::string& dir, const std::string& target) {
+  Replacement replacement{};
+  if (!begin_replacement((dir + "/" + target).c_str(), &replacement)) {
+    return "";
+  }
+  std::string name;
+  DIR* listing = opendir(dir.c_str());
+  for (const dirent* entry = listing != nullptr ? readdir(listing) : nullptr;
+       entry != nullptr; entry = readdir(listing)) {
+    name = entry->d_name[0] != '.' ? std::string(entry->d_name) : name;
+  }
+  if (listing != nullptr) {
+    closedir(listing);
+  }
+  return abandon_replacement(&replacement) == ReplacementEnd::kFailed ? name
+                                                                      : "";
+}
+
+// The temporary name is drawn by mkstemp, so two runs do not draw the same.
+TEST_F(ReplacementTest, NamesTheTemporaryFileAtRandom) {
+  const std::string first = temp_name_drawn(dir_, "out.c");
+  const std::string second = temp_name_drawn(dir_, "out.c");
+  EXPECT_TRUE(is_temp_name(first)) << first;
+  EXPECT_TRUE(is_temp_name(second)) << second;
+  EXPECT_NE(first, second);
+  EXPECT_EQ(files(), Names{});
+}
+
+// The permission bits out.c has once replaced, over an earlier file of
+// `mode` when there is one; 0 when the replacement failed.
+unsigned mode_once_replaced(const std::string& target, bool earlier,
+                            mode_t mode) {
+  std::remove(target.c_str());
+  std::FILE* file = earlier ? std::fopen(target.c_str(), "wb") : nullptr;
+  if (earlier && (file == nullptr || std::fclose(file) != 0 ||
+                  chmod(target.c_str(), mode) != 0)) {
+    return 0;
+  }
+  struct stat status {};
+  const bool replaced = replacement_story(target, true) == "whole, done" &&
+                        stat(target.c_str(), &status) == 0;
+  return replaced ? status.st_mode & 07777U : 0;
+}
+
+// mkstemp makes a file only its owner may read; the new file must end with
+// the bits any new file gets, and a replaced one with the earlier bits.
+TEST_F(ReplacementTest, GivesTheNewFileItsPermissionBits) {
+  const mode_t mask = umask(022);
+  struct Case {
+    bool earlier;
+    mode_t mode;  // of the earlier file
+    unsigned expected;
+  };
+  for (const Case& c :
+       {Case{false, 0, 0644}, Case{true, 0640, 0640}, Case{true, 0755, 0755}}) {
+    EXPECT_EQ(mode_once_replaced(path("out.c"), c.earlier, c.mode), c.expected)
+        << c.mode;
+  }
+  umask(mask);
+}
+
 // A file with a second name is written in place, under a lock that keeps
-// other runs out until the replacement ends; a file with one name is not.
+// other runs out until the replacement ends.
 TEST_F(ReplacementTest, LocksAFileWrittenInPlaceUntilItEnds) {
   write_file("out.c", kEarlier);
   ASSERT_EQ(link(path("out.c").c_str(), path("other.c").c_str()), 0);
-  Replacement replacement{};
-  ASSERT_TRUE(begin_replacement(path("out.c").c_str(), &replacement));
-  EXPECT_TRUE(replacement.in_place);
-  EXPECT_FALSE(others_may_lock(path("out.c")));
-  std::fputs(kNew, replacement.stream);
-  EXPECT_EQ(commit_replacement(&replacement), ReplacementEnd::kDone);
-  EXPECT_TRUE(others_may_lock(path("out.c")));
+  EXPECT_EQ(replacement_story(path("out.c"), true, true),
+            "in place, locked, done, unlocked");
   EXPECT_EQ(contents("other.c"), kNew);
-
-  ASSERT_TRUE(begin_replacement(path("out.c").c_str(), &replacement));
-  EXPECT_FALSE(others_may_lock(path("out.c")));
-  EXPECT_EQ(abandon_replacement(&replacement), ReplacementEnd::kIncomplete);
-  EXPECT_TRUE(others_may_lock(path("out.c")));
+  EXPECT_EQ(replacement_story(path("out.c"), false, true),
+            "in place, locked, incomplete, unlocked");
   EXPECT_EQ(files(), (Names{"other.c", "out.c"}));
+}
+
+// Starts a process that locks the file at `path`, says so through
+// `locked`, and holds the lock for a while. It ends with 0 when the file
+// kept its size, kEarlier's, for as long as it held the lock.
+pid_t start_lock_holder(const std::string& path, int locked) {
+  const pid_t holder = fork();
+  if (holder == 0) {
+    const int fd = open(path.c_str(), O_WRONLY);
+    struct flock lock {};
+    lock.l_type = F_WRLCK;
+    lock.l_whence = SEEK_SET;
+    const bool held = fd >= 0 && fcntl(fd, F_SETLK, &lock) == 0;
+    if (!held || write(locked, "L", 1) != 1) {
+      _exit(2);
+    }
+    usleep(300000);  // while the test's begin_replacement waits
+    struct stat status {};
+    const bool kept =
+        fstat(fd, &status) == 0 && status.st_size == sizeof kEarlier - 1;
+    _exit(kept ? 0 : 1);
+  }
+  return holder;
+}
+
+bool ended_with_0(pid_t process) {
+  int status = 0;
+  return waitpid(process, &status, 0) == process && WIFEXITED(status) &&
+         WEXITSTATUS(status) == 0;
 }
 
 // A run that finds the file locked by another waits, and empties it only
@@ -190,31 +269,15 @@ TEST_F(ReplacementTest, EmptiesAFileInPlaceOnlyOnceItHoldsTheLock) {
   ASSERT_EQ(link(path("out.c").c_str(), path("other.c").c_str()), 0);
   int locked[2];
   ASSERT_EQ(pipe(locked), 0);
-  const pid_t holder = fork();
-  if (holder == 0) {
-    const int fd = open(path("out.c").c_str(), O_WRONLY);
-    struct flock lock {};
-    lock.l_type = F_WRLCK;
-    lock.l_whence = SEEK_SET;
-    const bool held = fd >= 0 && fcntl(fd, F_SETLK, &lock) == 0;
-    if (!held || write(locked[1], "L", 1) != 1) {
-      _exit(2);
-    }
-    usleep(300000);  // while the test's begin_replacement waits
-    struct stat status {};
-    _exit(fstat(fd, &status) == 0 && status.st_size == sizeof kEarlier - 1 ? 0
-                                                                           : 1);
-  }
+  const pid_t holder = start_lock_holder(path("out.c"), locked[1]);
   close(locked[1]);
   char byte = 0;
-  ASSERT_EQ(read(locked[0], &byte, 1), 1) << "the holder took no lock";
+  const bool held = read(locked[0], &byte, 1) == 1;
   close(locked[0]);
+  ASSERT_TRUE(held) << "the holder took no lock";
   Replacement replacement{};
   ASSERT_TRUE(begin_replacement(path("out.c").c_str(), &replacement));
-  int status = 0;
-  waitpid(holder, &status, 0);
-  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0)
-      << "emptied while another held the lock";
+  EXPECT_TRUE(ended_with_0(holder)) << "emptied while another held the lock";
   std::fputs(kNew, replacement.stream);
   EXPECT_EQ(commit_replacement(&replacement), ReplacementEnd::kDone);
   EXPECT_EQ(contents("other.c"), kNew);
@@ -233,6 +296,15 @@ std::string long_path(const std::string& dir, std::size_t length) {
   return path + "/" + std::string(length - path.size() - 1, 'f');
 }
 
+// What `target` holds after a committed replacement, then after an
+// abandoned one, each after the replacement's own story.
+std::string committed_then_abandoned(const std::string& target) {
+  std::string story = replacement_story(target, true);
+  story += ": " + bytes_of(target);
+  story += replacement_story(target, false);
+  return story + ": " + bytes_of(target);
+}
+
 // Where the path leaves no room for the temporary name, the file is
 // written in place; abandoned, the file of the user's own is removed.
 TEST_F(ReplacementTest, WritesInPlaceWhereNoTemporaryNameFits) {
@@ -241,24 +313,10 @@ TEST_F(ReplacementTest, WritesInPlaceWhereNoTemporaryNameFits) {
       path(std::string(250, 'n')),
       long_path(dir_, static_cast<std::size_t>(kReplacementPathBytes) - 6)};
   for (const std::string& target : targets) {
-    SCOPED_TRACE(target.size());
-    ASSERT_NE(target, "");
-    Replacement replacement{};
-    ASSERT_TRUE(begin_replacement(target.c_str(), &replacement));
-    EXPECT_TRUE(replacement.in_place);
-    std::fputs(kNew, replacement.stream);
-    EXPECT_EQ(commit_replacement(&replacement), ReplacementEnd::kDone);
-    std::FILE* written = std::fopen(target.c_str(), "rb");
-    ASSERT_NE(written, nullptr);
-    char text[sizeof kNew] = {};
-    EXPECT_EQ(std::fread(text, 1, sizeof text, written), sizeof kNew - 1);
-    std::fclose(written);
-    EXPECT_STREQ(text, kNew);
-
-    ASSERT_TRUE(begin_replacement(target.c_str(), &replacement));
-    EXPECT_TRUE(replacement.in_place);
-    EXPECT_EQ(abandon_replacement(&replacement), ReplacementEnd::kFailed);
-    EXPECT_NE(access(target.c_str(), F_OK), 0) << "not removed";
+    EXPECT_EQ(
+        committed_then_abandoned(target),
+        std::string("in place, done: ") + kNew + "in place, failed: <none>")
+        << target.size();
   }
 }
 
