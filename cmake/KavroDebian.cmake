@@ -1,6 +1,6 @@
 # The manual page and the documents, built as Debian ships them, and the
-# fields of the package that `cpack -G DEB` makes. Install puts them in
-# place for any prefix:
+# fields of the package that `cpack -G DEB` makes; cmake/KavroInstall.cmake
+# includes this and installs them:
 #   share/man/man1/kavro.1.gz     docs/kavro.1
 #   share/doc/kavro/changelog.gz  packaging/changelog, Debian's format for a
 #                                 package that is its own upstream
@@ -9,7 +9,7 @@
 #                                 holder and terms
 # Both .gz files are made with gzip -9n: the most compression, and neither
 # the file's name nor its time stored, so the same sources give the same
-# bytes.
+# bytes. Only a build that installs needs gzip.
 find_program(KAVRO_GZIP gzip)
 if(NOT KAVRO_GZIP)
   message(FATAL_ERROR "gzip not found; it compresses the manual page and the changelog")
@@ -53,25 +53,6 @@ string(REPLACE "\n" "\n " licence " ${licence}")
 string(REPLACE "\n \n" "\n .\n" KAVRO_LICENSE_TEXT "${licence}")
 configure_file("${PROJECT_SOURCE_DIR}/packaging/copyright.in"
                "${kavro_docs}/copyright" @ONLY)
-
-install(FILES "${kavro_docs}/kavro.1.gz" DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
-install(FILES "${kavro_docs}/copyright" "${kavro_docs}/changelog.gz"
-        DESTINATION ${CMAKE_INSTALL_DOCDIR})
-
-# A stripped install (as cpack makes) drops the compilers' version notes too,
-# as Debian's own strip does.
-if(CMAKE_EXECUTABLE_FORMAT STREQUAL "ELF" AND CMAKE_STRIP)
-  install(CODE "
-    if(CMAKE_INSTALL_DO_STRIP)
-      execute_process(
-        COMMAND \"${CMAKE_STRIP}\" --remove-section=.comment --remove-section=.note
-                \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_BINDIR}/$<TARGET_FILE_NAME:kavro>\"
-        RESULT_VARIABLE status)
-      if(NOT status EQUAL 0)
-        message(FATAL_ERROR \"strip failed on the installed kavro\")
-      endif()
-    endif()")
-endif()
 
 set(CPACK_PACKAGE_NAME kavro)
 set(CPACK_PACKAGE_VENDOR "The kavro developers")
