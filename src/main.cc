@@ -138,7 +138,8 @@ void convert(std::FILE* input, Conversion* conversion) {
   }
 }
 
-// Reports an input refused before cursor.c was touched.
+// Reports an input refused before cursor.c was touched; `verdict` is not
+// kConvertible.
 int report_refusal(InputVerdict verdict, const char* name) {
   switch (verdict) {
     case InputVerdict::kDirectory:
