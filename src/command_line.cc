@@ -30,17 +30,17 @@ Request usage_error(const Program& program, const char* why,
 
 Request read_command_line(const Program& program, int argc, char** argv,
                           int* first_operand) {
-  if (argc == 2 && std::strcmp(argv[1], "--help") == 0) {
-    return Request::kHelp;
-  }
-  if (argc == 2 && std::strcmp(argv[1], "--version") == 0) {
-    return Request::kVersion;
-  }
   int first = 1;
   for (; first < argc && is_option(argv[first]); ++first) {
     if (std::strcmp(argv[first], "--") == 0) {
       ++first;
       break;
+    }
+    if (std::strcmp(argv[first], "--help") == 0) {
+      return Request::kHelp;
+    }
+    if (std::strcmp(argv[first], "--version") == 0) {
+      return Request::kVersion;
     }
     return usage_error(program, "unknown option", argv[first]);
   }

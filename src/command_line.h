@@ -22,10 +22,11 @@ struct Program {
   int operand_count;
 };
 
-// Reads argv: "--help" or "--version" alone asks for that; otherwise any
-// words that start with '-' (but "-" itself) up to "--" are options, and
-// the rest must be exactly `operand_count` operands, which then start at
-// argv[*first_operand]. A usage error is reported on standard error.
+// Reads argv: the words that start with '-' (but "-" itself) are options
+// up to the first that is not, or up to "--"; the first of "--help" and
+// "--version" among them asks for that. The words after the options must be
+// exactly `operand_count` operands, which then start at argv[*first_operand].
+// A usage error is reported on standard error.
 Request read_command_line(const Program& program, int argc, char** argv,
                           int* first_operand);
 
