@@ -175,6 +175,9 @@ TEST(CursorFileTest, NamesTheLineAndColumnOfWhatItRefuses) {
   const BadPicture cases[] = {
       {"", 1, 1, "the file ends after 0 rows"},
       {"hot spot 1 2\n", 2, 1, "the file ends after 0 rows"},
+      {"hot spot 1 2", 1, 13, "the file ends after 0 rows"},
+      {rows(2) + "................", 3, 17, "the file ends after 3 rows"},
+      {rows(2) + "................\r", 3, 17, "longer than 16 pixels"},
       {rows(13), 14, 1, "the file ends after 13 rows"},
       {rows(3) + "\n" + rows(13), 4, 1, "an empty line after 3 rows"},
       {rows(15) + "\n", 16, 1, "an empty line after 15 rows"},
