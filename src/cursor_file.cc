@@ -21,8 +21,9 @@ int signed_word(unsigned word) {
 }
 
 void put_word(unsigned char* bytes, int index, unsigned word) {
-  bytes[2 * index] = static_cast<unsigned char>(word & 0xFFU);
-  bytes[2 * index + 1] = static_cast<unsigned char>((word >> 8U) & 0xFFU);
+  unsigned char* const at = bytes + 2 * static_cast<std::ptrdiff_t>(index);
+  at[0] = static_cast<unsigned char>(word & 0xFFU);
+  at[1] = static_cast<unsigned char>((word >> 8U) & 0xFFU);
 }
 
 bool in_range(int value) {
@@ -32,7 +33,9 @@ bool in_range(int value) {
 }  // namespace
 
 unsigned cursor_word(const unsigned char* bytes, int index) {
-  return bytes[2 * index] | (static_cast<unsigned>(bytes[2 * index + 1]) << 8U);
+  const unsigned char* const at =
+      bytes + 2 * static_cast<std::ptrdiff_t>(index);
+  return at[0] | (static_cast<unsigned>(at[1]) << 8U);
 }
 
 CursorFault decode_cursor(const unsigned char* bytes, std::size_t size,
@@ -244,8 +247,8 @@ bool read_coordinate(const Line& line, long* column, const char* axis,
   const long digits = *column;
   for (int c = byte_at(line, *column); c >= '0' && c <= '9';
        c = byte_at(line, ++*column)) {
-    magnitude = magnitude > kHotSpotLimit ? magnitude
-                                          : magnitude * 10 + (c - '0');
+    magnitude =
+        magnitude > kHotSpotLimit ? magnitude : magnitude * 10 + (c - '0');
   }
   if (*column == digits) {
     return refuse(error, line, *column, kHotSpotForm);
