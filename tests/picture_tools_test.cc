@@ -156,6 +156,7 @@ class PictureToolsTest : public testing::Test {
                           const std::vector<std::string>& args,
                           const std::string& why);
   Outcome run_on_fifo(bool killed);
+  void expect_help_and_version(const std::string& program);
   void expect_kept_on_fault(const std::string& fault);
 
   std::string dir_;
@@ -418,17 +419,23 @@ std::string name_of(const std::string& program) {
                                                            : "kavro-picture";
 }
 
+void PictureToolsTest::expect_help_and_version(const std::string& program) {
+  const std::string name = name_of(program);
+  SCOPED_TRACE(name);
+  const Outcome help = run(program, {"--help"});
+  EXPECT_EQ(help.status, 0);
+  EXPECT_EQ(help.out.rfind("Usage: " + name + " [--] ", 0), 0U) << help.out;
+  EXPECT_EQ(help.err, "");
+  const Outcome version = run(program, {"--version", "a"});
+  EXPECT_EQ(version.status, 0);
+  EXPECT_EQ(version.out, name + " (kavro) 1.0\n");
+  // An operand ends the options.
+  EXPECT_EQ(run(program, {"a", "b", "--version"}).status, 2);
+}
+
 TEST_F(PictureToolsTest, PrintsItsHelpAndVersion) {
-  for (const std::string& program : {g_cursor_program, g_picture_program}) {
-    const std::string name = name_of(program);
-    const Outcome help = run(program, {"--help"});
-    EXPECT_EQ(help.status, 0);
-    EXPECT_EQ(help.out.rfind("Usage: " + name + " [--] ", 0), 0U) << help.out;
-    EXPECT_EQ(help.err, "");
-    const Outcome version = run(program, {"a", "b", "--version"});
-    EXPECT_EQ(version.status, 2);  // an operand ends the options
-    EXPECT_EQ(run(program, {"--version", "a"}).out, name + " (kavro) 1.0\n");
-  }
+  expect_help_and_version(g_cursor_program);
+  expect_help_and_version(g_picture_program);
   EXPECT_EQ(files(), Names{});
 }
 
@@ -505,7 +512,7 @@ Outcome PictureToolsTest::run_on_fifo(bool killed) {
     }
     _exit(0);
   }
-  const Outcome outcome =
+  Outcome outcome =
       run(g_cursor_program, {"pipe.txt", "cursor.cur"}, [&](pid_t program) {
         if (killed) {
           wait_until_waiting_on(program, path("pipe.txt"));
