@@ -1,5 +1,6 @@
 #include "cursor_file.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <random>
 #include <string>
@@ -99,9 +100,8 @@ TEST(CursorFileTest, RoundTripsRandomValidFiles) {
   std::uniform_int_distribution<int> hot(-kHotSpotLimit, kHotSpotLimit);
   for (int i = 0; i < 2000; ++i) {
     Bytes bytes(kCursorBytes);
-    for (unsigned char& b : bytes) {
-      b = static_cast<unsigned char>(byte(random));
-    }
+    std::generate(bytes.begin(), bytes.end(),
+                  [&] { return static_cast<unsigned char>(byte(random)); });
     const int hot_x = hot(random);
     const int hot_y = hot(random);
     bytes[0] = static_cast<unsigned char>(hot_x & 0xFF);
