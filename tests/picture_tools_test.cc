@@ -465,24 +465,46 @@ TEST_F(PictureToolsTest, RefusesAWrongCommandLineWithStatusTwo) {
   EXPECT_EQ(files(), Names{});
 }
 
-// Waits, for a minute at most, until `process` has `fifo` open and sleeps
-// (state S): it waits for more of the picture.
-void wait_until_waiting_on(pid_t process, const std::string& fifo) {
-  const std::string proc = "/proc/" + std::to_string(process);
-  for (int wait = 0; wait < 60000; ++wait) {
-    char target[4096] = "";
-    const ssize_t got =
-        readlink((proc + "/fd/3").c_str(), target, sizeof target - 1);
-    std::FILE* file = std::fopen((proc + "/stat").c_str(), "r");
-    char state = '?';
-    if (file != nullptr) {
-      if (std::fscanf(file, "%*d (%*[^)]) %c", &state) != 1) {
-        state = '?';
-      }
-      std::fclose(file);
+// Whether `process` has `file` open, under any descriptor: it may have
+// inherited others from the test runner.
+bool has_open(pid_t process, const std::string& file) {
+  const std::string fds = "/proc/" + std::to_string(process) + "/fd";
+  DIR* listing = opendir(fds.c_str());
+  if (listing == nullptr) {
+    return false;
+  }
+  bool found = false;
+  for (const dirent* entry = readdir(listing); entry != nullptr && !found;
+       entry = readdir(listing)) {
+    char target[4096];
+    const std::string link = fds + "/" + entry->d_name;
+    const ssize_t got = readlink(link.c_str(), target, sizeof target);
+    found =
+        got > 0 && file == std::string(target, static_cast<std::size_t>(got));
+  }
+  closedir(listing);
+  return found;
+}
+
+// Whether `process` sleeps (state S), as in a read that waits.
+bool sleeps(pid_t process) {
+  const std::string stat = "/proc/" + std::to_string(process) + "/stat";
+  std::FILE* file = std::fopen(stat.c_str(), "r");
+  char state = '?';
+  if (file != nullptr) {
+    if (std::fscanf(file, "%*d (%*[^)]) %c", &state) != 1) {
+      state = '?';
     }
-    if (got > 0 && fifo == std::string(target, static_cast<std::size_t>(got)) &&
-        state == 'S') {
+    std::fclose(file);
+  }
+  return state == 'S';
+}
+
+// Waits, for 20 seconds at most, until `process` has `fifo` open and
+// sleeps: it waits for more of the picture.
+void wait_until_waiting_on(pid_t process, const std::string& fifo) {
+  for (int wait = 0; wait < 20000; ++wait) {
+    if (has_open(process, fifo) && sleeps(process)) {
       return;
     }
     usleep(1000);
