@@ -572,9 +572,13 @@ void PictureToolsTest::expect_kept_on_fault(const std::string& fault) {
   SCOPED_TRACE(fault);
   write_file("hand.cur", kEarlier);
   ASSERT_EQ(chmod(path("hand.cur").c_str(), 0640), 0);
+  // LeakSanitizer cannot work under ptrace, and says so.
+  const char* asan = std::getenv("ASAN_OPTIONS");
   const Outcome refused =
-      run("strace", {"-f", "-o", "/dev/null", "-e", "inject=" + fault,
-                     g_cursor_program, "hand.txt", "hand.cur"});
+      run("env", {"ASAN_OPTIONS=" + std::string(asan != nullptr ? asan : "") +
+                      ":detect_leaks=0",
+                  "strace", "-f", "-o", "/dev/null", "-e", "inject=" + fault,
+                  g_cursor_program, "hand.txt", "hand.cur"});
   EXPECT_EQ(refused.status, 1);
   EXPECT_EQ(refused.err,
             "kavro-cursor: cannot write hand.cur (is the disk full?); an "
