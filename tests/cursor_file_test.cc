@@ -199,6 +199,9 @@ TEST(CursorFileTest, NamesTheLineAndColumnOfWhatItRefuses) {
       {"hot spot 0 -17\n" + rows(16), 1, 12,
        "the hot spot's y, -17, is outside"},
       {"hot spot 0 99999999999\n" + rows(16), 1, 12, "y, 99999999999, is"},
+      // Past what any integer type holds.
+      {"hot spot " + std::string(30, '9') + " 0\n" + rows(16), 1, 10,
+       "x, 999999999999999999999999999999, is outside"},
       {"hotspot 1 2\n" + rows(16), 1, 4, "\"hot spot X Y\""},
       {"hot spot 1,2\n" + rows(16), 1, 11, "\"hot spot X Y\""},
       {"hot spot 1  2\n" + rows(16), 1, 12, "\"hot spot X Y\""},
