@@ -1,5 +1,6 @@
 #include "command_line.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 
@@ -66,6 +67,21 @@ int print_output(const Program& program, const char* text, std::size_t length) {
     return kStatusFailed;
   }
   return kStatusDone;
+}
+
+const char* input_advice(int error_number) {
+  switch (error_number) {
+    case ENOENT:
+    case ENOTDIR:
+      return "; check its name";
+    case EACCES:
+    case EPERM:
+      return "; check that you may read it";
+    case EISDIR:
+      return "; give a file, not a folder";
+    default:
+      return "";
+  }
 }
 
 int print_help(const Program& program, const char* description) {

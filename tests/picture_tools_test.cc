@@ -320,6 +320,8 @@ TEST_F(PictureToolsTest, ReportsAPictureItCannotReadAndKeepsTheEarlierFile) {
     EXPECT_EQ(refused.status, 1) << name;
     EXPECT_TRUE(has(refused.err, "the picture " + name + ": ")) << refused.err;
   }
+  EXPECT_TRUE(
+      has(run_cursor({"missing.txt", "cursor.cur"}).err, "; check its name\n"));
   EXPECT_EQ(contents("cursor.cur"), kEarlier);
   EXPECT_EQ(files(), (Names{"cursor.cur", "folder"}));
 }
