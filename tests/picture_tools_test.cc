@@ -157,6 +157,7 @@ class PictureToolsTest : public testing::Test {
                           const std::string& why);
   Outcome run_on_fifo(bool killed);
   void expect_help_and_version(const std::string& program);
+  void expect_unread(const std::string& name, const std::string& advice);
   void expect_kept_on_fault(const std::string& fault);
 
   std::string dir_;
@@ -312,17 +313,25 @@ TEST_F(PictureToolsTest, RefusesABadPictureAndKeepsTheEarlierFile) {
   }
 }
 
+void PictureToolsTest::expect_unread(const std::string& name,
+                                     const std::string& advice) {
+  SCOPED_TRACE(name);
+  const Outcome refused = run_cursor({name, "cursor.cur"});
+  EXPECT_EQ(refused.status, 1);
+  EXPECT_TRUE(
+      has(refused.err,
+          "kavro-cursor: cannot open the picture " + name + ": ") ||
+      has(refused.err, "kavro-cursor: cannot read the picture " + name + ": "))
+      << refused.err;
+  EXPECT_TRUE(has(refused.err, advice + "\n")) << refused.err;
+  EXPECT_EQ(contents("cursor.cur"), kEarlier);
+}
+
 TEST_F(PictureToolsTest, ReportsAPictureItCannotReadAndKeepsTheEarlierFile) {
   write_file("cursor.cur", kEarlier);
   ASSERT_EQ(mkdir(path("folder").c_str(), 0755), 0);
-  for (const std::string name : {"missing.txt", "folder"}) {
-    const Outcome refused = run_cursor({name, "cursor.cur"});
-    EXPECT_EQ(refused.status, 1) << name;
-    EXPECT_TRUE(has(refused.err, "the picture " + name + ": ")) << refused.err;
-  }
-  EXPECT_TRUE(
-      has(run_cursor({"missing.txt", "cursor.cur"}).err, "; check its name\n"));
-  EXPECT_EQ(contents("cursor.cur"), kEarlier);
+  expect_unread("missing.txt", "; check its name");
+  expect_unread("folder", "");
   EXPECT_EQ(files(), (Names{"cursor.cur", "folder"}));
 }
 
