@@ -1,6 +1,6 @@
 # The manual page and the documents, built as Debian ships them, and the
-# fields of the package that `cpack -G DEB` makes. Install puts them in
-# place for any prefix:
+# fields of the package that `cpack -G DEB` makes; cmake/KavroInstall.cmake
+# includes this and installs them:
 #   share/man/man1/kavro.1.gz     docs/kavro.1, and the same for
 #                                 kavro-cursor.1 and kavro-picture.1
 #   share/doc/kavro/changelog.gz  packaging/changelog, Debian's format for a
@@ -13,7 +13,7 @@
 #                                 package's examples
 # Every .gz file is made with gzip -9n: the most compression, and neither
 # the file's name nor its time stored, so the same sources give the same
-# bytes.
+# bytes. Only a build that installs needs gzip.
 find_program(KAVRO_GZIP gzip)
 if(NOT KAVRO_GZIP)
   message(FATAL_ERROR "gzip not found; it compresses the manual page and the changelog")
@@ -61,35 +61,6 @@ string(REPLACE "\n" "\n " licence " ${licence}")
 string(REPLACE "\n \n" "\n .\n" KAVRO_LICENSE_TEXT "${licence}")
 configure_file("${PROJECT_SOURCE_DIR}/packaging/copyright.in"
                "${kavro_docs}/copyright" @ONLY)
-
-list(TRANSFORM kavro_manual_pages REPLACE "(.+)" "${kavro_docs}/\\1.gz"
-     OUTPUT_VARIABLE kavro_compressed_pages)
-install(FILES ${kavro_compressed_pages} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
-install(FILES "${kavro_docs}/copyright" "${kavro_docs}/changelog.gz"
-        DESTINATION ${CMAKE_INSTALL_DOCDIR})
-set(kavro_example_files "${PROJECT_SOURCE_DIR}/examples/README.md")
-foreach(example arrow cross hourglass)
-  list(APPEND kavro_example_files "${PROJECT_SOURCE_DIR}/examples/${example}.cur"
-       "${PROJECT_SOURCE_DIR}/examples/${example}.txt")
-endforeach()
-install(FILES ${kavro_example_files} DESTINATION ${CMAKE_INSTALL_DOCDIR}/examples)
-
-# A stripped install (as cpack makes) drops the compilers' version notes too,
-# as Debian's own strip does.
-if(CMAKE_EXECUTABLE_FORMAT STREQUAL "ELF" AND CMAKE_STRIP)
-  foreach(program kavro kavro-cursor kavro-picture)
-    install(CODE "
-      if(CMAKE_INSTALL_DO_STRIP)
-        execute_process(
-          COMMAND \"${CMAKE_STRIP}\" --remove-section=.comment --remove-section=.note
-                  \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_BINDIR}/$<TARGET_FILE_NAME:${program}>\"
-          RESULT_VARIABLE status)
-        if(NOT status EQUAL 0)
-          message(FATAL_ERROR \"strip failed on the installed ${program}\")
-        endif()
-      endif()")
-  endforeach()
-endif()
 
 set(CPACK_PACKAGE_NAME kavro)
 set(CPACK_PACKAGE_VENDOR "The kavro developers")
