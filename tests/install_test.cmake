@@ -8,7 +8,7 @@
 #   install_stage        installs into STAGE
 #   install_package      the Debian package holds exactly the files that
 #                        install does
-#   install_manual       groff finds nothing to warn about in the manual page
+#   install_manual       groff finds nothing to warn about in the manual pages
 #   consumer_preview     examples/preview draws the three cursors as
 #                        examples/README.md shows them
 #   consumer_cursors     a C and a C++ program built with -Werror hold the
@@ -23,6 +23,9 @@
 #                        and again when that kavro changes
 #   consumer_mingw_i686  the consumer cross-builds for 32-bit Windows
 #   consumer_subproject  a project that builds kavro through FetchContent
+#   consumer_pictures    a project runs kavro::kavro-cursor and
+#                        kavro::kavro-picture, installed and built through
+#                        FetchContent, on a shipped example
 # A check whose tool is not installed prints "kavro-test-skip:" and a reason.
 cmake_minimum_required(VERSION 3.16)
 include("${CMAKE_CURRENT_LIST_DIR}/readme_pictures.cmake")
@@ -122,9 +125,13 @@ elseif(CHECK STREQUAL "install_package")
   file(STRINGS "${BUILD_DIR}/install_manifest.txt" installed)
   list(TRANSFORM installed REPLACE "^${stage}/" "")
   list(SORT installed)
-  if(NOT "bin/kavro" IN_LIST installed)
-    message(FATAL_ERROR "install did not list bin/kavro:\n  ${installed}")
-  endif()
+  foreach(file bin/kavro bin/kavro-cursor bin/kavro-picture
+          share/man/man1/kavro-cursor.1.gz share/man/man1/kavro-picture.1.gz
+          share/doc/kavro/examples/arrow.txt share/doc/kavro/examples/arrow.cur)
+    if(NOT file IN_LIST installed)
+      message(FATAL_ERROR "install did not list ${file}:\n  ${installed}")
+    endif()
+  endforeach()
   run(cpack -G DEB --config "${BUILD_DIR}/CPackConfig.cmake" ${cpack_config}
       -B "${WORK_DIR}/deb")
   file(GLOB deb "${WORK_DIR}/deb/*.deb")
@@ -141,10 +148,12 @@ elseif(CHECK STREQUAL "install_package")
   endif()
 
 elseif(CHECK STREQUAL "install_manual")
-  run(groff -man -ww -z "${SOURCE_DIR}/docs/kavro.1")
-  if(NOT output STREQUAL "")
-    message(FATAL_ERROR "groff warns:\n${output}")
-  endif()
+  foreach(page kavro.1 kavro-cursor.1 kavro-picture.1)
+    run(groff -man -ww -z "${SOURCE_DIR}/docs/${page}")
+    if(NOT output STREQUAL "")
+      message(FATAL_ERROR "groff warns of ${page}:\n${output}")
+    endif()
+  endforeach()
 
 elseif(CHECK STREQUAL "consumer_preview")
   # What preview is to draw is kept beside it for its users; it must be
@@ -362,6 +371,31 @@ elseif(CHECK STREQUAL "consumer_subproject")
   if(NOT output STREQUAL expected)
     message(FATAL_ERROR "print_cursor holds\n${output}\nnot\n${expected}")
   endif()
+
+elseif(CHECK STREQUAL "consumer_pictures")
+  set(example "${SOURCE_DIR}/examples/hourglass")
+  file(READ "${example}.cur" expected HEX)
+  file(READ "${example}.txt" picture)
+  foreach(how installed subproject)
+    set(build "${WORK_DIR}/${how}")
+    set(source "${with_stage}")
+    if(how STREQUAL "subproject")
+      set(source "-DKAVRO_SOURCE_DIR=${SOURCE_DIR}")
+    endif()
+    run("${CMAKE_COMMAND}" -S "${SOURCE_DIR}/tests/picture_project"
+        -B "${build}" "${source}" "-DPICTURE=${example}.txt")
+    run("${CMAKE_COMMAND}" --build "${build}" --parallel 4)
+    file(READ "${build}/hand.cur" made HEX)
+    if(NOT made STREQUAL expected)
+      message(FATAL_ERROR "${how}: kavro::kavro-cursor made\n${made}\n"
+        "of ${example}.txt, not\n${expected}")
+    endif()
+    if(NOT output MATCHES "picture:\n(.*\n):picture"
+       OR NOT CMAKE_MATCH_1 STREQUAL picture)
+      message(FATAL_ERROR "${how}: kavro::kavro-picture printed\n${output}\n"
+        "not\n${picture}")
+    endif()
+  endforeach()
 
 else()
   message(FATAL_ERROR "unknown CHECK '${CHECK}'")
