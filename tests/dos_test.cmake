@@ -2,18 +2,22 @@
 # window and no sound by the Makefile's `run`, and compares what DOSBox's
 # mouse driver drew, and where it put the hot spot, with what the cursor
 # file holds.
-#   cmake -DKAVRO=... -DSOURCE_DIR=... -DWORK_DIR=... -DCHECK=<check> -P dos_test.cmake
+#   cmake -DKAVRO=... -DKAVRO_CURSOR=... -DSOURCE_DIR=... -DWORK_DIR=...
+#         -DCHECK=<check> -P dos_test.cmake
 # CHECK is one of:
 #   arrow, cross, hourglass  that cursor, drawn by the driver as
 #                            examples/README.md shows it, at its hot spot
 #   hot_spot                 cursors of the test's own whose hot spots differ
-#                            on each axis, one negative: the driver is seen
-#                            to use the file's, neither swapped nor lost
+#                            on each axis, one negative, one from a picture:
+#                            the driver is seen to use the file's, neither
+#                            swapped nor lost
 #   make_stops               the Makefile stops when kavro fails with status
-#                            0, and at a file that cannot be a cursor file
+#                            0, at a file that cannot be a cursor file, and
+#                            at a picture kavro-cursor refuses
 #   make_rebuilds            the Makefile, copied to a folder with a blank,
 #                            takes the hot spot from the cursor file and
-#                            makes again what a change needs, nothing more
+#                            makes again what a change needs, nothing more,
+#                            a picture's too
 # A missing tool makes the test print "dos test skipped: ..." and end there,
 # which CTest reports as a skip; every other failure fails it.
 cmake_minimum_required(VERSION 3.16)
@@ -46,7 +50,7 @@ unset(ENV{MAKEFLAGS})
 unset(ENV{MFLAGS})
 unset(ENV{MAKELEVEL})
 set(make "${tool_make}" -C "${WORK_DIR}" -f "${SOURCE_DIR}/examples/dos/Makefile"
-    "KAVRO=${KAVRO}")
+    "KAVRO=${KAVRO}" "KAVRO_CURSOR=${KAVRO_CURSOR}")
 
 # Writes <file>: the hot spot x, y and the third word (each -32768..65535,
 # written low byte first as 16-bit words), then the masks of
@@ -103,6 +107,14 @@ if(CHECK STREQUAL "make_stops")
       message(FATAL_ERROR "make took ${name} for a cursor file (${status}):\n${output}")
     endif()
   endforeach()
+  # A picture that kavro-cursor refuses stops the build with its message.
+  file(WRITE "${WORK_DIR}/bad.txt" "hot spot 2 x\n")
+  execute_process(COMMAND ${make} "CURSOR=${WORK_DIR}/bad.txt" TIMEOUT 60
+                  RESULT_VARIABLE status OUTPUT_VARIABLE output ERROR_VARIABLE output)
+  if(status EQUAL 0 OR NOT output MATCHES "${WORK_DIR}/bad.txt:1:12: "
+     OR EXISTS "${WORK_DIR}/showcur.cur" OR EXISTS "${WORK_DIR}/cursor.c")
+    message(FATAL_ERROR "make went on past a bad picture (${status}):\n${output}")
+  endif()
   # Half a hot spot given still takes the other half from the header.
   execute_process(COMMAND ${make} "CURSOR=${WORK_DIR}/windows.cur" HOT_Y=2 TIMEOUT 60
                   RESULT_VARIABLE status OUTPUT_VARIABLE output ERROR_VARIABLE output)
@@ -137,7 +149,7 @@ unset(ENV{MAKEFLAGS})
 unset(ENV{MFLAGS})
 unset(ENV{MAKELEVEL})
 set(make "${tool_make}" -C "${WORK_DIR}" -f "${SOURCE_DIR}/examples/dos/Makefile"
-    "KAVRO=${KAVRO}")
+    "KAVRO=${KAVRO}" "KAVRO_CURSOR=${KAVRO_CURSOR}")
 
 if(CHECK STREQUAL "make_stops")
   # kavro cannot open a folder, says so, and ends with status 0.
@@ -161,7 +173,7 @@ if(CHECK STREQUAL "make_rebuilds")
   file(COPY "${SOURCE_DIR}/examples/dos/Makefile" "${SOURCE_DIR}/examples/dos/showcur.c"
        DESTINATION "${source}")
   set(make "${tool_make}" -C "${WORK_DIR}/build" -f "${source}/Makefile"
-      "KAVRO=${KAVRO}" "CURSOR=${cursor}")
+      "KAVRO=${KAVRO}" "KAVRO_CURSOR=${KAVRO_CURSOR}" "CURSOR=${cursor}")
   # Runs make with these arguments; fails unless its commands match pattern.
   function(make_matches pattern)
     run(${make} ${ARGN})
@@ -187,6 +199,20 @@ if(CHECK STREQUAL "make_rebuilds")
   # The whole hot spot given takes a header that holds something else.
   write_cursor("${cursor}" 0 2 1 arrow)
   make_matches("-DHOT_X=4 -DHOT_Y=-2 " HOT_X=4 HOT_Y=-2)
+  # A picture: its hot spot is read once kavro-cursor has made showcur.cur,
+  # on the first make and after an edit, and nothing is made twice.
+  readme_picture(arrow arrow)
+  set(picture "CURSOR=${WORK_DIR}/my cursors/pointer.txt")
+  file(WRITE "${WORK_DIR}/my cursors/pointer.txt" "hot spot 2 -4\n${arrow}")
+  make_matches("kavro-cursor.*-DHOT_X=2 -DHOT_Y=-4 " "${picture}")
+  execute_process(COMMAND ${make} "${picture}" -q TIMEOUT 60 RESULT_VARIABLE status
+                  OUTPUT_VARIABLE output ERROR_VARIABLE output)
+  if(NOT status EQUAL 0)
+    message(FATAL_ERROR "a second make of the picture would make something (${status}):\n${output}")
+  endif()
+  execute_process(COMMAND "${CMAKE_COMMAND}" -E sleep 1)
+  file(WRITE "${WORK_DIR}/my cursors/pointer.txt" "hot spot 2 5\n${arrow}")
+  make_matches("kavro-cursor.*-DHOT_X=2 -DHOT_Y=5 " "${picture}")
   return()
 endif()
 
@@ -207,18 +233,16 @@ endfunction()
 set(ENV{HOME} "${WORK_DIR}/home")
 
 # Builds showcur.com for <cursor>, runs it by the Makefile's headless run and
-# fails unless it prints the hot spot of cursor file <file>, then
-# <picture> and the legend.
-function(check_drawn cursor file picture)
+# fails unless it prints "hot spot <hot_spot>", then <picture> and the legend.
+function(check_drawn cursor hot_spot picture)
   run(${make} "CURSOR=${cursor}")
   run(${make} --no-print-directory -s "CURSOR=${cursor}" "DOSBOX=${tool_dosbox}" run)
-  header_hot_spot("${file}" hot_spot)
   set(expected "hot spot ${hot_spot}\n${picture}\n. transparent  # black  O white  ~ inverted\n")
   if(NOT output STREQUAL expected)
     # Indented, so that CMake shows the lines as they are.
     string(REPLACE "\n" "\n  " output "  ${output}")
     string(REPLACE "\n" "\n  " expected "  ${expected}")
-    message(FATAL_ERROR "For ${file}, the mouse driver drew\n${output}\nand should have drawn\n${expected}")
+    message(FATAL_ERROR "For ${cursor}, the mouse driver drew\n${output}\nand should have drawn\n${expected}")
   endif()
 endfunction()
 
@@ -231,8 +255,14 @@ if(CHECK STREQUAL "hot_spot")
     separate_arguments(hot_spot)
     set(cursor "${WORK_DIR}/odd.cur")
     write_cursor("${cursor}" ${hot_spot} 0 arrow)
-    check_drawn("${cursor}" "${cursor}" "${arrow}")
+    string(REPLACE ";" " " hot_spot "${hot_spot}")
+    check_drawn("${cursor}" "${hot_spot}" "${arrow}")
   endforeach()
+  # A picture, made into showcur.cur, is drawn as it is written, hot spot
+  # line and all.
+  set(picture "${WORK_DIR}/pointer.txt")
+  file(WRITE "${picture}" "hot spot 5 -3\n${arrow}")
+  check_drawn("${picture}" "5 -3" "${arrow}")
   # A hot spot beyond the range puts the box where showcur.com does not
   # look: it says so, and the run fails.
   run(${make} "CURSOR=${cursor}" HOT_X=20 HOT_Y=0)
@@ -247,4 +277,5 @@ endif()
 
 set(cursor "${SOURCE_DIR}/examples/${CHECK}.cur")
 readme_picture(${CHECK} picture)
-check_drawn("${cursor}" "${cursor}" "${picture}")
+header_hot_spot("${cursor}" hot_spot)
+check_drawn("${cursor}" "${hot_spot}" "${picture}")
