@@ -16,8 +16,7 @@ namespace {
 
 bool is_option(const char* word) { return word[0] == '-' && word[1] != '\0'; }
 
-Request usage_error(const Program& program, const char* why,
-                    const char* word) {
+Request usage_error(const Program& program, const char* why, const char* word) {
   std::fprintf(stderr, "%s: %s%s%s%s\n", program.name, why,
                word != nullptr ? " '" : "", word != nullptr ? word : "",
                word != nullptr ? "'" : "");
@@ -63,8 +62,7 @@ int print_output(const Program& program, const char* text, std::size_t length) {
 #endif
   const bool written = std::fwrite(text, 1, length, stdout) == length;
   if (!written || std::fflush(stdout) != 0 || std::ferror(stdout) != 0) {
-    std::fprintf(stderr, "%s: cannot write to standard output\n",
-                 program.name);
+    std::fprintf(stderr, "%s: cannot write to standard output\n", program.name);
     return kStatusFailed;
   }
   return kStatusDone;
@@ -72,9 +70,8 @@ int print_output(const Program& program, const char* text, std::size_t length) {
 
 int print_help(const Program& program, const char* description) {
   char text[1024];
-  const int length =
-      std::snprintf(text, sizeof text, "Usage: %s [--] %s\n%s", program.name,
-                    program.operands, description);
+  const int length = std::snprintf(text, sizeof text, "Usage: %s [--] %s\n%s",
+                                   program.name, program.operands, description);
   if (length < 0 || static_cast<std::size_t>(length) >= sizeof text) {
     return kStatusFailed;
   }

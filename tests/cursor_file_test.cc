@@ -1,5 +1,6 @@
 #include "cursor_file.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <random>
 #include <string>
@@ -30,8 +31,8 @@ struct Read {
 Read read_text(const std::string& text) {
   std::string copy = text;  // fmemopen wants a buffer it may use
   Read read{};
-  std::FILE* input = fmemopen(copy.empty() ? nullptr : copy.data(),
-                              copy.size(), "rb");
+  std::FILE* input =
+      fmemopen(copy.empty() ? nullptr : copy.data(), copy.size(), "rb");
   if (input == nullptr) {
     ADD_FAILURE() << "fmemopen failed";
     return read;
@@ -93,14 +94,14 @@ TEST(CursorFileTest, RoundTripsATable) {
 
 // Seeded, so that a failure repeats.
 TEST(CursorFileTest, RoundTripsRandomValidFiles) {
-  std::mt19937 random(20261223);
+  std::seed_seq seed = {2026, 12, 23};
+  std::mt19937 random(seed);
   std::uniform_int_distribution<int> byte(0, 255);
   std::uniform_int_distribution<int> hot(-kHotSpotLimit, kHotSpotLimit);
   for (int i = 0; i < 2000; ++i) {
     Bytes bytes(kCursorBytes);
-    for (unsigned char& b : bytes) {
-      b = static_cast<unsigned char>(byte(random));
-    }
+    std::generate(bytes.begin(), bytes.end(),
+                  [&] { return static_cast<unsigned char>(byte(random)); });
     const int hot_x = hot(random);
     const int hot_y = hot(random);
     bytes[0] = static_cast<unsigned char>(hot_x & 0xFF);
@@ -175,6 +176,9 @@ TEST(CursorFileTest, NamesTheLineAndColumnOfWhatItRefuses) {
   const BadPicture cases[] = {
       {"", 1, 1, "the file ends after 0 rows"},
       {"hot spot 1 2\n", 2, 1, "the file ends after 0 rows"},
+      {"hot spot 1 2", 1, 13, "the file ends after 0 rows"},
+      {rows(2) + "................", 3, 17, "the file ends after 3 rows"},
+      {rows(2) + "................\r", 3, 17, "longer than 16 pixels"},
       {rows(13), 14, 1, "the file ends after 13 rows"},
       {rows(3) + "\n" + rows(13), 4, 1, "an empty line after 3 rows"},
       {rows(15) + "\n", 16, 1, "an empty line after 15 rows"},
@@ -192,7 +196,8 @@ TEST(CursorFileTest, NamesTheLineAndColumnOfWhatItRefuses) {
       {rows(1) + "........\r.......\n" + rows(14), 2, 9, "a CR that no LF"},
       {rows(1) + "................\r" + rows(14), 2, 17, "longer than 16"},
       {"hot spot 17 0\n" + rows(16), 1, 10, "the hot spot's x, 17, is outside"},
-      {"hot spot 0 -17\n" + rows(16), 1, 12, "the hot spot's y, -17, is outside"},
+      {"hot spot 0 -17\n" + rows(16), 1, 12,
+       "the hot spot's y, -17, is outside"},
       {"hot spot 0 99999999999\n" + rows(16), 1, 12, "y, 99999999999, is"},
       {"hotspot 1 2\n" + rows(16), 1, 4, "\"hot spot X Y\""},
       {"hot spot 1,2\n" + rows(16), 1, 11, "\"hot spot X Y\""},
@@ -278,23 +283,27 @@ std::string file_text(const std::string& path) {
   return text;
 }
 
+void check_example(const char* example) {
+  SCOPED_TRACE(example);
+  const std::string base = std::string(KAVRO_EXAMPLES_DIR "/") + example;
+  const std::string cursor_file = file_text(base + ".cur");
+  ASSERT_EQ(cursor_file.size(), static_cast<std::size_t>(kCursorBytes));
+  const Bytes bytes(cursor_file.begin(), cursor_file.end());
+  Cursor cursor{};
+  ASSERT_EQ(decode_cursor(bytes.data(), bytes.size(), &cursor),
+            CursorFault::kNone);
+  const std::string picture = file_text(base + ".txt");
+  EXPECT_EQ(picture_of(cursor), picture);
+  const Read read = read_text(picture);
+  ASSERT_EQ(read.result, PictureResult::kRead) << read.error.text;
+  EXPECT_EQ(bytes_of(read.cursor), bytes);
+}
+
 // The shipped cursor files are kept beside their pictures; each is the
 // other's.
 TEST(CursorFileTest, ShipsEachExampleWithItsPicture) {
   for (const char* example : {"arrow", "cross", "hourglass"}) {
-    SCOPED_TRACE(example);
-    const std::string base = std::string(KAVRO_EXAMPLES_DIR "/") + example;
-    const std::string cursor_file = file_text(base + ".cur");
-    ASSERT_EQ(cursor_file.size(), static_cast<std::size_t>(kCursorBytes));
-    const Bytes bytes(cursor_file.begin(), cursor_file.end());
-    Cursor cursor{};
-    ASSERT_EQ(decode_cursor(bytes.data(), bytes.size(), &cursor),
-              CursorFault::kNone);
-    const std::string picture = file_text(base + ".txt");
-    EXPECT_EQ(picture_of(cursor), picture);
-    const Read read = read_text(picture);
-    ASSERT_EQ(read.result, PictureResult::kRead) << read.error.text;
-    EXPECT_EQ(bytes_of(read.cursor), bytes);
+    check_example(example);
   }
 }
 

@@ -34,8 +34,8 @@ bool g_windows = false;
 using Names = std::vector<std::string>;
 
 struct Outcome {
-  int status;      // -1 when a signal ended the run
-  int signal;      // the signal that ended it, or 0
+  int status = -1;  // -1 when a signal ended the run
+  int signal = 0;   // the signal that ended it, or 0
   std::string out;
   std::string err;  // CR LF made LF on Windows
 };
@@ -73,6 +73,9 @@ std::string picture_cursor() {
   bytes.resize(70, '\0');
   return bytes;
 }
+
+struct BadPicture;
+struct OddFile;
 
 class PictureToolsTest : public testing::Test {
  protected:
@@ -147,6 +150,14 @@ class PictureToolsTest : public testing::Test {
   Outcome run_picture(const std::vector<std::string>& args) {
     return run(g_picture_program, args);
   }
+  void expect_refused(const BadPicture& c);
+  void expect_refused(const OddFile& c);
+  void expect_usage_error(const std::string& program,
+                          const std::vector<std::string>& args,
+                          const std::string& why);
+  Outcome run_on_fifo(bool killed);
+  void expect_help_and_version(const std::string& program);
+  void expect_kept_on_fault(const std::string& fault);
 
   std::string dir_;
 };
@@ -252,9 +263,9 @@ TEST_F(PictureToolsTest, RoundTripsAnyValidCursorFile) {
   for (const std::string& header : headers) {
     bytes.replace(0, 6, header);
     write_file("a.cur", bytes + "ignored");
-    ASSERT_EQ(
-        run(g_picture_program, {"a.cur"}, nullptr, path("a.txt").c_str()).status,
-        0);
+    ASSERT_EQ(run(g_picture_program, {"a.cur"}, nullptr, path("a.txt").c_str())
+                  .status,
+              0);
     EXPECT_EQ(run_cursor({"a.txt", "b.cur"}).status, 0);
     EXPECT_EQ(contents("b.cur"), bytes);
   }
@@ -267,60 +278,62 @@ struct BadPicture {
 
 // Every refusal names the picture, the line and the column, and leaves the
 // earlier cursor file as it was, with no other file beside it.
+void PictureToolsTest::expect_refused(const BadPicture& c) {
+  SCOPED_TRACE(c.text);
+  write_file("bad.txt", c.text);
+  const Outcome refused = run_cursor({"bad.txt", "cursor.cur"});
+  EXPECT_EQ(refused.status, 1);
+  EXPECT_EQ(refused.out, "");
+  EXPECT_EQ(refused.err.rfind(std::string("bad.txt:") + c.message, 0), 0U)
+      << refused.err;
+  EXPECT_EQ(std::count(refused.err.begin(), refused.err.end(), '\n'), 1);
+  EXPECT_EQ(contents("cursor.cur"), kEarlier);
+  EXPECT_EQ(files(), (Names{"bad.txt", "cursor.cur"}));
+}
+
 TEST_F(PictureToolsTest, RefusesABadPictureAndKeepsTheEarlierFile) {
+  const std::string blank = "................";
   const BadPicture cases[] = {
-      {rows("......x.........", 16), "1:7: 'x' is no pixel; draw each pixel as"},
-      {rows("................", 13), "14:1: the file ends after 13 rows"},
-      {rows("................", 17), "17:1: more than 16 rows"},
+      {rows("......x.........", 16),
+       "1:7: 'x' is no pixel; draw each pixel as"},
+      {rows(blank, 13), "14:1: the file ends after 13 rows"},
+      {rows(blank, 17), "17:1: more than 16 rows"},
       {rows(".....", 16), "1:6: the row has 5 pixels; each row has 16"},
-      {rows(".................", 16), "1:17: the row is longer than 16"},
-      {"hot spot 20 0\n" + rows("................"),
+      {rows(blank + ".", 16), "1:17: the row is longer than 16"},
+      {"hot spot 20 0\n" + rows(blank),
        "1:10: the hot spot's x, 20, is outside -16..16"},
-      {"hot spot 1\n" + rows("................"),
+      {"hot spot 1\n" + rows(blank),
        "1:11: the first line is to be \"hot spot X Y\""},
-      {"\n" + rows("................"), "1:1: an empty line after 0 rows"},
+      {"\n" + rows(blank), "1:1: an empty line after 0 rows"},
   };
   write_file("cursor.cur", kEarlier);
   for (const BadPicture& c : cases) {
-    SCOPED_TRACE(c.text);
-    write_file("bad.txt", c.text);
-    const Outcome refused = run_cursor({"bad.txt", "cursor.cur"});
-    EXPECT_EQ(refused.status, 1);
-    EXPECT_EQ(refused.out, "");
-    EXPECT_EQ(refused.err.rfind(std::string("bad.txt:") + c.message, 0), 0U)
-        << refused.err;
-    EXPECT_EQ(std::count(refused.err.begin(), refused.err.end(), '\n'), 1);
-    EXPECT_EQ(contents("cursor.cur"), kEarlier);
-    EXPECT_EQ(files(), (Names{"bad.txt", "cursor.cur"}));
+    expect_refused(c);
   }
 }
 
 TEST_F(PictureToolsTest, ReportsAPictureItCannotReadAndKeepsTheEarlierFile) {
   write_file("cursor.cur", kEarlier);
   ASSERT_EQ(mkdir(path("folder").c_str(), 0755), 0);
-  for (const char* name : {"missing.txt", "folder"}) {
-    SCOPED_TRACE(name);
+  for (const std::string name : {"missing.txt", "folder"}) {
     const Outcome refused = run_cursor({name, "cursor.cur"});
-    EXPECT_EQ(refused.status, 1);
-    EXPECT_TRUE(has(refused.err, std::string("the picture ") + name + ": "))
-        << refused.err;
-    EXPECT_EQ(contents("cursor.cur"), kEarlier);
-    EXPECT_EQ(files(), (Names{"cursor.cur", "folder"}));
+    EXPECT_EQ(refused.status, 1) << name;
+    EXPECT_TRUE(has(refused.err, "the picture " + name + ": ")) << refused.err;
   }
+  EXPECT_EQ(contents("cursor.cur"), kEarlier);
+  EXPECT_EQ(files(), (Names{"cursor.cur", "folder"}));
 }
 
 TEST_F(PictureToolsTest, ReportsACursorFileItCannotCreate) {
   write_file("hand.txt", kPicture);
   ASSERT_EQ(mkdir(path("folder").c_str(), 0755), 0);
-  for (const char* name : {"folder", "no such folder/hand.cur"}) {
-    SCOPED_TRACE(name);
+  for (const std::string name : {"folder", "no such folder/hand.cur"}) {
     const Outcome refused = run_cursor({"hand.txt", name});
-    EXPECT_EQ(refused.status, 1);
-    EXPECT_TRUE(has(refused.err,
-                    std::string("kavro-cursor: cannot create ") + name + ";"))
+    EXPECT_EQ(refused.status, 1) << name;
+    EXPECT_TRUE(has(refused.err, "kavro-cursor: cannot create " + name + ";"))
         << refused.err;
-    EXPECT_EQ(files(), (Names{"folder", "hand.txt"}));
   }
+  EXPECT_EQ(files(), (Names{"folder", "hand.txt"}));
 }
 
 TEST_F(PictureToolsTest, ReportsAFailedWriteAndKeepsTheLink) {
@@ -334,10 +347,15 @@ TEST_F(PictureToolsTest, ReportsAFailedWriteAndKeepsTheLink) {
   EXPECT_TRUE(has(refused.err, "kavro-cursor: cannot write hand.cur"))
       << refused.err;
   EXPECT_EQ(files(), (Names{"hand.cur", "hand.txt"}));
+}
 
-  write_file("real.cur", picture_cursor());
+TEST_F(PictureToolsTest, ReportsAPictureItCannotPrint) {
+  if (g_windows || access("/dev/full", W_OK) != 0) {
+    GTEST_SKIP() << "needs /dev/full";
+  }
+  write_file("hand.cur", picture_cursor());
   const Outcome unwritten =
-      run(g_picture_program, {"real.cur"}, nullptr, "/dev/full");
+      run(g_picture_program, {"hand.cur"}, nullptr, "/dev/full");
   EXPECT_EQ(unwritten.status, 1);
   EXPECT_EQ(unwritten.err, "kavro-picture: cannot write to standard output\n");
 }
@@ -347,13 +365,27 @@ struct OddFile {
   std::string message;  // after "kavro-picture: odd.cur is no cursor file: "
 };
 
+void PictureToolsTest::expect_refused(const OddFile& c) {
+  SCOPED_TRACE(c.message);
+  write_file("odd.cur", c.bytes);
+  const Outcome refused = run_picture({"odd.cur"});
+  EXPECT_EQ(refused.status, 1);
+  EXPECT_EQ(refused.out, "");
+  EXPECT_EQ(refused.err.rfind(
+                "kavro-picture: odd.cur is no cursor file: " + c.message, 0),
+            0U)
+      << refused.err;
+}
+
 TEST_F(PictureToolsTest, RefusesFilesThatCannotBeCursorFiles) {
   const std::string cursor = picture_cursor();
   const OddFile cases[] = {
       {"", "it holds 0 bytes, and a cursor file at least 70"},
-      {cursor.substr(0, 69), "it holds 69 bytes, and a cursor file at least 70"},
-      {kPicture, "its hot spot (28520, 8308) is outside -16..16 (is it a text "
-                 "file?)"},
+      {cursor.substr(0, 69),
+       "it holds 69 bytes, and a cursor file at least 70"},
+      {kPicture,
+       "its hot spot (28520, 8308) is outside -16..16 (is it a text "
+       "file?)"},
       {std::string("\x11\x00", 2) + cursor.substr(2),
        "its hot spot (17, -2) is outside -16..16"},
       {std::string("\x00\x00\xef\xff", 4) + cursor.substr(4),
@@ -365,72 +397,114 @@ TEST_F(PictureToolsTest, RefusesFilesThatCannotBeCursorFiles) {
        "its third word is 256, not 0"},
   };
   for (const OddFile& c : cases) {
-    SCOPED_TRACE(c.message);
-    write_file("odd.cur", c.bytes);
-    const Outcome refused = run_picture({"odd.cur"});
-    EXPECT_EQ(refused.status, 1);
-    EXPECT_EQ(refused.out, "");
-    EXPECT_EQ(refused.err.rfind(
-                  "kavro-picture: odd.cur is no cursor file: " + c.message, 0),
-              0U)
-        << refused.err;
+    expect_refused(c);
   }
   const Outcome missing = run_picture({"missing.cur"});
   EXPECT_EQ(missing.status, 1);
   EXPECT_TRUE(has(missing.err, "kavro-picture: cannot open missing.cur: "));
 }
 
-TEST_F(PictureToolsTest, FollowsTheUsualCommandLineConventions) {
+TEST_F(PictureToolsTest, TakesNamesThatStartWithADashAfterTwo) {
   write_file("-hand.txt", kPicture);
   const Outcome made = run_cursor({"--", "-hand.txt", "-hand.cur"});
   EXPECT_EQ(made.status, 0) << made.err;
   EXPECT_EQ(contents("-hand.cur"), picture_cursor());
   const Outcome printed = run_picture({"--", "-hand.cur"});
   EXPECT_EQ(printed.out, kPicture);
-
-  for (const std::string& program : {g_cursor_program, g_picture_program}) {
-    const std::string name = program.find("cursor") != std::string::npos
-                                 ? "kavro-cursor"
-                                 : "kavro-picture";
-    SCOPED_TRACE(name);
-    const Outcome help = run(program, {"--help"});
-    EXPECT_EQ(help.status, 0);
-    EXPECT_EQ(help.out.rfind("Usage: " + name + " [--] ", 0), 0U) << help.out;
-    EXPECT_EQ(help.err, "");
-    const Outcome version = run(program, {"--version"});
-    EXPECT_EQ(version.status, 0);
-    EXPECT_EQ(version.out, name + " (kavro) 1.0\n");
-    const std::vector<std::string> misuses[] = {
-        {}, {"-x", "a", "b"}, {"a", "b", "c"}, {"--", "a", "b", "--help"}};
-    for (const std::vector<std::string>& args : misuses) {
-      const Outcome misused = run(program, args);
-      EXPECT_EQ(misused.status, 2);
-      EXPECT_EQ(misused.out, "");
-      EXPECT_TRUE(has(misused.err, "Try '" + name + " --help' for more.\n"))
-          << misused.err;
-    }
-  }
-  EXPECT_EQ(files(), (Names{"-hand.cur", "-hand.txt"}));
 }
 
-// Waits, for a minute at most, until `process` has `fifo` open and sleeps
-// (state S): it waits for more of the picture.
-void wait_until_waiting_on(pid_t process, const std::string& fifo) {
-  const std::string proc = "/proc/" + std::to_string(process);
-  for (int wait = 0; wait < 60000; ++wait) {
-    char target[4096] = "";
-    const ssize_t got =
-        readlink((proc + "/fd/3").c_str(), target, sizeof target - 1);
-    std::FILE* file = std::fopen((proc + "/stat").c_str(), "r");
-    char state = '?';
-    if (file != nullptr) {
-      if (std::fscanf(file, "%*d (%*[^)]) %c", &state) != 1) {
-        state = '?';
-      }
-      std::fclose(file);
+// The name a program gives itself in its messages.
+std::string name_of(const std::string& program) {
+  return program.find("kavro-cursor") != std::string::npos ? "kavro-cursor"
+                                                           : "kavro-picture";
+}
+
+void PictureToolsTest::expect_help_and_version(const std::string& program) {
+  const std::string name = name_of(program);
+  SCOPED_TRACE(name);
+  const Outcome help = run(program, {"--help"});
+  EXPECT_EQ(help.status, 0);
+  EXPECT_EQ(help.out.rfind("Usage: " + name + " [--] ", 0), 0U) << help.out;
+  EXPECT_EQ(help.err, "");
+  const Outcome version = run(program, {"--version", "a"});
+  EXPECT_EQ(version.status, 0);
+  EXPECT_EQ(version.out, name + " (kavro) 1.0\n");
+  // An operand ends the options.
+  EXPECT_EQ(run(program, {"a", "b", "--version"}).status, 2);
+}
+
+TEST_F(PictureToolsTest, PrintsItsHelpAndVersion) {
+  expect_help_and_version(g_cursor_program);
+  expect_help_and_version(g_picture_program);
+  EXPECT_EQ(files(), Names{});
+}
+
+void PictureToolsTest::expect_usage_error(const std::string& program,
+                                          const std::vector<std::string>& args,
+                                          const std::string& why) {
+  const std::string name = name_of(program);
+  SCOPED_TRACE(name + ": " + why);
+  const Outcome misused = run(program, args);
+  EXPECT_EQ(misused.status, 2);
+  EXPECT_EQ(misused.out, "");
+  EXPECT_EQ(misused.err, name + ": " + why + "\nUsage: " + name + " [--] " +
+                             (name == "kavro-cursor" ? "PICTURE CURSOR-FILE"
+                                                     : "CURSOR-FILE") +
+                             "\nTry '" + name + " --help' for more.\n");
+}
+
+TEST_F(PictureToolsTest, RefusesAWrongCommandLineWithStatusTwo) {
+  for (const std::string& program : {g_cursor_program, g_picture_program}) {
+    expect_usage_error(program, {}, "missing operand");
+    expect_usage_error(program, {"-x", "a", "b"}, "unknown option '-x'");
+  }
+  expect_usage_error(g_cursor_program, {"a"}, "missing operand");
+  expect_usage_error(g_cursor_program, {"--", "a", "b", "c"},
+                     "extra operand 'c'");
+  expect_usage_error(g_picture_program, {"--", "a", "b"}, "extra operand 'b'");
+  EXPECT_EQ(files(), Names{});
+}
+
+// Whether `process` has `file` open, under any descriptor: it may have
+// inherited others from the test runner.
+bool has_open(pid_t process, const std::string& file) {
+  const std::string fds = "/proc/" + std::to_string(process) + "/fd";
+  DIR* listing = opendir(fds.c_str());
+  if (listing == nullptr) {
+    return false;
+  }
+  bool found = false;
+  for (const dirent* entry = readdir(listing); entry != nullptr && !found;
+       entry = readdir(listing)) {
+    char target[4096];
+    const std::string link = fds + "/" + entry->d_name;
+    const ssize_t got = readlink(link.c_str(), target, sizeof target);
+    found =
+        got > 0 && file == std::string(target, static_cast<std::size_t>(got));
+  }
+  closedir(listing);
+  return found;
+}
+
+// Whether `process` sleeps (state S), as in a read that waits.
+bool sleeps(pid_t process) {
+  const std::string stat = "/proc/" + std::to_string(process) + "/stat";
+  std::FILE* file = std::fopen(stat.c_str(), "r");
+  char state = '?';
+  if (file != nullptr) {
+    if (std::fscanf(file, "%*d (%*[^)]) %c", &state) != 1) {
+      state = '?';
     }
-    if (got > 0 && fifo == std::string(target, static_cast<std::size_t>(got)) &&
-        state == 'S') {
+    std::fclose(file);
+  }
+  return state == 'S';
+}
+
+// Waits, for 20 seconds at most, until `process` has `fifo` open and
+// sleeps: it waits for more of the picture.
+void wait_until_waiting_on(pid_t process, const std::string& fifo) {
+  for (int wait = 0; wait < 20000; ++wait) {
+    if (has_open(process, fifo) && sleeps(process)) {
       return;
     }
     usleep(1000);
@@ -438,53 +512,79 @@ void wait_until_waiting_on(pid_t process, const std::string& fifo) {
   ADD_FAILURE() << "the run never waited on " << fifo;
 }
 
-// A run ended while it waits for its picture, or given one that ends
-// early, keeps the earlier cursor file and leaves no file beside it.
+// Gives kavro-cursor the first 40 bytes of a picture through the FIFO
+// "pipe.txt", and then the end of the file, or nothing more until it is
+// killed while it waits. Either way the earlier cursor file is kept, and no
+// file is left beside it.
+Outcome PictureToolsTest::run_on_fifo(bool killed) {
+  write_file("cursor.cur", kEarlier);
+  if (mkfifo(path("pipe.txt").c_str(), 0600) != 0) {
+    ADD_FAILURE() << "mkfifo failed";
+    return {};
+  }
+  const pid_t writer = fork();
+  if (writer == 0) {
+    const int fd = open(path("pipe.txt").c_str(), O_WRONLY);
+    const std::string part = kPicture.substr(0, 40);
+    if (fd < 0 || write(fd, part.data(), part.size()) < 0) {
+      _exit(1);
+    }
+    if (killed) {
+      pause();  // holds the FIFO open
+    }
+    _exit(0);
+  }
+  Outcome outcome =
+      run(g_cursor_program, {"pipe.txt", "cursor.cur"}, [&](pid_t program) {
+        if (killed) {
+          wait_until_waiting_on(program, path("pipe.txt"));
+          kill(program, SIGTERM);
+        }
+      });
+  kill(writer, SIGKILL);
+  waitpid(writer, nullptr, 0);
+  EXPECT_EQ(contents("cursor.cur"), kEarlier);
+  EXPECT_EQ(files(), (Names{"cursor.cur", "pipe.txt"}));
+  return outcome;
+}
+
 TEST_F(PictureToolsTest, KeepsTheEarlierFileWhenKilledWhileWaiting) {
   if (g_windows) {
     GTEST_SKIP() << "Windows has no FIFOs";
   }
-  write_file("cursor.cur", kEarlier);
-  for (const bool killed : {true, false}) {
-    SCOPED_TRACE(killed ? "killed" : "picture ends early");
-    ASSERT_EQ(mkfifo(path("pipe.txt").c_str(), 0600), 0);
-    const pid_t writer = fork();
-    if (writer == 0) {
-      const int fd = open(path("pipe.txt").c_str(), O_WRONLY);
-      const std::string part = kPicture.substr(0, 40);
-      if (fd < 0 || write(fd, part.data(), part.size()) < 0) {
-        _exit(1);
-      }
-      if (killed) {
-        pause();  // holds the FIFO open until it is killed
-      }
-      _exit(0);
-    }
-    ASSERT_GT(writer, 0);
-    const Outcome outcome = run(
-        g_cursor_program, {"pipe.txt", "cursor.cur"}, [&](pid_t program) {
-          if (killed) {
-            wait_until_waiting_on(program, path("pipe.txt"));
-            kill(program, SIGTERM);
-          }
-        });
-    kill(writer, SIGKILL);
-    waitpid(writer, nullptr, 0);
-    if (killed) {
-      EXPECT_EQ(outcome.signal, SIGTERM);
-    } else {
-      EXPECT_EQ(outcome.status, 1);
-      EXPECT_TRUE(has(outcome.err, "pipe.txt:3:10: the row has 9 pixels"))
-          << outcome.err;
-    }
-    EXPECT_EQ(contents("cursor.cur"), kEarlier);
-    EXPECT_EQ(files(), (Names{"cursor.cur", "pipe.txt"}));
-    ASSERT_EQ(unlink(path("pipe.txt").c_str()), 0);
-  }
+  const Outcome outcome = run_on_fifo(true);
+  EXPECT_EQ(outcome.signal, SIGTERM);
+  EXPECT_EQ(outcome.err, "");
 }
 
-// Failures a file system will not give on demand, made by strace: the write
-// of the new file, its close, the rename over the earlier one.
+TEST_F(PictureToolsTest, KeepsTheEarlierFileWhenAFifoEndsEarly) {
+  if (g_windows) {
+    GTEST_SKIP() << "Windows has no FIFOs";
+  }
+  const Outcome outcome = run_on_fifo(false);
+  EXPECT_EQ(outcome.status, 1);
+  EXPECT_EQ(outcome.err,
+            "pipe.txt:3:10: the row has 9 pixels; each row has 16\n");
+}
+
+// Runs kavro-cursor under strace, which lets a system call fail.
+void PictureToolsTest::expect_kept_on_fault(const std::string& fault) {
+  SCOPED_TRACE(fault);
+  write_file("hand.cur", kEarlier);
+  ASSERT_EQ(chmod(path("hand.cur").c_str(), 0640), 0);
+  const Outcome refused =
+      run("strace", {"-f", "-o", "/dev/null", "-e", "inject=" + fault,
+                     g_cursor_program, "hand.txt", "hand.cur"});
+  EXPECT_EQ(refused.status, 1);
+  EXPECT_EQ(refused.err,
+            "kavro-cursor: cannot write hand.cur (is the disk full?); an "
+            "earlier file of that name is kept\n");
+  EXPECT_EQ(contents("hand.cur"), kEarlier);
+  EXPECT_EQ(files(), (Names{"hand.cur", "hand.txt"}));
+}
+
+// Failures a file system will not give on demand: the write of the new
+// file, its permission bits, the rename over the earlier one.
 TEST_F(PictureToolsTest, KeepsTheEarlierFileOnEveryFailedWrite) {
   if (g_windows) {
     GTEST_SKIP() << "strace injects faults into Linux programs only";
@@ -493,23 +593,9 @@ TEST_F(PictureToolsTest, KeepsTheEarlierFileOnEveryFailedWrite) {
     GTEST_SKIP() << "strace is not installed";
   }
   write_file("hand.txt", kPicture);
-  for (const char* fault :
-       {"inject=write:error=ENOSPC:when=1", "inject=fchmod:error=EPERM:when=1",
-        "inject=rename:error=EXDEV:when=1"}) {
-    SCOPED_TRACE(fault);
-    write_file("hand.cur", kEarlier);
-    ASSERT_EQ(chmod(path("hand.cur").c_str(), 0640), 0);
-    const std::vector<std::string> args = {"-f", "-o", "/dev/null", "-e", fault,
-                                     g_cursor_program, "hand.txt", "hand.cur"};
-    const Outcome refused = run("strace", args);
-    EXPECT_EQ(refused.status, 1);
-    EXPECT_TRUE(has(refused.err,
-                    "kavro-cursor: cannot write hand.cur (is the disk full?); "
-                    "an earlier file of that name is kept\n"))
-        << refused.err;
-    EXPECT_EQ(contents("hand.cur"), kEarlier);
-    EXPECT_EQ(files(), (Names{"hand.cur", "hand.txt"}));
-  }
+  expect_kept_on_fault("write:error=ENOSPC:when=1");
+  expect_kept_on_fault("fchmod:error=EPERM:when=1");
+  expect_kept_on_fault("rename:error=EXDEV:when=1");
 }
 
 }  // namespace
@@ -530,8 +616,8 @@ int main(int argc, char** argv) {
     command.pop_back();
     g_prefix = command;
   }
-  g_windows = g_cursor_program.size() > 4 &&
-              g_cursor_program.compare(g_cursor_program.size() - 4, 4,
-                                       ".exe") == 0;
+  g_windows =
+      g_cursor_program.size() > 4 &&
+      g_cursor_program.compare(g_cursor_program.size() - 4, 4, ".exe") == 0;
   return RUN_ALL_TESTS();
 }
