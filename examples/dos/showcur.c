@@ -242,7 +242,7 @@ static int find_hot_spot(int *x, int *y) {
 }
 
 int main(void) {
-  int row, column, strange = 0, found, x = 0, y = 0;
+  int row, column, strange = 0, found, astray, x = 0, y = 0;
   if (!mouse_installed() || mouse(0, 0, 0, 0) == 0) {
     printf("No mouse driver\n");
     return 1;
@@ -275,7 +275,8 @@ int main(void) {
   }
   printf("\n. transparent  # black  O white  ~ inverted\n");
   if (strange) printf("? none of them\n");
-  if (found > 0 && (x != HOT_X || y != HOT_Y))
+  astray = found > 0 && (x != HOT_X || y != HOT_Y);
+  if (astray)
     printf("but showcur.com handed the driver hot spot %d %d\n", HOT_X, HOT_Y);
-  return strange || found < 0 || (found > 0 && (x != HOT_X || y != HOT_Y));
+  return strange || found < 0 || astray;
 }
