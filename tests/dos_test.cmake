@@ -125,48 +125,8 @@ if(CHECK STREQUAL "make_stops")
 endif()
 
 if(CHECK STREQUAL "make_rebuilds")
-  set(tools make bcc as86 ld86)
-else()
-  set(tools make bcc as86 ld86 dosbox)
-endif()
-foreach(tool ${tools})
-  find_program(tool_${tool} ${tool})
-  if(NOT tool_${tool})
-    message("dos test skipped: ${tool} is not installed")
-    return()
-  endif()
-endforeach()
-
-# Each command must succeed within a minute; one that hangs fails.
-set(RUN_TIMEOUT 60)
-include("${CMAKE_CURRENT_LIST_DIR}/run_command.cmake")
-
-file(REMOVE_RECURSE "${WORK_DIR}")
-file(MAKE_DIRECTORY "${WORK_DIR}/home")
-
-# The make of a build that runs the tests must not hand its jobs down.
-unset(ENV{MAKEFLAGS})
-unset(ENV{MFLAGS})
-unset(ENV{MAKELEVEL})
-set(make "${tool_make}" -C "${WORK_DIR}" -f "${SOURCE_DIR}/examples/dos/Makefile"
-    "KAVRO=${KAVRO}" "KAVRO_CURSOR=${KAVRO_CURSOR}")
-
-if(CHECK STREQUAL "make_stops")
-  # kavro cannot open a folder, says so, and ends with status 0.
-  file(MAKE_DIRECTORY "${WORK_DIR}/folder.cur")
-  execute_process(COMMAND ${make} "CURSOR=${WORK_DIR}/folder.cur" TIMEOUT 60
-                  RESULT_VARIABLE status OUTPUT_VARIABLE output ERROR_VARIABLE output)
-  if(status EQUAL 0 OR NOT output MATCHES "kavro failed \\(status 0\\): Error opening file"
-     OR EXISTS "${WORK_DIR}/showcur.com")
-    message(FATAL_ERROR "make went on past kavro's failure (${status}):\n${output}")
-  endif()
-  return()
-endif()
-
-if(CHECK STREQUAL "make_rebuilds")
-  # The shipped cursors' hot spots are (0, 0) and (7, 7), which cannot show
-  # x and y swapped, and the picture looks the same whatever hot spot the
-  # program is built with; so a cursor of its own, and make's commands.
+  # make's commands show what is made again, and with which hot spot: a
+  # cursor of its own, whose hot spot differs on each axis.
   set(source "${WORK_DIR}/dos source")
   set(cursor "${WORK_DIR}/my cursors/pointer.cur")
   file(MAKE_DIRECTORY "${WORK_DIR}/my cursors" "${WORK_DIR}/build")
