@@ -1,10 +1,12 @@
 /* Hands the cursor compiled in from cursor.c to the DOS mouse driver, reads
- * back from video memory what the driver drew, and prints it as 16 lines of
- * 16 characters, as examples/preview draws the masks:
+ * back from video memory what the driver drew, and prints it as a picture
+ * file: first the line "hot spot X Y", the hot spot the driver was seen to
+ * use, then 16 lines of 16 characters, as examples/preview draws the masks:
  *   .  transparent  the screen shows through
  *   #  black
  *   O  white
  *   ~  inverted     the screen's colour XOR white
+ * and after a blank line a legend of these.
  *
  * The driver takes the masks as they stand in memory, each word low byte
  * first, and draws a pixel as the screen AND the screen-mask bit, XOR the
@@ -13,6 +15,13 @@
  * turn, each kind shows as it should: transparent as the screen's colour,
  * inverted as that colour XOR 15, black as 0 and white as 15 both times.
  * A pixel that is none of these (another driver's white) prints as ?.
+ *
+ * The driver draws the box with the hot spot at the mouse's position. The
+ * picture is read with the mouse moved by the hot spot, so that the box
+ * lands where it is read; the hot spot is seen with the mouse at a point
+ * of its own, as the place where the driver drew the same picture. So a
+ * hot spot that went astray on its way to the driver is printed as the
+ * driver had it, and also makes the status 1.
  *
  * The hot spot is not part of cursor.c; build with -DHOT_X=x -DHOT_Y=y.
  * Compiled by bcc -ansi -Md into a .COM file. */
@@ -29,9 +38,16 @@ extern unsigned char QELCursor[64];
 #define kScreenWidth 320
 #define kWhite 15
 #define kSize 16
-/* Where the top left corner of the cursor's box is placed. */
+/* Where the top left corner of the box is read for the picture. */
 #define kBoxX 100
 #define kBoxY 50
+/* Where the mouse is placed to see the hot spot, and how far from there
+ * the driver may draw the box: a hot spot is -16..16 on each axis. The
+ * window read around it holds every box it may draw. */
+#define kPointX 200
+#define kPointY 120
+#define kReach 16
+#define kWindow (2 * kReach + kSize)
 #define kPasses 2
 
 /* The screen's colour in each pass: neither 0 nor 15, so that the four
@@ -39,6 +55,7 @@ extern unsigned char QELCursor[64];
  * through. */
 static unsigned char fills[kPasses] = {0x01, 0x30};
 static unsigned char drawn[kPasses][kSize][kSize];
+static unsigned char seen[kPasses][kWindow][kWindow];
 
 /* Each function below is a BIOS or driver call in assembly. bcc pushes the
  * arguments, defines f.name as the offset of argument name from SP, and
@@ -154,8 +171,78 @@ static int kind(int row, int column) {
   return '?';
 }
 
+/* Draws the cursor with the mouse at x, y over each pass's screen, and
+ * copies the square of side size whose top left corner is at left, top
+ * into square[pass][row][column]. */
+static void draw_and_read(int x, int y, int left, int top, int size,
+                          unsigned char *square) {
+  int pass, row, column;
+  /* The driver counts 640 across: two to a pixel of mode 13h. */
+  mouse(4, 0, 2 * x, y);
+  for (pass = 0; pass < kPasses; ++pass) {
+    fill_screen(fills[pass]);
+    mouse(1, 0, 0, 0); /* shown: drawn over the screen as it is now */
+    for (row = 0; row < size; ++row)
+      for (column = 0; column < size; ++column)
+        *square++ = video_byte((top + row) * kScreenWidth + left + column);
+    mouse(2, 0, 0, 0); /* hidden: the screen put back */
+  }
+}
+
+/* Whether the window seen around kPointX, kPointY shows the picture drawn
+ * before with its top left corner at row, column, and only the screen
+ * around it. */
+static int shows_picture_at(int row, int column) {
+  int pass, y, x, expected;
+  for (pass = 0; pass < kPasses; ++pass)
+    for (y = 0; y < kWindow; ++y)
+      for (x = 0; x < kWindow; ++x) {
+        expected = fills[pass];
+        if (y >= row && y < row + kSize && x >= column && x < column + kSize)
+          expected = drawn[pass][y - row][x - column];
+        if (seen[pass][y][x] != expected) return 0;
+      }
+  return 1;
+}
+
+/* Places the mouse at kPointX, kPointY without allowing for the hot spot,
+ * finds where the driver drew the picture read before, and sets *x, *y to
+ * the hot spot that puts it there. Returns 1 when found, 0 when the picture
+ * is all transparent and so cannot be seen anywhere, and -1 when the
+ * window shows anything else. */
+static int find_hot_spot(int *x, int *y) {
+  int pass, row, column, top = kSize, left = kSize;
+  int seen_top = kWindow, seen_left = kWindow;
+  for (row = 0; row < kSize; ++row)
+    for (column = 0; column < kSize; ++column)
+      if (kind(row, column) != '.') {
+        if (row < top) top = row;
+        if (column < left) left = column;
+      }
+  if (top == kSize) return 0;
+  draw_and_read(kPointX, kPointY, kPointX - kReach, kPointY - kReach, kWindow,
+                &seen[0][0][0]);
+  /* The first row and column that differ from the screen, as in the
+   * picture its first that are not transparent. */
+  for (pass = 0; pass < kPasses; ++pass)
+    for (row = 0; row < kWindow; ++row)
+      for (column = 0; column < kWindow; ++column)
+        if (seen[pass][row][column] != fills[pass]) {
+          if (row < seen_top) seen_top = row;
+          if (column < seen_left) seen_left = column;
+        }
+  row = seen_top - top;
+  column = seen_left - left;
+  if (row < 0 || row > 2 * kReach || column < 0 || column > 2 * kReach ||
+      !shows_picture_at(row, column))
+    return -1;
+  *x = kReach - column;
+  *y = kReach - row;
+  return 1;
+}
+
 int main(void) {
-  int pass, row, column, strange = 0;
+  int row, column, strange = 0, found, astray, x = 0, y = 0;
   if (!mouse_installed() || mouse(0, 0, 0, 0) == 0) {
     printf("No mouse driver\n");
     return 1;
@@ -168,19 +255,16 @@ int main(void) {
   /* Again, for the ranges of the mode now in force. */
   mouse(0, 0, 0, 0);
   mouse(9, HOT_X, HOT_Y, (int)QELCursor);
-  /* The driver draws the box with its hot spot at the position, and counts
-   * 640 across: two to a pixel of mode 13h. */
-  mouse(4, 0, 2 * (kBoxX + HOT_X), kBoxY + HOT_Y);
-  for (pass = 0; pass < kPasses; ++pass) {
-    fill_screen(fills[pass]);
-    mouse(1, 0, 0, 0); /* shown: drawn over the screen as it is now */
-    for (row = 0; row < kSize; ++row)
-      for (column = 0; column < kSize; ++column)
-        drawn[pass][row][column] =
-            video_byte((kBoxY + row) * kScreenWidth + kBoxX + column);
-    mouse(2, 0, 0, 0); /* hidden: the screen put back */
-  }
+  draw_and_read(kBoxX + HOT_X, kBoxY + HOT_Y, kBoxX, kBoxY, kSize,
+                &drawn[0][0][0]);
+  found = find_hot_spot(&x, &y);
   set_mode(kTextMode);
+  if (found > 0)
+    printf("hot spot %d %d\n", x, y);
+  else if (found == 0)
+    printf("hot spot unseen: the cursor is transparent\n");
+  else
+    printf("hot spot not found: the driver drew another picture\n");
   for (row = 0; row < kSize; ++row) {
     for (column = 0; column < kSize; ++column) {
       const int pixel = kind(row, column);
@@ -191,5 +275,8 @@ int main(void) {
   }
   printf("\n. transparent  # black  O white  ~ inverted\n");
   if (strange) printf("? none of them\n");
-  return strange;
+  astray = found > 0 && (x != HOT_X || y != HOT_Y);
+  if (astray)
+    printf("but showcur.com handed the driver hot spot %d %d\n", HOT_X, HOT_Y);
+  return strange || found < 0 || astray;
 }
