@@ -1,0 +1,92 @@
+#include "command_line.h"
+
+#include <cstdio>
+#include <cstring>
+
+#ifdef _WIN32
+#include <fcntl.h>
+#include <io.h>
+#endif
+
+#ifndef KAVRO_VERSION
+#error "KAVRO_VERSION is set by the build"
+#endif
+
+namespace {
+
+bool is_option(const char* word) { return word[0] == '-' && word[1] != '\0'; }
+
+Request usage_error(const Program& program, const char* why,
+                    const char* word) {
+  std::fprintf(stderr, "%s: %s%s%s%s\n", program.name, why,
+               word != nullptr ? " '" : "", word != nullptr ? word : "",
+               word != nullptr ? "'" : "");
+  std::fprintf(stderr, "Usage: %s [--] %s\nTry '%s --help' for more.\n",
+               program.name, program.operands, program.name);
+  return Request::kUsageError;
+}
+
+}  // namespace
+
+Request read_command_line(const Program& program, int argc, char** argv,
+                          int* first_operand) {
+  if (argc == 2 && std::strcmp(argv[1], "--help") == 0) {
+    return Request::kHelp;
+  }
+  if (argc == 2 && std::strcmp(argv[1], "--version") == 0) {
+    return Request::kVersion;
+  }
+  int first = 1;
+  for (; first < argc && is_option(argv[first]); ++first) {
+    if (std::strcmp(argv[first], "--") == 0) {
+      ++first;
+      break;
+    }
+    return usage_error(program, "unknown option", argv[first]);
+  }
+  const int given = argc > first ? argc - first : 0;
+  if (given < program.operand_count) {
+    return usage_error(program, "missing operand", nullptr);
+  }
+  if (given > program.operand_count) {
+    return usage_error(program, "extra operand",
+                       argv[first + program.operand_count]);
+  }
+  *first_operand = first;
+  return Request::kRun;
+}
+
+int print_output(const Program& program, const char* text, std::size_t length) {
+#ifdef _WIN32
+  // Else the C runtime would write each LF as CR LF.
+  _setmode(_fileno(stdout), _O_BINARY);
+#endif
+  const bool written = std::fwrite(text, 1, length, stdout) == length;
+  if (!written || std::fflush(stdout) != 0 || std::ferror(stdout) != 0) {
+    std::fprintf(stderr, "%s: cannot write to standard output\n",
+                 program.name);
+    return kStatusFailed;
+  }
+  return kStatusDone;
+}
+
+int print_help(const Program& program, const char* description) {
+  char text[1024];
+  const int length =
+      std::snprintf(text, sizeof text, "Usage: %s [--] %s\n%s", program.name,
+                    program.operands, description);
+  if (length < 0 || static_cast<std::size_t>(length) >= sizeof text) {
+    return kStatusFailed;
+  }
+  return print_output(program, text, static_cast<std::size_t>(length));
+}
+
+int print_version(const Program& program) {
+  char text[128];
+  const int length = std::snprintf(text, sizeof text, "%s (kavro) %s\n",
+                                   program.name, KAVRO_VERSION);
+  if (length < 0 || static_cast<std::size_t>(length) >= sizeof text) {
+    return kStatusFailed;
+  }
+  return print_output(program, text, static_cast<std::size_t>(length));
+}

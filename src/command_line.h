@@ -1,0 +1,41 @@
+// The command line and standard output of kavro-cursor and kavro-picture,
+// which follow the usual conventions: options before the operands, "--"
+// ends them, --help and --version, messages on standard error.
+#ifndef KAVRO_COMMAND_LINE_H_
+#define KAVRO_COMMAND_LINE_H_
+
+#include <cstddef>
+
+// The status of a run that did what it was asked; of one that failed; of a
+// command line that is no way to run the program.
+constexpr int kStatusDone = 0;
+constexpr int kStatusFailed = 1;
+constexpr int kStatusUsage = 2;
+
+enum class Request { kRun, kHelp, kVersion, kUsageError };
+
+// What the program is called in its messages, its usage line's operands
+// ("PICTURE CURSOR-FILE"), and how many operands it takes.
+struct Program {
+  const char* name;
+  const char* operands;
+  int operand_count;
+};
+
+// Reads argv: "--help" or "--version" alone asks for that; otherwise any
+// words that start with '-' (but "-" itself) up to "--" are options, and
+// the rest must be exactly `operand_count` operands, which then start at
+// argv[*first_operand]. A usage error is reported on standard error.
+Request read_command_line(const Program& program, int argc, char** argv,
+                          int* first_operand);
+
+// Writes `length` bytes of `text` to standard output, in binary mode so
+// that every system gets the same bytes, and flushes it. Returns
+// kStatusDone, or kStatusFailed with a message when not all of it got there.
+int print_output(const Program& program, const char* text, std::size_t length);
+
+// Prints "Usage: ..." and `description` (--help), or the version (--version).
+int print_help(const Program& program, const char* description);
+int print_version(const Program& program);
+
+#endif  // KAVRO_COMMAND_LINE_H_

@@ -1,0 +1,82 @@
+// The cursor file, and the picture file that draws one as text.
+//
+// A cursor file starts with 70 bytes: hot spot x, hot spot y (signed), a
+// zero word, then 16 screen-mask words and 16 cursor-mask words, each word
+// low byte first, row 0 first, the leftmost pixel in bit 15. A pixel shows
+// the screen AND its screen-mask bit, XOR its cursor-mask bit.
+//
+// A picture file is text: an optional first line "hot spot X Y" (decimal,
+// each from -16 to 16; without it the hot spot is 0 0), then 16 rows of 16
+// pixels, row 0 first: '.' transparent (screen-mask bit 1, cursor-mask bit
+// 0), '#' black (0, 0), 'O' white (0, 1), '~' inverted (1, 1). Lines end in
+// LF or CR LF (the last one may end with the file); blank lines may follow
+// the last row, and nothing else may.
+#ifndef KAVRO_CURSOR_FILE_H_
+#define KAVRO_CURSOR_FILE_H_
+
+#include <cstddef>
+#include <cstdio>
+
+// Rows, and pixels in a row.
+constexpr int kCursorSize = 16;
+// The bytes of a cursor file that hold the cursor; any after are ignored.
+constexpr int kCursorBytes = 70;
+// The hot spot's range, as the mouse driver's "set graphics cursor" call
+// (INT 33h function 9) takes it in BX and CX: -16 to 16.
+constexpr int kHotSpotLimit = 16;
+// The longest picture text that format_picture makes.
+constexpr int kPictureTextBytes = 17 + kCursorSize * (kCursorSize + 1);
+
+struct Cursor {
+  int hot_x;
+  int hot_y;
+  unsigned short screen_mask[kCursorSize];  // row 0 first
+  unsigned short cursor_mask[kCursorSize];
+};
+
+enum class CursorFault {
+  kNone,
+  kShort,            // fewer than 70 bytes
+  kHotSpotOutside,   // x or y outside -16..16 (text reads as such)
+  kThirdWordNotZero  // as in a Windows .cur, which counts its images there
+};
+
+// Word `index` (0 for hot spot x) of the cursor file in `bytes`, low byte
+// first; `bytes` holds at least 2 * index + 2 bytes.
+unsigned cursor_word(const unsigned char* bytes, int index);
+
+// Reads the cursor in the first `size` bytes of a cursor file. Sets all of
+// `cursor` whenever size >= 70, also where it returns a fault, so that the
+// hot spot found can be shown; a fault says why the bytes are no cursor.
+CursorFault decode_cursor(const unsigned char* bytes, std::size_t size,
+                          Cursor* cursor);
+
+// The 70 bytes of the cursor file for `cursor`, whose hot spot is in range.
+void encode_cursor(const Cursor& cursor, unsigned char* bytes);
+
+// Where and why a picture is refused. `text` says what is wrong and what to
+// do, without the file's name and the position.
+struct PictureError {
+  long line;    // from 1
+  long column;  // from 1, counted in bytes
+  char text[160];
+};
+
+enum class PictureResult {
+  kRead,
+  kRefused,     // `error` says where and why
+  kInputError,  // reading `input` failed
+};
+
+// Reads a picture file from `input` to its end into `cursor`. Neither opens
+// nor closes the stream. On kRefused, `error` names the first fault found
+// and `cursor` is unspecified.
+PictureResult read_picture(std::FILE* input, Cursor* cursor,
+                           PictureError* error);
+
+// Writes the picture of `cursor` to `text` (kPictureTextBytes long at
+// least), its hot spot line first, LF line breaks; returns its length. The
+// hot spot must be in range. read_picture reads it back as `cursor`.
+int format_picture(const Cursor& cursor, char* text);
+
+#endif  // KAVRO_CURSOR_FILE_H_

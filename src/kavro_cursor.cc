@@ -1,0 +1,104 @@
+// kavro-cursor: makes a cursor file from a picture file.
+//
+// Reads the whole picture first, so that a bad picture, or a run ended
+// while it waits for one, never touches the cursor file; then writes the
+// 70 bytes to a new file that replaces an earlier cursor file only once it
+// is complete. Quiet on success; status 1 on a failure, 2 on a usage error.
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
+#include "command_line.h"
+#include "cursor_file.h"
+#include "replacement.h"
+
+namespace {
+
+constexpr Program kProgram = {"kavro-cursor", "PICTURE CURSOR-FILE", 2};
+
+constexpr char kDescription[] =
+    "Writes CURSOR-FILE, the 70-byte cursor file that the picture file\n"
+    "PICTURE draws. An earlier CURSOR-FILE is replaced whole, or kept as it\n"
+    "was when anything fails.\n"
+    "\n"
+    "PICTURE is text: an optional first line \"hot spot X Y\" (each from\n"
+    "-16 to 16; 0 0 without it), then 16 rows of 16 pixels, row 0 first:\n"
+    "  .  transparent    #  black    O  white    ~  inverted\n"
+    "kavro-picture prints the picture of a cursor file.\n"
+    "\n"
+    "  --help     print this help and exit\n"
+    "  --version  print the version and exit\n";
+
+// Reads and closes the picture. Reports what stops it.
+bool read_picture_file(const char* name, Cursor* cursor) {
+  std::FILE* input = std::fopen(name, "rb");
+  if (input == nullptr) {
+    std::fprintf(stderr,
+                 "kavro-cursor: cannot open the picture %s: %s; check its "
+                 "name\n",
+                 name, std::strerror(errno));
+    return false;
+  }
+  PictureError error{};
+  errno = 0;
+  const PictureResult result = read_picture(input, cursor, &error);
+  const int read_errno = errno;
+  const bool closed = std::fclose(input) == 0;
+  if (result == PictureResult::kRefused) {
+    std::fprintf(stderr, "%s:%ld:%ld: %s\n", name, error.line, error.column,
+                 error.text);
+    return false;
+  }
+  if (result == PictureResult::kInputError || !closed) {
+    std::fprintf(stderr, "kavro-cursor: cannot read the picture %s: %s\n",
+                 name, read_errno != 0 ? std::strerror(read_errno) : "failed");
+    return false;
+  }
+  return true;
+}
+
+int write_cursor_file(const char* name, const Cursor& cursor) {
+  unsigned char bytes[kCursorBytes];
+  encode_cursor(cursor, bytes);
+  Replacement output{};
+  if (!begin_replacement(name, &output)) {
+    std::fprintf(stderr,
+                 "kavro-cursor: cannot create %s; is it a folder, or may it "
+                 "or its folder not be written?\n",
+                 name);
+    return kStatusFailed;
+  }
+  std::fwrite(bytes, 1, sizeof bytes, output.stream);
+  const ReplacementEnd end = commit_replacement(&output);
+  if (end != ReplacementEnd::kDone) {
+    std::fprintf(stderr, "kavro-cursor: cannot write %s (is the disk full?)%s\n",
+                 name,
+                 end == ReplacementEnd::kIncomplete
+                     ? "; it is left incomplete"
+                     : "; an earlier file of that name is kept");
+    return kStatusFailed;
+  }
+  return kStatusDone;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  int first = 0;
+  switch (read_command_line(kProgram, argc, argv, &first)) {
+    case Request::kHelp:
+      return print_help(kProgram, kDescription);
+    case Request::kVersion:
+      return print_version(kProgram);
+    case Request::kUsageError:
+      return kStatusUsage;
+    case Request::kRun:
+      break;
+  }
+  Cursor cursor{};
+  if (!read_picture_file(argv[first], &cursor)) {
+    return kStatusFailed;
+  }
+  return write_cursor_file(argv[first + 1], cursor);
+}

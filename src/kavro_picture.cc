@@ -1,0 +1,101 @@
+// kavro-picture: prints the picture file of a cursor file.
+//
+// Reads the cursor file's first 70 bytes and prints their picture, the
+// "hot spot" line first, on standard output, which kavro-cursor turns back
+// into the same 70 bytes. Refuses, with status 1, a file that cannot be a
+// cursor file; status 2 on a usage error.
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
+#include "command_line.h"
+#include "cursor_file.h"
+
+namespace {
+
+constexpr Program kProgram = {"kavro-picture", "CURSOR-FILE", 1};
+
+constexpr char kDescription[] =
+    "Prints the picture of the cursor file CURSOR-FILE: its first line\n"
+    "\"hot spot X Y\", then 16 rows of 16 pixels, row 0 first:\n"
+    "  .  transparent    #  black    O  white    ~  inverted\n"
+    "kavro-cursor makes the cursor file again from that picture.\n"
+    "\n"
+    "  --help     print this help and exit\n"
+    "  --version  print the version and exit\n";
+
+// Reads up to 70 bytes of the cursor file and closes it; sets `*size` to
+// how many it holds, at most 70. Reports what stops it.
+bool read_cursor_file(const char* name, unsigned char* bytes,
+                      std::size_t* size) {
+  std::FILE* input = std::fopen(name, "rb");
+  if (input == nullptr) {
+    std::fprintf(stderr, "kavro-picture: cannot open %s: %s; check its name\n",
+                 name, std::strerror(errno));
+    return false;
+  }
+  errno = 0;
+  *size = std::fread(bytes, 1, kCursorBytes, input);
+  const int read_errno = errno;
+  const bool read = std::ferror(input) == 0;
+  if (std::fclose(input) != 0 || !read) {
+    std::fprintf(stderr, "kavro-picture: cannot read %s: %s\n", name,
+                 read_errno != 0 ? std::strerror(read_errno) : "failed");
+    return false;
+  }
+  return true;
+}
+
+// Says why the bytes of `name` are no cursor file.
+void report_fault(const char* name, CursorFault fault,
+                  const unsigned char* bytes, std::size_t size,
+                  const Cursor& cursor) {
+  if (fault == CursorFault::kShort) {
+    std::fprintf(stderr,
+                 "kavro-picture: %s is no cursor file: it holds %lu bytes, "
+                 "and a cursor file at least %d\n",
+                 name, static_cast<unsigned long>(size), kCursorBytes);
+  } else if (fault == CursorFault::kHotSpotOutside) {
+    std::fprintf(stderr,
+                 "kavro-picture: %s is no cursor file: its hot spot (%d, %d) "
+                 "is outside -16..16 (is it a text file?)\n",
+                 name, cursor.hot_x, cursor.hot_y);
+  } else {
+    std::fprintf(stderr,
+                 "kavro-picture: %s is no cursor file: its third word is %u, "
+                 "not 0 (a Windows .cur counts its images there)\n",
+                 name, cursor_word(bytes, 2));
+  }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  int first = 0;
+  switch (read_command_line(kProgram, argc, argv, &first)) {
+    case Request::kHelp:
+      return print_help(kProgram, kDescription);
+    case Request::kVersion:
+      return print_version(kProgram);
+    case Request::kUsageError:
+      return kStatusUsage;
+    case Request::kRun:
+      break;
+  }
+  const char* const name = argv[first];
+  unsigned char bytes[kCursorBytes];
+  std::size_t size = 0;
+  if (!read_cursor_file(name, bytes, &size)) {
+    return kStatusFailed;
+  }
+  Cursor cursor{};
+  const CursorFault fault = decode_cursor(bytes, size, &cursor);
+  if (fault != CursorFault::kNone) {
+    report_fault(name, fault, bytes, size, cursor);
+    return kStatusFailed;
+  }
+  char text[kPictureTextBytes];
+  const int length = format_picture(cursor, text);
+  return print_output(kProgram, text, static_cast<std::size_t>(length));
+}
