@@ -14,7 +14,7 @@
 # and NAME_hot_y; it is written only when its text changes, so that a build
 # remakes only what includes it. With -c, C-FILE is cursor.c compiled as the
 # array NAME, for builds that cannot give one file its own -D. A program not
-# needed may be given as "". Every path is an argument, never script text;
+# needed may be given as -. Every path is an argument, never script text;
 # relative ones are taken from the current folder. Status 0 only on success.
 set -u
 

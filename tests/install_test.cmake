@@ -12,15 +12,18 @@
 #   consumer_preview     examples/preview draws the three cursors as
 #                        examples/README.md shows them
 #   consumer_cursors     a C and a C++ program built with -Werror hold the
-#                        cursors' bytes; a build with nothing changed runs
-#                        nothing; a changed cursor and a rebuilt kavro are
-#                        converted again; a build fails unless kavro says Done!
+#                        cursors' bytes and hot spots, a picture's too; a
+#                        build with nothing changed runs nothing; a changed
+#                        cursor and a rebuilt kavro are converted again; a new
+#                        hot spot remakes what includes the header, and only
+#                        that; a build fails on a bad picture, a file that is
+#                        no cursor file, and unless kavro says Done!
 #   consumer_errors      each misuse of kavro_add_cursor stops the configure
 #                        step; the run script takes relative paths and
 #                        refuses what it cannot convert
 #   consumer_32bit       the consumer built with -m32 and -Werror holds the
-#                        same bytes, converted by the kavro of KAVRO_EXECUTABLE,
-#                        and again when that kavro changes
+#                        same bytes, converted by the kavro of KAVRO_EXECUTABLE
+#                        through cmake -P, and again when that kavro changes
 #   consumer_mingw_i686  the consumer cross-builds for 32-bit Windows
 #   consumer_subproject  a project that builds kavro through FetchContent
 # A check whose tool is not installed prints "kavro-test-skip:" and a reason.
@@ -61,9 +64,29 @@ function(mask_values file result)
   set(${result} "${values}" PARENT_SCOPE)
 endfunction()
 
+# The hot spot of cursor file <file>, "X Y", as its first two words give it,
+# each low byte first and signed.
+function(hot_spot_of file result)
+  file(READ "${file}" hex LIMIT 4 HEX)
+  set(spot "")
+  foreach(at 0 4)
+    string(SUBSTRING "${hex}" ${at} 4 word)
+    string(REGEX REPLACE "(..)(..)" "0x\\2\\1" word "${word}")
+    math(EXPR word "${word}")
+    if(word GREATER 32767)
+      math(EXPR word "${word} - 65536")
+    endif()
+    list(APPEND spot ${word})
+  endforeach()
+  string(REPLACE ";" " " spot "${spot}")
+  set(${result} "${spot}" PARENT_SCOPE)
+endfunction()
+
 # Stops unless the programs of tests/cursor_project built in <build> hold
-# <cursor> (print_cursor) and the three shipped cursors (print_cursors).
-function(check_cursor_project build cursor)
+# <cursor> (print_cursor), and the three shipped cursors, the cursor file
+# <hand> (made from the project's picture) and the text file odd with the
+# hot spot -5 3 (print_cursors), each with its hot spot.
+function(check_cursor_project build cursor hand)
   run("${build}/print_cursor")
   mask_values("${cursor}" expected)
   if(NOT output STREQUAL expected)
@@ -71,9 +94,19 @@ function(check_cursor_project build cursor)
   endif()
   run("${build}/named/print_cursors")
   set(expected "")
-  foreach(example arrow cross hourglass)
-    mask_values("${SOURCE_DIR}/examples/${example}.cur" values)
-    string(APPEND expected "${example}\n${values}")
+  foreach(example arrow cross hourglass hand odd)
+    set(file "${SOURCE_DIR}/examples/${example}.cur")
+    if(example STREQUAL "hand")
+      set(file "${hand}")
+    elseif(example STREQUAL "odd")
+      set(file "${SOURCE_DIR}/examples/cross.txt")
+    endif()
+    mask_values("${file}" values)
+    hot_spot_of("${file}" spot)
+    if(example STREQUAL "odd")
+      set(spot "-5 3")
+    endif()
+    string(APPEND expected "${example} ${spot}\n${values}")
   endforeach()
   if(NOT output STREQUAL expected)
     message(FATAL_ERROR "print_cursors holds\n${output}\nnot\n${expected}")
@@ -177,8 +210,19 @@ elseif(CHECK STREQUAL "consumer_cursors")
   # other checks.
   file(COPY "${STAGE}/" DESTINATION "${WORK_DIR}/prefix")
   set(cursor "${WORK_DIR}/changing.cur")
+  set(picture "${WORK_DIR}/hand.txt")
+  set(hand "${WORK_DIR}/hand.cur")
   set(build "${WORK_DIR}/build")
   configure_file("${SOURCE_DIR}/examples/arrow.cur" "${cursor}" COPYONLY)
+  file(STRINGS "${SOURCE_DIR}/examples/cross.txt" rows REGEX "^[.#O~]+$")
+  string(REPLACE ";" "\n" rows "${rows}")
+  # Writes the picture hand.txt with the hot spot <x> <y> and <rows>, and
+  # hand.cur, what it stands for.
+  function(draw_hand x y rows)
+    file(WRITE "${picture}" "hot spot ${x} ${y}\n${rows}\n")
+    run("${WORK_DIR}/prefix/bin/kavro-cursor" "${picture}" "${hand}")
+  endfunction()
+  draw_hand(-3 5 "${rows}")
   # clang, where installed, also warns about cursor.c's last line; the
   # 32-bit check builds with gcc.
   find_program(clang clang)
@@ -189,10 +233,10 @@ elseif(CHECK STREQUAL "consumer_cursors")
   endif()
   run("${CMAKE_COMMAND}" -S "${cursor_project}" -B "${build}" -G Ninja
       "-DCMAKE_MAKE_PROGRAM=${NINJA}" "-DCMAKE_PREFIX_PATH=${WORK_DIR}/prefix"
-      "-DCURSOR=${cursor}" ${compilers} "-DCMAKE_C_FLAGS=${strict}"
-      "-DCMAKE_CXX_FLAGS=${strict}")
+      "-DCURSOR=${cursor}" "-DPICTURE=${picture}" ${compilers}
+      "-DCMAKE_C_FLAGS=${strict}" "-DCMAKE_CXX_FLAGS=${strict}")
   run("${CMAKE_COMMAND}" --build "${build}")
-  check_cursor_project("${build}" "${cursor}")
+  check_cursor_project("${build}" "${cursor}" "${hand}")
 
   run("${CMAKE_COMMAND}" --build "${build}")
   if(NOT output MATCHES "no work to do")
@@ -204,24 +248,80 @@ elseif(CHECK STREQUAL "consumer_cursors")
   execute_process(COMMAND "${CMAKE_COMMAND}" -E sleep 1)
   configure_file("${SOURCE_DIR}/examples/hourglass.cur" "${cursor}" COPYONLY)
   run("${CMAKE_COMMAND}" --build "${build}")
-  check_cursor_project("${build}" "${cursor}")
+  check_cursor_project("${build}" "${cursor}" "${hand}")
+
+  # A new hot spot remakes what includes hand.h; new pixels under the same
+  # hot spot remake hand's cursor.c alone.
+  set(includers "print_cursors.cpp.o" "hot_spots.c.o")
+  execute_process(COMMAND "${CMAKE_COMMAND}" -E sleep 1)
+  draw_hand(4 -2 "${rows}")
+  run("${CMAKE_COMMAND}" --build "${build}")
+  foreach(object IN LISTS includers)
+    if(NOT output MATCHES "${object}")
+      message(FATAL_ERROR "a new hot spot did not remake ${object}:\n${output}")
+    endif()
+  endforeach()
+  check_cursor_project("${build}" "${cursor}" "${hand}")
+  execute_process(COMMAND "${CMAKE_COMMAND}" -E sleep 1)
+  string(REPLACE "#" "O" white_rows "${rows}")
+  draw_hand(4 -2 "${white_rows}")
+  run("${CMAKE_COMMAND}" --build "${build}")
+  foreach(object IN LISTS includers)
+    if(output MATCHES "${object}")
+      message(FATAL_ERROR "the same hot spot remade ${object}:\n${output}")
+    endif()
+  endforeach()
+  if(NOT output MATCHES "hand/cursor.c.o")
+    message(FATAL_ERROR "new pixels did not remake hand's cursor.c:\n${output}")
+  endif()
+  check_cursor_project("${build}" "${cursor}" "${hand}")
 
   execute_process(COMMAND "${CMAKE_COMMAND}" -E sleep 1)
   file(TOUCH "${WORK_DIR}/prefix/bin/kavro")
   run("${CMAKE_COMMAND}" --build "${build}")
   string(REGEX MATCHALL "Converting [^\n]* into" converted "${output}")
   list(LENGTH converted count)
-  if(NOT count EQUAL 4)
-    message(FATAL_ERROR "with kavro rebuilt, not all four cursors were "
+  if(NOT count EQUAL 6)
+    message(FATAL_ERROR "with kavro rebuilt, not all six cursors were "
       "converted again:\n${output}")
   endif()
 
-  # kavro ends with status 0 when it cannot open the cursor file, and leaves
-  # the cursor.c of the last build; only "Done!" tells.
+  # Each fails the build with the message of the program that found it.
   execute_process(COMMAND "${CMAKE_COMMAND}" -E sleep 1)
-  file(REMOVE "${cursor}")
-  file(MAKE_DIRECTORY "${cursor}")
-  run_fails("status: 0 output: Error opening file : [^ ]*changing.cur"
+  file(WRITE "${picture}" "hot spot 1 1\n${rows}\n")
+  file(READ "${picture}" text)
+  string(REGEX REPLACE "^(hot spot 1 1\n[^\n]*\n..)." "\\1x" text "${text}")
+  file(WRITE "${picture}" "${text}")
+  run_fails("hand.txt:3:3: 'x' is no pixel" "${CMAKE_COMMAND}" --build "${build}")
+  draw_hand(4 -2 "${rows}")
+  file(WRITE "${cursor}" "Mouse cursors for the game: the arrow, the hand, the hourglass and a few more.\n")
+  run_fails("changing.cur is no cursor file: its hot spot \\(28493, 29557\\)"
+            "${CMAKE_COMMAND}" --build "${build}")
+  # A Windows cursor's header (its third word counts the images), and a file
+  # cut short.
+  set(arrow "${SOURCE_DIR}/examples/arrow.cur")
+  foreach(case "printf '\\0\\0\\2\\0\\1\\0' && tail -c +7 \"$0\"|its third word is 1, not 0"
+               "head -c 69 \"$0\"|it holds 69 bytes")
+    string(REPLACE "|" ";" case "${case}")
+    list(GET case 0 command)
+    list(GET case 1 message)
+    execute_process(COMMAND sh -c "${command}" "${arrow}" OUTPUT_FILE "${cursor}"
+                    RESULT_VARIABLE status)
+    if(NOT status EQUAL 0)
+      message(FATAL_ERROR "${command} failed (${status})")
+    endif()
+    run_fails("changing.cur is no cursor file: ${message}"
+              "${CMAKE_COMMAND}" --build "${build}")
+  endforeach()
+  configure_file("${arrow}" "${cursor}" COPYONLY)
+
+  # Where no hot spot is read, only "Done!" tells that kavro converted
+  # the file: a folder in the text file's place gets "Error opening file"
+  # with status 0.
+  set(odd "${build}/named/odd.cur")
+  file(REMOVE "${odd}")
+  file(MAKE_DIRECTORY "${odd}")
+  run_fails("status: 0 output: Error opening file : [^ ]*odd.cur"
             "${CMAKE_COMMAND}" --build "${build}")
 
 elseif(CHECK STREQUAL "consumer_errors")
@@ -310,16 +410,16 @@ elseif(CHECK STREQUAL "consumer_32bit")
   run("${CMAKE_COMMAND}" -S "${cursor_project}" -B "${build}" "${with_stage}"
       "-DCURSOR=${cursor}" -DCMAKE_C_COMPILER=gcc -DCMAKE_CXX_COMPILER=g++
       "-DCMAKE_C_FLAGS=-m32 ${strict}" "-DCMAKE_CXX_FLAGS=-m32 ${strict}"
-      "-DKAVRO_EXECUTABLE=${wrapper}")
+      "-DKAVRO_EXECUTABLE=${wrapper}" -DKAVRO_CMAKE_STEP=ON)
   run("${CMAKE_COMMAND}" --build "${build}")
   file(STRINGS "${WORK_DIR}/runs" runs)
   list(LENGTH runs count)
-  if(NOT count EQUAL 4)
+  if(NOT count EQUAL 6)
     message(FATAL_ERROR "KAVRO_EXECUTABLE ran ${count} times, not once a cursor")
   endif()
   check_32bit("${build}/print_cursor")
   check_32bit("${build}/named/print_cursors")
-  check_cursor_project("${build}" "${cursor}")
+  check_cursor_project("${build}" "${cursor}" "${SOURCE_DIR}/examples/hourglass.cur")
 
   # A changed build machine's kavro converts every cursor again.
   execute_process(COMMAND "${CMAKE_COMMAND}" -E sleep 1)
@@ -327,7 +427,7 @@ elseif(CHECK STREQUAL "consumer_32bit")
   run("${CMAKE_COMMAND}" --build "${build}")
   file(STRINGS "${WORK_DIR}/runs" runs)
   list(LENGTH runs count)
-  if(NOT count EQUAL 8)
+  if(NOT count EQUAL 12)
     message(FATAL_ERROR "with KAVRO_EXECUTABLE changed, it ran ${count} "
       "times in all, not twice a cursor")
   endif()
