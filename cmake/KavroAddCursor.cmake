@@ -89,6 +89,8 @@ function(kavro_add_cursor)
   endif()
   _kavro_claim_name("${target}" "${name}" "${cursor_file}" "${arg_NAME}")
 
+  # Checked as given: making it absolute turns a backslash into a '/'.
+  _kavro_check_path("the cursor file" "${cursor_file}")
   get_filename_component(cursor "${cursor_file}" ABSOLUTE
                          BASE_DIR "${CMAKE_CURRENT_SOURCE_DIR}")
   _kavro_check_path("the cursor file" "${cursor}")

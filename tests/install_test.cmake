@@ -209,8 +209,10 @@ elseif(CHECK STREQUAL "consumer_cursors")
   # A prefix of its own, whose kavro can be rebuilt without disturbing the
   # other checks.
   file(COPY "${STAGE}/" DESTINATION "${WORK_DIR}/prefix")
-  set(cursor "${WORK_DIR}/changing.cur")
-  set(picture "${WORK_DIR}/hand.txt")
+  # Each character that a shell, make or Ninja treats as its own.
+  set(odd_folder "${WORK_DIR}/a b$c#d'e\"f&(g)")
+  set(cursor "${odd_folder}/changing.cur")
+  set(picture "${odd_folder}/hand.txt")
   set(hand "${WORK_DIR}/hand.cur")
   set(build "${WORK_DIR}/build")
   configure_file("${SOURCE_DIR}/examples/arrow.cur" "${cursor}" COPYONLY)
@@ -330,6 +332,18 @@ elseif(CHECK STREQUAL "consumer_errors")
       "bad_name|kavro_add_cursor: NAME '9lives' is not a C identifier; use"
       "type_name|kavro_add_cursor: NAME TUC is the type that cursor.c declares"
       "library_name|kavro_add_cursor: NAME time would make the header time.h, which hides the C library's <time.h>"
+      "system_name_features|kavro_add_cursor: NAME features would make the header features.h, which hides the system's /[^ ]*/features.h from"
+      "system_name_unistd|kavro_add_cursor: NAME unistd would make the header unistd.h, which hides the system's /[^ ]*/unistd.h from"
+      "long_name|kavro_add_cursor: NAME n+ is 247 characters long; C compilers need tell apart only 31"
+      "hot_spot_name|kavro_add_cursor: NAME arrow_hot_x ends like the hot spot that another cursor's header defines"
+      "hot_spot_one|kavro_add_cursor: HOT_SPOT takes two whole numbers from -16 to 16, x and then y, not '4'"
+      "hot_spot_range|kavro_add_cursor: HOT_SPOT takes two whole numbers .* not '4 17'"
+      "hot_spot_words|kavro_add_cursor: HOT_SPOT takes two whole numbers .* not 'x y'"
+      "hot_spot_three|kavro_add_cursor: HOT_SPOT takes two whole numbers .* not '1 2 3'"
+      "hot_spot_none|kavro_add_cursor: HOT_SPOT takes two whole numbers .* not 'none'"
+      "path_semicolon|kavro_add_cursor: the cursor file '[^']*/path_[a-z]*/a.b.cur' holds a ';', a line break or a backslash"
+      "path_newline|kavro_add_cursor: the cursor file '[^']*/path_newline/a b.cur' holds a ';', a line break or a backslash"
+      "path_backslash|kavro_add_cursor: the cursor file '[^']*/path_backslash/a.b.cur' holds a ';', a line break or a backslash"
       "same_name_but_case|kavro_add_cursor: target 'program' already has a cursor named 'arrow' .* choose another NAME for"
       "no_value|kavro_add_cursor: NAME needs a value: write NAME <identifier>"
       "same_name|kavro_add_cursor: target 'program' already has a cursor named 'arrow' \\('[^']*arrow.cur'\\); choose another NAME"
@@ -388,6 +402,56 @@ elseif(CHECK STREQUAL "consumer_errors")
   run_fails("KavroRun.cmake: KAVRO is not set"
             "${CMAKE_COMMAND}" "-DCURSOR=${SOURCE_DIR}/examples/cross.cur"
             "-DFOLDER=${WORK_DIR}/run" -P "${script}")
+
+  # kavro-step.sh and the run script make the same header and C file, from
+  # a picture and from a cursor file, the hot spot read or given.
+  set(step "${STAGE}/share/kavro/kavro-step.sh")
+  set(tools "${STAGE}/bin/kavro-cursor" "${STAGE}/bin/kavro-picture")
+  foreach(case "hourglass.txt|" "arrow.cur|" "cross.txt|-16;16")
+    string(REPLACE "|" ";" case "${case}")
+    list(GET case 0 source)
+    list(SUBLIST case 1 2 hot_spot)
+    set(sh_spot "")
+    set(cmake_spot "-DKAVRO_PICTURE=${STAGE}/bin/kavro-picture")
+    if(hot_spot)
+      list(GET hot_spot 0 x)
+      list(GET hot_spot 1 y)
+      set(sh_spot --hot-spot ${x} ${y})
+      set(cmake_spot "-DHOT_X=${x}" "-DHOT_Y=${y}")
+    endif()
+    set(sh "${WORK_DIR}/step/sh")
+    set(cm "${WORK_DIR}/step/cmake")
+    run(sh "${step}" -c "${sh}/n.c" ${sh_spot} "${kavro}" ${tools}
+        "${SOURCE_DIR}/examples/${source}" "${sh}/kavro-n" "${sh}/n.h" n)
+    run("${CMAKE_COMMAND}" "-DKAVRO=${kavro}"
+        "-DKAVRO_CURSOR=${STAGE}/bin/kavro-cursor" ${cmake_spot}
+        "-DCURSOR=${SOURCE_DIR}/examples/${source}" "-DFOLDER=${cm}/kavro-n"
+        "-DHEADER=${cm}/n.h" -DNAME=n "-DC_FILE=${cm}/n.c" -P "${script}")
+    foreach(file n.h n.c)
+      file(READ "${sh}/${file}" sh_text)
+      file(READ "${cm}/${file}" cmake_text)
+      if(NOT sh_text STREQUAL cmake_text OR NOT sh_text MATCHES "n_hot_x|QELCursor n")
+        message(FATAL_ERROR "from ${source}, kavro-step.sh wrote the ${file}\n"
+          "${sh_text}\nand the run script\n${cmake_text}")
+      endif()
+    endforeach()
+  endforeach()
+  # The step's own mistakes, each refused with what was wrong.
+  set(arrow "${SOURCE_DIR}/examples/arrow.cur")
+  foreach(case "--hot-spot;17;0|the hot spot '17 0' is not two whole numbers"
+               "--hot-spot;1;x|the hot spot '1 x' is not two whole numbers"
+               "-c|usage: kavro-step.sh")
+    string(REPLACE "|" ";" case "${case}")
+    list(GET case -1 message)
+    list(REMOVE_AT case -1)
+    run_fails("kavro-step.sh: ${message}" sh "${step}" ${case} "${kavro}" ${tools}
+              "${arrow}" "${WORK_DIR}/step/bad" "${WORK_DIR}/step/bad.h" bad)
+  endforeach()
+  run_fails("kavro-step.sh: usage: kavro-step.sh" sh "${step}" "${kavro}"
+            ${tools} "${arrow}" "${WORK_DIR}/step/bad" "${WORK_DIR}/step/bad.h")
+  run_fails("kavro-step.sh: NAME '9' is not a C identifier" sh "${step}"
+            "${kavro}" ${tools} "${arrow}" "${WORK_DIR}/step/bad"
+            "${WORK_DIR}/step/bad.h" 9)
 
 elseif(CHECK STREQUAL "consumer_32bit")
   execute_process(COMMAND g++ -m32 -print-file-name=libstdc++.so
