@@ -115,6 +115,23 @@ if(NOT "${HEADER}" STREQUAL "")
   endif()
   list(GET hot_spot 0 x)
   list(GET hot_spot 1 y)
+  # Before the header, so that make finds the header the newer of the two.
+  if(NOT "${C_FILE}" STREQUAL "")
+    get_filename_component(header_name "${HEADER}" NAME)
+    file(READ "${folder}/cursor.c" source)
+    if(NOT source MATCHES "\n$")
+      string(APPEND source "\n")
+    endif()
+    get_filename_component(c_file "${C_FILE}" ABSOLUTE)
+    kavro_replace("${c_file}"
+"/* Made by kavro: cursor.c, as the array ${NAME}. */
+#include \"${header_name}\"
+#ifdef __GNUC__
+#pragma GCC diagnostic ignored \"-Wcomment\"
+#endif
+#define QELCursor ${NAME}
+${source}")
+  endif()
   get_filename_component(header "${HEADER}" ABSOLUTE)
   kavro_replace("${header}"
 "/* Made by kavro: the cursor array ${NAME} and its hot spot. */
@@ -131,20 +148,4 @@ extern unsigned char ${NAME}[64];
 #define ${NAME}_hot_y (${y})
 #endif
 ")
-  if(NOT "${C_FILE}" STREQUAL "")
-    get_filename_component(header_name "${header}" NAME)
-    file(READ "${folder}/cursor.c" source)
-    if(NOT source MATCHES "\n$")
-      string(APPEND source "\n")
-    endif()
-    get_filename_component(c_file "${C_FILE}" ABSOLUTE)
-    kavro_replace("${c_file}"
-"/* Made by kavro: cursor.c, as the array ${NAME}. */
-#include \"${header_name}\"
-#ifdef __GNUC__
-#pragma GCC diagnostic ignored \"-Wcomment\"
-#endif
-#define QELCursor ${NAME}
-${source}")
-  endif()
 endif()

@@ -123,22 +123,7 @@ replace() {
   fi
 }
 
-set -- $hot
-replace "$header" "/* Made by kavro: the cursor array $name and its hot spot. */
-#ifndef KAVRO_CURSOR_${name}_H
-#define KAVRO_CURSOR_${name}_H
-#ifdef __cplusplus
-extern \"C\" {
-#endif
-extern unsigned char $name[64];
-#ifdef __cplusplus
-}
-#endif
-#define ${name}_hot_x ($1)
-#define ${name}_hot_y ($2)
-#endif
-"
-
+# Before the header, so that make finds the header the newer of the two.
 if [ -n "$c_file" ]; then
   # The header beside it declares the array that cursor.c defines. The
   # banner's "/*" inside a comment is the format's, not a fault.
@@ -154,3 +139,19 @@ if [ -n "$c_file" ]; then
   done <"$folder/cursor.c"
   replace "$c_file" "$c_text"
 fi
+
+set -- $hot
+replace "$header" "/* Made by kavro: the cursor array $name and its hot spot. */
+#ifndef KAVRO_CURSOR_${name}_H
+#define KAVRO_CURSOR_${name}_H
+#ifdef __cplusplus
+extern \"C\" {
+#endif
+extern unsigned char $name[64];
+#ifdef __cplusplus
+}
+#endif
+#define ${name}_hot_x ($1)
+#define ${name}_hot_y ($2)
+#endif
+"

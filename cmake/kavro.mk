@@ -37,12 +37,15 @@ kavro_step = sh '$(KAVRO_STEP)' -c '$1.c' \
   $(if $3,--hot-spot $3) '$(KAVRO)' '$(KAVRO_CURSOR)' '$(KAVRO_PICTURE)' \
   '$2' 'kavro-$1' '$1.h' '$1'
 
+# The step writes NAME.c and NAME.h only when their text changes, so its own
+# target is a file it always touches; make looks at the two again after
+# their empty recipe. Its rules leave make's default goal as it was.
 define kavro_cursor
-$1.c: $2 $(call kavro_file,$(KAVRO)) $(call kavro_file,$(KAVRO_STEP)) \
+kavro_goal := $$(.DEFAULT_GOAL)
+kavro-$1/made: $2 $(call kavro_file,$(KAVRO)) $(call kavro_file,$(KAVRO_STEP)) \
   $(if $(filter %.txt,$2),$(call kavro_file,$(KAVRO_CURSOR))) \
   $(if $3,,$(call kavro_file,$(KAVRO_PICTURE)))
-	$(call kavro_step,$1,$2,$3)
-# Made with $1.c; remade alone only when it is missing.
-$1.h: $1.c
-	@test -f '$$@' || $(call kavro_step,$1,$2,$3)
+	$(call kavro_step,$1,$2,$3) && touch '$$@'
+$1.c $1.h: kavro-$1/made ;
+.DEFAULT_GOAL := $$(kavro_goal)
 endef

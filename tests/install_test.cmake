@@ -26,6 +26,11 @@
 #                        through cmake -P, and again when that kavro changes
 #   consumer_mingw_i686  the consumer cross-builds for 32-bit Windows
 #   consumer_subproject  a project that builds kavro through FetchContent
+#   make_cursors         a make build through kavro.mk, and
+#   meson_cursors        a Meson build in a subdirectory, hold a cursor's and
+#                        a picture's arrays and hot spots; a new hot spot
+#                        remakes what includes the header, new pixels do not;
+#                        a bad picture and a text file stop the build
 # A check whose tool is not installed prints "kavro-test-skip:" and a reason.
 cmake_minimum_required(VERSION 3.16)
 include("${CMAKE_CURRENT_LIST_DIR}/readme_pictures.cmake")
@@ -134,6 +139,70 @@ function(check_32bit file)
   endif()
 endfunction()
 
+# Builds tests/two_cursors.c as a make or Meson build of a user's does, and
+# checks what it holds and what each change remakes:
+#   check_two_cursors(BUILD <command>... PROGRAM <file> MAIN <pattern>
+#                     IDLE <command>... IDLE_OUTPUT <pattern>)
+# BUILD builds, leaving PROGRAM; MAIN matches its output where it compiles
+# two_cursors.c; IDLE succeeds, printing what IDLE_OUTPUT matches, only
+# when nothing is left to do. The build
+# takes arrow from ${WORK_DIR}/arrow.cur and hand from ${WORK_DIR}/hand.txt.
+function(check_two_cursors)
+  cmake_parse_arguments(PARSE_ARGV 0 arg "" "PROGRAM;MAIN;IDLE_OUTPUT"
+                        "BUILD;IDLE")
+  file(STRINGS "${SOURCE_DIR}/examples/cross.txt" rows REGEX "^[.#O~]+$")
+  string(REPLACE ";" "\n" rows "${rows}")
+  string(REPLACE "#" "O" white_rows "${rows}")
+  # Each step: the hand's hot spot and rows, and whether two_cursors.c,
+  # which includes hand.h, is to be compiled again.
+  foreach(step "-3 5|rows|first" "4 -2|rows|again" "4 -2|white_rows|not")
+    string(REPLACE "|" ";" step "${step}")
+    list(GET step 0 spot)
+    list(GET step 1 pixels)
+    list(GET step 2 main)
+    file(WRITE "${WORK_DIR}/hand.txt" "hot spot ${spot}\n${${pixels}}\n")
+    run("${STAGE}/bin/kavro-cursor" "${WORK_DIR}/hand.txt" "${WORK_DIR}/hand.cur")
+    run(${arg_BUILD})
+    if(main STREQUAL "not" AND output MATCHES "${arg_MAIN}")
+      message(FATAL_ERROR "new pixels under the same hot spot compiled "
+        "two_cursors.c again:\n${output}")
+    elseif(NOT main STREQUAL "not" AND NOT output MATCHES "${arg_MAIN}")
+      message(FATAL_ERROR "a new hot spot did not compile two_cursors.c "
+        "again:\n${output}")
+    endif()
+    set(expected "")
+    foreach(cursor arrow hand)
+      mask_values("${WORK_DIR}/${cursor}.cur" values)
+      hot_spot_of("${WORK_DIR}/${cursor}.cur" cursor_spot)
+      string(APPEND expected "${cursor} ${cursor_spot}\n${values}")
+    endforeach()
+    run("${arg_PROGRAM}")
+    if(NOT output STREQUAL expected)
+      message(FATAL_ERROR "two_cursors holds\n${output}\nnot\n${expected}")
+    endif()
+    run(${arg_IDLE})
+    if(NOT output MATCHES "${arg_IDLE_OUTPUT}")
+      message(FATAL_ERROR "with nothing changed, the build ran\n${output}")
+    endif()
+    # Ninja and make see a change only when the clock moved past the
+    # output's time, which counts whole seconds on some file systems.
+    execute_process(COMMAND "${CMAKE_COMMAND}" -E sleep 1)
+  endforeach()
+
+  # A bad picture, and a text file where a cursor file belongs, stop the
+  # build with the message of the program that found it.
+  file(WRITE "${WORK_DIR}/hand.txt" "hot spot 1 1\n${rows}\n")
+  file(READ "${WORK_DIR}/hand.txt" text)
+  string(REGEX REPLACE "^(hot spot 1 1\n[^\n]*\n..)." "\\1x" text "${text}")
+  file(WRITE "${WORK_DIR}/hand.txt" "${text}")
+  run_fails("hand.txt:3:3: 'x' is no pixel" ${arg_BUILD})
+  file(WRITE "${WORK_DIR}/hand.txt" "${rows}\n")
+  file(WRITE "${WORK_DIR}/arrow.cur"
+       "Mouse cursors for the game: the arrow, the hand, the hourglass and a few more.\n")
+  run_fails("arrow.cur is no cursor file: its hot spot \\(28493, 29557\\)"
+            ${arg_BUILD})
+endfunction()
+
 set(install "${CMAKE_COMMAND}" --install "${BUILD_DIR}")
 set(cpack_config "")
 if(CONFIG)
@@ -178,6 +247,37 @@ elseif(CHECK STREQUAL "install_manual")
   if(NOT output STREQUAL "")
     message(FATAL_ERROR "groff warns:\n${output}")
   endif()
+
+elseif(CHECK STREQUAL "make_cursors")
+  # kavro.mk finds the programs beside itself.
+  set(build "${WORK_DIR}/build")
+  configure_file("${SOURCE_DIR}/examples/arrow.cur" "${WORK_DIR}/arrow.cur" COPYONLY)
+  file(MAKE_DIRECTORY "${build}")
+  set(make make -C "${build}" -f "${SOURCE_DIR}/tests/make_project/Makefile"
+      "KAVRO_MK=${STAGE}/share/kavro/kavro.mk" "ARROW=${WORK_DIR}/arrow.cur"
+      "HAND=${WORK_DIR}/hand.txt" "CFLAGS=-std=c89 ${strict}")
+  check_two_cursors(BUILD ${make} PROGRAM "${build}/two_cursors"
+                    MAIN "-c -o two_cursors.o" IDLE ${make}
+                    IDLE_OUTPUT "'two_cursors' is up to date")
+
+elseif(CHECK STREQUAL "meson_cursors")
+  find_program(meson meson)
+  if(NOT meson OR NOT NINJA)
+    skip("meson or ninja is not installed")
+    return()
+  endif()
+  # The recipe finds the programs on PATH.
+  set(build "${WORK_DIR}/build")
+  configure_file("${SOURCE_DIR}/examples/arrow.cur" "${WORK_DIR}/arrow.cur" COPYONLY)
+  set(env "${CMAKE_COMMAND}" -E env "PATH=${STAGE}/bin:$ENV{PATH}")
+  # Meson wants its inputs there when it sets up.
+  file(WRITE "${WORK_DIR}/hand.txt" "")
+  run(${env} "${meson}" setup "${build}" "${SOURCE_DIR}/tests/meson_project"
+      "-Darrow=${WORK_DIR}/arrow.cur" "-Dhand=${WORK_DIR}/hand.txt"
+      -Dwarning_level=3 -Dwerror=true -Dc_std=c89)
+  check_two_cursors(BUILD "${NINJA}" -C "${build}"
+                    PROGRAM "${build}/game/two_cursors" MAIN "two_cursors.c.o"
+                    IDLE "${NINJA}" -C "${build}" IDLE_OUTPUT "no work to do")
 
 elseif(CHECK STREQUAL "consumer_preview")
   # What preview is to draw is kept beside it for its users; it must be
