@@ -9,8 +9,9 @@
 # its third word 0, 70 bytes or more) and kavro prints "Done!".
 #
 # cursor.c always declares QELCursor. With NAME, the array is <identifier>
-# instead: only that one cursor.c is compiled with QELCursor=<identifier>, so
-# a target can hold several cursors, each under its own name. Without NAME the
+# instead: that one cursor.c is compiled, through a copy made in the build,
+# with QELCursor defined as <identifier>, so a target can hold several
+# cursors, each under its own name. Without NAME the
 # array keeps the name QELCursor, and a target holds one such cursor.
 # Either way the target's sources can #include "<identifier>.h" (or
 # "QELCursor.h"), a header made in the build that declares the array for C
@@ -54,8 +55,6 @@ option(KAVRO_CMAKE_STEP
        ${kavro_cmake_step_default})
 mark_as_advanced(KAVRO_CMAKE_STEP KAVRO_CURSOR_EXECUTABLE KAVRO_PICTURE_EXECUTABLE)
 
-include(CheckCCompilerFlag)
-
 function(kavro_add_cursor)
   # Counted here, not by CMake, so that the message says what to write.
   if(ARGC LESS 2)
@@ -66,34 +65,158 @@ function(kavro_add_cursor)
   set(target "${ARGV0}")
   set(cursor_file "${ARGV1}")
   cmake_parse_arguments(PARSE_ARGV 2 arg "" "NAME" "HOT_SPOT")
-  _kavro_check_call("${target}" "${cursor_file}")
-  if(arg_UNPARSED_ARGUMENTS)
-    list(GET arg_UNPARSED_ARGUMENTS 0 unknown)
+  # A build may hold a thousand cursors: what all of a target's share is
+  # worked out at its first, and the checks cost a test or two each when
+  # they pass.
+  if(NOT TARGET "${target}" OR cursor_file STREQUAL "NAME")
+    _kavro_check_call("${target}" "${cursor_file}")
+  endif()
+  get_target_property(setup "${target}" KAVRO_SETUP)
+  list(POP_FRONT setup setup_dir)
+  if(NOT setup_dir STREQUAL CMAKE_CURRENT_SOURCE_DIR)
+    _kavro_setup("${target}" "${cursor_file}")
+    get_target_property(setup "${target}" KAVRO_SETUP)
+    list(POP_FRONT setup setup_dir)
+  endif()
+  list(POP_FRONT setup cmake_step script kavro kavro_depends kavro_cursor
+       cursor_depends kavro_picture picture_depends)
+  if(arg_UNPARSED_ARGUMENTS OR arg_KEYWORDS_MISSING_VALUES OR DEFINED arg_HOT_SPOT)
+    _kavro_check_arguments("${arg_UNPARSED_ARGUMENTS}"
+      "${arg_KEYWORDS_MISSING_VALUES}" "${arg_HOT_SPOT}")
+  endif()
+
+  set(name QELCursor)
+  if(DEFINED arg_NAME)
+    set(name "${arg_NAME}")
+    string(LENGTH "${name}" length)
+    string(FIND "${name}" "_hot_" hot)
+    get_property(refused GLOBAL PROPERTY "KAVRO_REFUSED_${name}")
+    if(refused OR length GREATER 31 OR hot GREATER -1 OR CMAKE_HOST_WIN32
+       OR CMAKE_HOST_APPLE OR NOT name MATCHES "^[A-Za-z_][A-Za-z0-9_]*$")
+      _kavro_check_name("${target}" "${name}")
+    endif()
+  endif()
+  get_filename_component(cursor "${cursor_file}" ABSOLUTE
+                         BASE_DIR "${CMAKE_CURRENT_SOURCE_DIR}")
+  # Checked as given too: making it absolute turns a backslash into a '/'.
+  if("${cursor_file}${cursor}" MATCHES "[;\n\r\\]")
+    _kavro_check_path("the cursor file" "${cursor_file}")
+    _kavro_check_path("the cursor file" "${cursor}")
+  endif()
+  # Names that differ only in case count as one: their headers and folders
+  # would be one file on Windows and macOS. The record: the name, the file,
+  # and "-" and the NAME given.
+  string(TOLOWER "KAVRO_CURSOR_${name}" key)
+  get_target_property(earlier "${target}" "${key}")
+  if(earlier)
+    _kavro_refuse_second("${target}" "${earlier}" "${cursor_file}" "${arg_NAME}")
+  endif()
+  set_property(TARGET "${target}" PROPERTY "${key}" "${name}" "${cursor_file}"
+               "-${arg_NAME}")
+  if(NOT EXISTS "${cursor}" OR IS_DIRECTORY "${cursor}")
+    _kavro_check_file("${cursor}")
+  endif()
+
+  # kavro writes ./cursor.c, so each cursor is converted in a folder of its
+  # own. What the build compiles and includes is made beside that folder,
+  # where CMake has fewer folders to look after: <name>.c, cursor.c as the
+  # array <name>, and <name>.h; each is written only when its text changes,
+  # which Ninja sees. <name>.made, written on every run, is the output that
+  # a Makefile generator's rule checks.
+  # "-" stands for a program that is not run (CMake drops empty arguments).
+  set(folder "${CMAKE_CURRENT_BINARY_DIR}/kavro/${target}/${name}")
+  set(depends "${cursor}" ${kavro_depends} "${script}")
+  get_filename_component(extension "${cursor}" LAST_EXT)
+  if(NOT extension STREQUAL ".txt")
+    set(kavro_cursor -)
+  elseif(kavro_cursor STREQUAL "-")
+    _kavro_refuse_program(kavro-cursor KAVRO_CURSOR_EXECUTABLE)
+  else()
+    list(APPEND depends ${cursor_depends})
+  endif()
+  if(DEFINED arg_HOT_SPOT)
+    set(kavro_picture -)
+  elseif(kavro_picture STREQUAL "-")
+    _kavro_refuse_program(kavro-picture KAVRO_PICTURE_EXECUTABLE)
+  else()
+    list(APPEND depends ${picture_depends})
+  endif()
+  if(cmake_step)
+    _kavro_cmake_step(command "${cursor}" "${arg_HOT_SPOT}")
+  else()
+    set(command sh "${script}" -c "${folder}.c" -t "${folder}.made")
+    if(DEFINED arg_HOT_SPOT)
+      list(APPEND command --hot-spot ${arg_HOT_SPOT})
+    endif()
+    list(APPEND command "${kavro}" "${kavro_cursor}" "${kavro_picture}"
+         "${cursor}" "${folder}" "${folder}.h" "${name}")
+  endif()
+  add_custom_command(
+    OUTPUT "${folder}.made" "${folder}.c" "${folder}.h"
+    COMMAND ${command}
+    DEPENDS ${depends}
+    COMMENT "Converting ${cursor_file} into ${name} for ${target}"
+    VERBATIM)
+  target_sources("${target}" PRIVATE "${folder}.c")
+endfunction()
+
+# Sets <command> in the caller to the conversion by cmake -P KavroRun.cmake,
+# from the caller's variables.
+macro(_kavro_cmake_step command cursor hot_spot)
+  set(${command} "${CMAKE_COMMAND}" "-DKAVRO=${kavro}" "-DCURSOR=${cursor}"
+      "-DFOLDER=${folder}" "-DHEADER=${folder}.h" "-DC_FILE=${folder}.c"
+      "-DSTAMP=${folder}.made"
+      "-DNAME=${name}" "-DKAVRO_CURSOR=${kavro_cursor}")
+  if(NOT "${hot_spot}" STREQUAL "")
+    list(GET arg_HOT_SPOT 0 x)
+    list(GET arg_HOT_SPOT 1 y)
+    list(APPEND ${command} "-DHOT_X=${x}" "-DHOT_Y=${y}")
+  else()
+    list(APPEND ${command} "-DKAVRO_PICTURE=${kavro_picture}")
+  endif()
+  list(APPEND ${command} -P "${script}")
+endmacro()
+
+# Stops unless the arguments after the cursor file were all understood:
+# <unparsed> none, <missing_values> no keyword without a value, <hot_spot>
+# empty or two whole numbers in -16..16, the range that the mouse driver
+# takes.
+function(_kavro_check_arguments unparsed missing_values hot_spot)
+  if(unparsed)
+    list(GET unparsed 0 unknown)
     message(FATAL_ERROR
       "kavro_add_cursor: unknown argument '${unknown}'. The form is "
       "kavro_add_cursor(<target> <cursor-file> [NAME <identifier>] "
       "[HOT_SPOT <x> <y>]).")
   endif()
-  if("NAME" IN_LIST arg_KEYWORDS_MISSING_VALUES)
+  if("NAME" IN_LIST missing_values)
     message(FATAL_ERROR
       "kavro_add_cursor: NAME needs a value: write NAME <identifier>, the "
       "name of the cursor's array, or leave NAME out for QELCursor.")
   endif()
-  _kavro_check_hot_spot("${arg_HOT_SPOT}" "${arg_KEYWORDS_MISSING_VALUES}")
-
-  if(DEFINED arg_NAME)
-    set(name "${arg_NAME}")
-    _kavro_check_name("${target}" "${name}")
-  else()
-    set(name QELCursor)
+  if("HOT_SPOT" IN_LIST missing_values)
+    set(hot_spot "none")
   endif()
-  _kavro_claim_name("${target}" "${name}" "${cursor_file}" "${arg_NAME}")
+  list(LENGTH hot_spot count)
+  set(good OFF)
+  if(count EQUAL 2)
+    set(good ON)
+    foreach(coordinate IN LISTS hot_spot)
+      if(NOT coordinate MATCHES "^-?[0-9]?[0-9]$" OR coordinate LESS -16
+         OR coordinate GREATER 16)
+        set(good OFF)
+      endif()
+    endforeach()
+  endif()
+  if(NOT good)
+    string(REPLACE ";" " " hot_spot "${hot_spot}")
+    message(FATAL_ERROR "kavro_add_cursor: HOT_SPOT takes two whole numbers "
+      "from -16 to 16, x and then y, not '${hot_spot}': write HOT_SPOT <x> <y>.")
+  endif()
+endfunction()
 
-  # Checked as given: making it absolute turns a backslash into a '/'.
-  _kavro_check_path("the cursor file" "${cursor_file}")
-  get_filename_component(cursor "${cursor_file}" ABSOLUTE
-                         BASE_DIR "${CMAKE_CURRENT_SOURCE_DIR}")
-  _kavro_check_path("the cursor file" "${cursor}")
+# Stops unless <cursor> is a file, or one the build makes.
+function(_kavro_check_file cursor)
   get_source_file_property(generated "${cursor}" GENERATED)
   if(NOT EXISTS "${cursor}" AND NOT generated)
     message(FATAL_ERROR
@@ -108,26 +231,60 @@ function(kavro_add_cursor)
       "the cursor file's path; an empty <cursor-file> names the current "
       "source folder.")
   endif()
+endfunction()
 
-  # kavro writes ./cursor.c, so each cursor is converted in a folder of its
-  # own; the headers of a target's cursors share one include folder.
+# Works out what all of <target>'s cursors share, once, and keeps it as the
+# target's KAVRO_SETUP: this directory, ON for cmake -P, the step's script,
+# and for kavro, kavro-cursor and kavro-picture each the program and what
+# the conversion depends on for it ("-" for one not found). Stops unless
+# <target> can take a cursor from here.
+function(_kavro_setup target cursor_file)
+  _kavro_check_call("${target}" "${cursor_file}")
+  get_property(known GLOBAL PROPERTY KAVRO_REFUSED_TUC SET)
+  if(NOT known)
+    _kavro_once()
+  endif()
+  if(KAVRO_CMAKE_STEP)
+    get_property(script GLOBAL PROPERTY KAVRO_RUN_SCRIPT)
+  else()
+    get_property(script GLOBAL PROPERTY KAVRO_STEP_SCRIPT)
+  endif()
+  _kavro_check_path("the conversion script" "${script}")
   set(includes "${CMAKE_CURRENT_BINARY_DIR}/kavro/${target}")
-  set(folder "${includes}/${name}")
-  set(header "${includes}/${name}.h")
   _kavro_check_path("the build folder" "${includes}")
-  _kavro_command("${cursor}" "${folder}" "${header}" "${name}"
-                 "${arg_HOT_SPOT}" command depends)
-  add_custom_command(
-    OUTPUT "${folder}/cursor.c" "${header}"
-    COMMAND ${command}
-    DEPENDS "${cursor}" ${depends}
-    COMMENT "Converting ${cursor_file} into ${name} for ${target}"
-    VERBATIM)
-
-  target_sources("${target}" PRIVATE "${folder}/cursor.c")
-  _kavro_compile_as_c("${folder}/cursor.c" "${arg_NAME}")
-  # Added for every cursor; CMake gives the compiler each folder once.
+  set(setup "${CMAKE_CURRENT_SOURCE_DIR}" ${KAVRO_CMAKE_STEP} "${script}")
+  _kavro_program(kavro KAVRO_EXECUTABLE program depends)
+  if(program STREQUAL "-")
+    _kavro_refuse_program(kavro KAVRO_EXECUTABLE)
+  endif()
+  list(APPEND setup "${program}" "${depends}")
+  _kavro_program(kavro-cursor KAVRO_CURSOR_EXECUTABLE program depends)
+  list(APPEND setup "${program}" "${depends}")
+  _kavro_program(kavro-picture KAVRO_PICTURE_EXECUTABLE program depends)
+  list(APPEND setup "${program}" "${depends}")
+  set_property(TARGET "${target}" PROPERTY KAVRO_SETUP ${setup})
+  # CMake gives the compiler each folder once.
   target_include_directories("${target}" PRIVATE "${includes}")
+endfunction()
+
+# Worked out once a configure step: the names that kavro_add_cursor refuses,
+# each a global property KAVRO_REFUSED_<name> (TUC, and the C library's and
+# the system's headers, whose <name>.h the target's include folder would
+# hide; where file names ignore case, each NAME is checked in full).
+function(_kavro_once)
+  set(names TUC assert complex ctype errno fenv float inttypes iso646 limits
+      locale math setjmp signal stdalign stdarg stdatomic stdbool stddef
+      stdint stdio stdlib stdnoreturn string tgmath threads time uchar wchar
+      wctype)
+  foreach(folder IN LISTS CMAKE_C_IMPLICIT_INCLUDE_DIRECTORIES
+                          CMAKE_CXX_IMPLICIT_INCLUDE_DIRECTORIES)
+    file(GLOB headers RELATIVE "${folder}" "${folder}/*.h")
+    list(TRANSFORM headers REPLACE "\\.h$" "")
+    list(APPEND names ${headers})
+  endforeach()
+  foreach(name IN LISTS names)
+    set_property(GLOBAL PROPERTY "KAVRO_REFUSED_${name}" ON)
+  endforeach()
 endfunction()
 
 # Stops unless <target> can take a cursor from this directory.
@@ -208,33 +365,6 @@ function(_kavro_check_name target name)
   endif()
 endfunction()
 
-# Stops unless <hot_spot> is empty or two whole numbers in -16..16, the
-# range that the mouse driver takes.
-function(_kavro_check_hot_spot hot_spot missing_values)
-  if("HOT_SPOT" IN_LIST missing_values)
-    set(hot_spot "none")
-  endif()
-  list(LENGTH hot_spot count)
-  if(count EQUAL 0)
-    return()
-  endif()
-  set(good OFF)
-  if(count EQUAL 2)
-    set(good ON)
-    foreach(coordinate IN LISTS hot_spot)
-      if(NOT coordinate MATCHES "^-?[0-9]?[0-9]$" OR coordinate LESS -16
-         OR coordinate GREATER 16)
-        set(good OFF)
-      endif()
-    endforeach()
-  endif()
-  if(NOT good)
-    string(REPLACE ";" " " hot_spot "${hot_spot}")
-    message(FATAL_ERROR "kavro_add_cursor: HOT_SPOT takes two whole numbers "
-      "from -16 to 16, x and then y, not '${hot_spot}': write HOT_SPOT <x> <y>.")
-  endif()
-endfunction()
-
 # Stops unless <path> can stand in a build rule as the one file it names:
 # CMake would split it at a ';', and a build file cannot hold a line break;
 # a '\\' is a folder's end to CMake, and so another file than the one meant.
@@ -246,39 +376,29 @@ function(_kavro_check_path what path)
   endif()
 endfunction()
 
-# Records that <target> has an array <name>; stops if it has one already.
-# Names that differ only in case count as one: their headers and folders
-# would be one file on Windows and macOS.
-function(_kavro_claim_name target name cursor_file given_name)
-  string(TOLOWER "KAVRO_CURSOR_${name}" key)
-  get_target_property(earlier_file "${target}" "${key}_FILE")
-  get_target_property(earlier_name "${target}" "${key}_NAME")
-  get_target_property(earlier_named "${target}" "${key}_NAMED")
+# Stops: <target> has a cursor of this name already, whose record
+# <earlier> is its name, its file, and "-" and the NAME it was given.
+function(_kavro_refuse_second target earlier cursor_file given_name)
+  list(GET earlier 0 earlier_name)
+  list(GET earlier 1 earlier_file)
+  list(GET earlier 2 given)
   # An unnamed cursor after one named QELCursor (in any case) is told of
   # that name, not of an unnamed cursor that is not there.
-  if(earlier_file AND given_name STREQUAL "" AND NOT earlier_named)
+  if(given_name STREQUAL "" AND given STREQUAL "-")
     message(FATAL_ERROR "kavro_add_cursor: target '${target}' already has an "
       "unnamed cursor ('${earlier_file}'), whose array is QELCursor. Give "
       "each further cursor its own array: kavro_add_cursor(${target} "
       "${cursor_file} NAME <identifier>).")
-  elseif(earlier_file)
-    message(FATAL_ERROR "kavro_add_cursor: target '${target}' already has a "
-      "cursor named '${earlier_name}' ('${earlier_file}'); choose another "
-      "NAME for '${cursor_file}' (names that differ only in case count as "
-      "the same).")
   endif()
-  if(given_name STREQUAL "")
-    set(named OFF)
-  else()
-    set(named ON)
-  endif()
-  set_target_properties("${target}" PROPERTIES "${key}_FILE" "${cursor_file}"
-                        "${key}_NAME" "${name}" "${key}_NAMED" ${named})
+  message(FATAL_ERROR "kavro_add_cursor: target '${target}' already has a "
+    "cursor named '${earlier_name}' ('${earlier_file}'); choose another "
+    "NAME for '${cursor_file}' (names that differ only in case count as "
+    "the same).")
 endfunction()
 
 # Sets <program> to the kavro program <tool> to run, and <depends> to what
 # the conversion depends on for it: <variable> (KAVRO_EXECUTABLE and the
-# like) if set, kavro::<tool> otherwise.
+# like) if set, kavro::<tool> otherwise, and "-" for both when neither is.
 function(_kavro_program tool variable program depends)
   if(NOT "${${variable}}" STREQUAL "")
     set(file "${${variable}}")
@@ -297,86 +417,15 @@ function(_kavro_program tool variable program depends)
     # project, a target dependency that builds it first.
     set(${depends} kavro::${tool} PARENT_SCOPE)
   else()
-    message(FATAL_ERROR "kavro_add_cursor: kavro::${tool} is not visible in "
-      "${CMAKE_CURRENT_SOURCE_DIR}. Call find_package(kavro) in this directory "
-      "or one above it (an imported target is seen only there), or set "
-      "${variable} to a ${tool} program.")
+    set(${program} - PARENT_SCOPE)
+    set(${depends} - PARENT_SCOPE)
   endif()
 endfunction()
 
-# Sets <command> to the conversion of <cursor> in <folder>, which writes
-# <header> for the array <name>, and <depends> to the files and targets it
-# runs. Only the programs that it runs are asked for: kavro-cursor for a
-# picture, kavro-picture unless <hot_spot> is given.
-function(_kavro_command cursor folder header name hot_spot command depends)
-  _kavro_program(kavro KAVRO_EXECUTABLE kavro kavro_depends)
-  # "-" stands for a program that is not run (CMake drops empty arguments).
-  set(kavro_cursor -)
-  set(kavro_picture -)
-  set(needs ${kavro_depends})
-  if(cursor MATCHES "\\.txt$")
-    _kavro_program(kavro-cursor KAVRO_CURSOR_EXECUTABLE kavro_cursor cursor_depends)
-    list(APPEND needs ${cursor_depends})
-  endif()
-  if(hot_spot STREQUAL "")
-    _kavro_program(kavro-picture KAVRO_PICTURE_EXECUTABLE kavro_picture
-                   picture_depends)
-    list(APPEND needs ${picture_depends})
-  endif()
-  if(KAVRO_CMAKE_STEP)
-    get_property(script GLOBAL PROPERTY KAVRO_RUN_SCRIPT)
-    set(run "${CMAKE_COMMAND}" "-DKAVRO=${kavro}" "-DCURSOR=${cursor}"
-        "-DFOLDER=${folder}" "-DHEADER=${header}" "-DNAME=${name}"
-        "-DKAVRO_CURSOR=${kavro_cursor}")
-    if(hot_spot STREQUAL "")
-      list(APPEND run "-DKAVRO_PICTURE=${kavro_picture}")
-    else()
-      list(GET hot_spot 0 x)
-      list(GET hot_spot 1 y)
-      list(APPEND run "-DHOT_X=${x}" "-DHOT_Y=${y}")
-    endif()
-    list(APPEND run -P "${script}")
-  else()
-    get_property(script GLOBAL PROPERTY KAVRO_STEP_SCRIPT)
-    set(run sh "${script}")
-    if(NOT hot_spot STREQUAL "")
-      list(APPEND run --hot-spot ${hot_spot})
-    endif()
-    list(APPEND run "${kavro}" "${kavro_cursor}" "${kavro_picture}" "${cursor}"
-         "${folder}" "${header}" "${name}")
-  endif()
-  _kavro_check_path("the conversion script" "${script}")
-  set(${command} ${run} PARENT_SCOPE)
-  set(${depends} ${needs} "${script}" PARENT_SCOPE)
-endfunction()
-
-# Compiles the generated <source> as C, under the array's name when one is
-# given, without the warnings that the format itself causes.
-function(_kavro_compile_as_c source given_name)
-  # Worked out once a build: a compiler check costs time even when cached.
-  get_property(options GLOBAL PROPERTY KAVRO_C_OPTIONS)
-  get_property(known GLOBAL PROPERTY KAVRO_C_OPTIONS SET)
-  if(NOT known)
-    set(options "")
-    if(CMAKE_C_COMPILER_ID MATCHES "GNU|Clang")
-      # "/*" inside cursor.c's banner comment.
-      list(APPEND options -Wno-comment)
-      # No line break after the last line.
-      check_c_compiler_flag(-Wnewline-eof KAVRO_C_HAS_WNEWLINE_EOF)
-      if(KAVRO_C_HAS_WNEWLINE_EOF)
-        list(APPEND options -Wno-newline-eof)
-      endif()
-    endif()
-    set_property(GLOBAL PROPERTY KAVRO_C_OPTIONS "${options}")
-  endif()
-  set_source_files_properties("${source}" PROPERTIES
-    LANGUAGE C
-    COMPILE_OPTIONS "${options}"
-    # Each cursor.c declares TUC, so no two may share a unity source.
-    SKIP_UNITY_BUILD_INCLUSION ON
-    SKIP_AUTOGEN ON)
-  if(NOT given_name STREQUAL "")
-    set_source_files_properties("${source}" PROPERTIES
-      COMPILE_DEFINITIONS "QELCursor=${given_name}")
-  endif()
+# Stops: the program <tool> is needed and not found.
+function(_kavro_refuse_program tool variable)
+  message(FATAL_ERROR "kavro_add_cursor: kavro::${tool} is not visible in "
+    "${CMAKE_CURRENT_SOURCE_DIR}. Call find_package(kavro) in this directory "
+    "or one above it (an imported target is seen only there), or set "
+    "${variable} to a ${tool} program.")
 endfunction()

@@ -21,6 +21,7 @@
 #                                  its hot spot, only when its text changes
 #   -DHOT_X=<x> -DHOT_Y=<y>        the header's hot spot, the file's unread
 #   -DC_FILE=<file>                cursor.c compiled as NAME, beside HEADER
+#   -DSTAMP=<file>                 written at the end of every run
 foreach(setting KAVRO CURSOR FOLDER)
   if("${${setting}}" STREQUAL "")
     message(FATAL_ERROR "KavroRun.cmake: ${setting} is not set. Run it as\n"
@@ -125,12 +126,19 @@ if(NOT "${HEADER}" STREQUAL "")
     get_filename_component(c_file "${C_FILE}" ABSOLUTE)
     kavro_replace("${c_file}"
 "/* Made by kavro: cursor.c, as the array ${NAME}. */
-#include \"${header_name}\"
-#ifdef __GNUC__
+#if defined(__GNUC__) && !defined(__PCC__)
+#pragma GCC diagnostic push
 #pragma GCC diagnostic ignored \"-Wcomment\"
 #endif
+#include \"${header_name}\"
 #define QELCursor ${NAME}
-${source}")
+#define TUC kavro_TUC_${NAME}
+${source}#undef TUC
+#undef QELCursor
+#if defined(__GNUC__) && !defined(__PCC__)
+#pragma GCC diagnostic pop
+#endif
+")
   endif()
   get_filename_component(header "${HEADER}" ABSOLUTE)
   kavro_replace("${header}"
@@ -148,4 +156,7 @@ extern unsigned char ${NAME}[64];
 #define ${NAME}_hot_y (${y})
 #endif
 ")
+endif()
+if(NOT "${STAMP}" STREQUAL "")
+  file(TOUCH "${STAMP}")
 endif()

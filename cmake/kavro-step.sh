@@ -2,8 +2,8 @@
 # One cursor of a build: its cursor file checked, converted by kavro, and a
 # header with the array and its hot spot.
 #
-#   sh kavro-step.sh [-c C-FILE] [--hot-spot X Y] KAVRO KAVRO-CURSOR
-#      KAVRO-PICTURE SOURCE FOLDER HEADER NAME
+#   sh kavro-step.sh [-c C-FILE] [-t STAMP] [--hot-spot X Y] KAVRO
+#      KAVRO-CURSOR KAVRO-PICTURE SOURCE FOLDER HEADER NAME
 #
 # SOURCE is a cursor file, or a picture when its name ends in .txt, which
 # KAVRO-CURSOR makes into FOLDER/cursor.cur first. KAVRO-PICTURE checks that
@@ -13,7 +13,9 @@
 # "Done!". HEADER (NAME.h) declares the array NAME and defines NAME_hot_x
 # and NAME_hot_y; it is written only when its text changes, so that a build
 # remakes only what includes it. With -c, C-FILE is cursor.c compiled as the
-# array NAME, for builds that cannot give one file its own -D. A program not
+# array NAME, for builds that cannot give one file its own -D. With -t,
+# STAMP is written at the end of every run, for builds that cannot tell
+# that an output they were promised is as it was. A program not
 # needed may be given as -. Every path is an argument, never script text;
 # relative ones are taken from the current folder. Status 0 only on success.
 set -u
@@ -23,7 +25,7 @@ fail() {
   exit 1
 }
 usage() {
-  fail 'usage: kavro-step.sh [-c C-FILE] [--hot-spot X Y] KAVRO KAVRO-CURSOR KAVRO-PICTURE SOURCE FOLDER HEADER NAME'
+  fail 'usage: kavro-step.sh [-c C-FILE] [-t STAMP] [--hot-spot X Y] KAVRO KAVRO-CURSOR KAVRO-PICTURE SOURCE FOLDER HEADER NAME'
 }
 absolute() {
   case $1 in
@@ -44,12 +46,18 @@ hot_spot() {
 }
 
 c_file=
+stamp=
 hot=
 while [ $# -gt 0 ]; do
   case $1 in
   -c)
     [ $# -ge 2 ] || usage
     c_file=$2
+    shift 2
+    ;;
+  -t)
+    [ $# -ge 2 ] || usage
+    stamp=$2
     shift 2
     ;;
   --hot-spot)
@@ -126,18 +134,26 @@ replace() {
 # Before the header, so that make finds the header the newer of the two.
 if [ -n "$c_file" ]; then
   # The header beside it declares the array that cursor.c defines. The
-  # banner's "/*" inside a comment is the format's, not a fault.
+  # comment opener inside the banner is the format's, not a fault; TUC
+  # gets a name of the cursor's own, for builds that join C files.
   c_text="/* Made by kavro: cursor.c, as the array $name. */
-#include \"${header##*/}\"
-#ifdef __GNUC__
+#if defined(__GNUC__) && !defined(__PCC__)
+#pragma GCC diagnostic push
 #pragma GCC diagnostic ignored \"-Wcomment\"
 #endif
+#include \"${header##*/}\"
 #define QELCursor $name
+#define TUC kavro_TUC_$name
 "
   while IFS= read -r line || [ -n "$line" ]; do
     c_text=$c_text$line$nl
   done <"$folder/cursor.c"
-  replace "$c_file" "$c_text"
+  replace "$c_file" "$c_text#undef TUC
+#undef QELCursor
+#if defined(__GNUC__) && !defined(__PCC__)
+#pragma GCC diagnostic pop
+#endif
+"
 fi
 
 set -- $hot
@@ -155,3 +171,6 @@ extern unsigned char $name[64];
 #define ${name}_hot_y ($2)
 #endif
 "
+if [ -n "$stamp" ]; then
+  : >"$stamp" || fail "cannot write $stamp"
+fi

@@ -26,6 +26,7 @@
 #                        through cmake -P, and again when that kavro changes
 #   consumer_mingw_i686  the consumer cross-builds for 32-bit Windows
 #   consumer_subproject  a project that builds kavro through FetchContent
+#   consumer_bcc         bcc -ansi takes a header's negative hot spot
 #   make_cursors         a make build through kavro.mk, and
 #   meson_cursors        a Meson build in a subdirectory, hold a cursor's and
 #                        a picture's arrays and hot spots; a new hot spot
@@ -248,6 +249,29 @@ elseif(CHECK STREQUAL "install_manual")
     message(FATAL_ERROR "groff warns:\n${output}")
   endif()
 
+elseif(CHECK STREQUAL "consumer_bcc")
+  find_program(bcc bcc)
+  if(NOT bcc)
+    skip("bcc is not installed")
+    return()
+  endif()
+  # A header with a negative hot spot, as a DOS program's build makes it,
+  # read by bcc: the words it puts in the program are the hot spot's.
+  file(STRINGS "${SOURCE_DIR}/examples/cross.txt" rows REGEX "^[.#O~]+$")
+  string(REPLACE ";" "\n" rows "${rows}")
+  file(WRITE "${WORK_DIR}/pointer.txt" "hot spot -3 5\n${rows}\n")
+  run(sh "${STAGE}/share/kavro/kavro-step.sh" "${STAGE}/bin/kavro"
+      "${STAGE}/bin/kavro-cursor" "${STAGE}/bin/kavro-picture"
+      "${WORK_DIR}/pointer.txt" "${WORK_DIR}/kavro-pointer"
+      "${WORK_DIR}/pointer.h" pointer)
+  file(WRITE "${WORK_DIR}/spot.c" "#include \"pointer.h\"\n"
+       "int spot[2] = {pointer_hot_x, pointer_hot_y};\n")
+  run("${bcc}" -ansi -Md -S -o "${WORK_DIR}/spot.s" "${WORK_DIR}/spot.c")
+  file(READ "${WORK_DIR}/spot.s" assembly)
+  if(NOT assembly MATCHES "_spot:\n\\.word\t\\$FFFD\n\\.word\t5\n")
+    message(FATAL_ERROR "bcc made of the hot spot -3 5\n${assembly}")
+  endif()
+
 elseif(CHECK STREQUAL "make_cursors")
   # kavro.mk finds the programs beside itself.
   set(build "${WORK_DIR}/build")
@@ -373,7 +397,7 @@ elseif(CHECK STREQUAL "consumer_cursors")
       message(FATAL_ERROR "the same hot spot remade ${object}:\n${output}")
     endif()
   endforeach()
-  if(NOT output MATCHES "hand/cursor.c.o")
+  if(NOT output MATCHES "print_cursors/hand.c.o")
     message(FATAL_ERROR "new pixels did not remake hand's cursor.c:\n${output}")
   endif()
   check_cursor_project("${build}" "${cursor}" "${hand}")
@@ -584,6 +608,13 @@ elseif(CHECK STREQUAL "consumer_32bit")
   check_32bit("${build}/print_cursor")
   check_32bit("${build}/named/print_cursors")
   check_cursor_project("${build}" "${cursor}" "${SOURCE_DIR}/examples/hourglass.cur")
+  # make has no restat: a build with nothing changed converts nothing.
+  run("${CMAKE_COMMAND}" --build "${build}")
+  file(STRINGS "${WORK_DIR}/runs" runs)
+  list(LENGTH runs count)
+  if(NOT count EQUAL 6)
+    message(FATAL_ERROR "a build with nothing changed ran KAVRO_EXECUTABLE again")
+  endif()
 
   # A changed build machine's kavro converts every cursor again.
   execute_process(COMMAND "${CMAKE_COMMAND}" -E sleep 1)
