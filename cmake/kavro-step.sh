@@ -113,17 +113,21 @@ if [ "$status" -ne 0 ] || [ "${output%"${cr-}"}" != 'Done!' ]; then
   exit 1
 fi
 
-# Writes $2 to the file $1 unless it holds that text already: a file of its
-# own takes the old one's place, so a reader never sees half of it.
+# Writes $2 to the file $1 unless it holds that text already. An earlier
+# file is replaced by one of its own, so a reader never sees half of it; a
+# new one is written in place, saving a process a file in a full build,
+# and removed if the run fails or is stopped.
 replace() {
-  old=
+  temporary=$1
   if [ -f "$1" ]; then
+    old=
     while IFS= read -r line; do old=$old$line$nl; done <"$1"
     [ "$old" = "$2" ] && return 0
+    temporary=$1.kavro-$$
   fi
-  temporary=$1.kavro-$$
   trap 'rm -f -- "$temporary"; exit 1' HUP INT TERM
-  if printf '%s' "$2" >"$temporary" && mv -f -- "$temporary" "$1"; then
+  if printf '%s' "$2" >"$temporary" &&
+    { [ "$temporary" = "$1" ] || mv -f -- "$temporary" "$1"; }; then
     trap - HUP INT TERM
   else
     rm -f -- "$temporary"
