@@ -2,7 +2,7 @@
 # Times a Ninja build of 1000 cursors through kavro_add_cursor beside the
 # same arrays from hand-written `tail -c +7 | head -c 64 | xxd -i` rules:
 # configure, full build and a build with nothing to do, each the median of
-# three rounds that take turns, so that both see the same machine.
+# five rounds that take turns, so that both see the same machine.
 #
 # Usage: bench/build.sh [build-dir] [jobs]   (default: build, 8 jobs)
 # The build folder's kavro is installed into a scratch prefix first.
@@ -73,7 +73,7 @@ timed() {
   awk -v a="$start" -v b="$(now)" 'BEGIN { printf "%.3f\n", b - a }'
 }
 
-for round in 1 2 3; do
+for round in 1 2 3 4 5; do
   for kind in kavro xxd; do
     rm -rf "$work/build-$kind"
     timed cmake -S "$work/$kind" -B "$work/build-$kind" -G Ninja \
@@ -81,10 +81,10 @@ for round in 1 2 3; do
     timed ninja -C "$work/build-$kind" -j "$jobs" >>"$work/$kind.full"
     timed ninja -C "$work/build-$kind" >>"$work/$kind.noop"
   done
-  echo "bench: round $round of 3 done" >&2
+  echo "bench: round $round of 5 done" >&2
 done
 
-median() { sort -n "$1" | sed -n 2p; }
+median() { sort -n "$1" | sed -n 3p; }
 ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", a / b }'; }
 over=0
 printf '%-10s %12s %12s %7s %8s\n' step kavro xxd ratio target
