@@ -5,7 +5,8 @@
 #
 # Usage: bench/callgrind.sh [path/to/kavro]   (default: build/kavro, the
 # release build with the distribution's hardening, as it ships)
-# Exits with 1 when kavro is over a target.
+# Counts kavro-cursor and kavro-picture from the same folder too. Exits with
+# 1 when a program is over a target.
 set -eu
 
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -57,4 +58,18 @@ check "kavro / xxd -i, in all:" "$(ratio "$kavro_small" "$xxd")" 0.70
 check "kavro / xxd -i, own work:" \
   "$(ratio $((kavro_small - empty)) $((xxd - empty)))" 0.33
 check "kavro 1 GiB / 70 bytes:" "$(ratio "$kavro_huge" "$kavro_small")" 1.02
+
+# kavro-cursor and kavro-picture, found beside kavro: a picture made into a
+# cursor file, and a cursor file's picture printed.
+tools=$(dirname "$kavro")
+cp "$root/examples/arrow.txt" "$work/arrow.txt"
+kavro_cursor=$(count "$tools/kavro-cursor" arrow.txt made.cur)
+cmp -s "$work/made.cur" "$work/arrow.cur" ||
+  { echo "bench: kavro-cursor did not make arrow.cur" >&2; exit 2; }
+kavro_picture=$(count "$tools/kavro-picture" arrow.cur)
+echo
+printf '%-28s %10d\n' "kavro-cursor (arrow.txt)" "$kavro_cursor"
+printf '%-28s %10d\n' "kavro-picture (arrow.cur)" "$kavro_picture"
+check "kavro-cursor / xxd -i:" "$(ratio "$kavro_cursor" "$xxd")" 0.80
+check "kavro-picture / xxd -i:" "$(ratio "$kavro_picture" "$xxd")" 0.80
 exit "$over"

@@ -1,15 +1,19 @@
 # The manual page and the documents, built as Debian ships them, and the
-# fields of the package that `cpack -G DEB` makes. Install puts them in
-# place for any prefix:
-#   share/man/man1/kavro.1.gz     docs/kavro.1
+# fields of the package that `cpack -G DEB` makes; cmake/KavroInstall.cmake
+# includes this and installs them:
+#   share/man/man1/kavro.1.gz     docs/kavro.1, and the same for
+#                                 kavro-cursor.1 and kavro-picture.1
 #   share/doc/kavro/changelog.gz  packaging/changelog, Debian's format for a
 #                                 package that is its own upstream
 #   share/doc/kavro/copyright     packaging/copyright.in, Debian's
 #                                 machine-readable format, with LICENSE's
 #                                 holder and terms
-# Both .gz files are made with gzip -9n: the most compression, and neither
+#   share/doc/kavro/examples/     the shipped cursors, their pictures and
+#                                 examples/README.md, where Debian puts a
+#                                 package's examples
+# Every .gz file is made with gzip -9n: the most compression, and neither
 # the file's name nor its time stored, so the same sources give the same
-# bytes.
+# bytes. Only a build that installs needs gzip.
 find_program(KAVRO_GZIP gzip)
 if(NOT KAVRO_GZIP)
   message(FATAL_ERROR "gzip not found; it compresses the manual page and the changelog")
@@ -28,10 +32,14 @@ function(kavro_gzip source)
     COMMENT "Compressing ${name}"
     VERBATIM)
 endfunction()
-kavro_gzip("${PROJECT_SOURCE_DIR}/docs/kavro.1")
+set(kavro_manual_pages kavro.1 kavro-cursor.1 kavro-picture.1)
+set(kavro_compressed "${kavro_docs}/changelog.gz")
+foreach(page IN LISTS kavro_manual_pages)
+  kavro_gzip("${PROJECT_SOURCE_DIR}/docs/${page}")
+  list(APPEND kavro_compressed "${kavro_docs}/${page}.gz")
+endforeach()
 kavro_gzip("${PROJECT_SOURCE_DIR}/packaging/changelog")
-add_custom_target(kavro_docs ALL
-  DEPENDS "${kavro_docs}/kavro.1.gz" "${kavro_docs}/changelog.gz")
+add_custom_target(kavro_docs ALL DEPENDS ${kavro_compressed})
 
 # LICENSE's holder, as the Copyright field, and its terms, without its title
 # and copyright line, as the text of a License paragraph: each line
@@ -53,25 +61,6 @@ string(REPLACE "\n" "\n " licence " ${licence}")
 string(REPLACE "\n \n" "\n .\n" KAVRO_LICENSE_TEXT "${licence}")
 configure_file("${PROJECT_SOURCE_DIR}/packaging/copyright.in"
                "${kavro_docs}/copyright" @ONLY)
-
-install(FILES "${kavro_docs}/kavro.1.gz" DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
-install(FILES "${kavro_docs}/copyright" "${kavro_docs}/changelog.gz"
-        DESTINATION ${CMAKE_INSTALL_DOCDIR})
-
-# A stripped install (as cpack makes) drops the compilers' version notes too,
-# as Debian's own strip does.
-if(CMAKE_EXECUTABLE_FORMAT STREQUAL "ELF" AND CMAKE_STRIP)
-  install(CODE "
-    if(CMAKE_INSTALL_DO_STRIP)
-      execute_process(
-        COMMAND \"${CMAKE_STRIP}\" --remove-section=.comment --remove-section=.note
-                \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_BINDIR}/$<TARGET_FILE_NAME:kavro>\"
-        RESULT_VARIABLE status)
-      if(NOT status EQUAL 0)
-        message(FATAL_ERROR \"strip failed on the installed kavro\")
-      endif()
-    endif()")
-endif()
 
 set(CPACK_PACKAGE_NAME kavro)
 set(CPACK_PACKAGE_VENDOR "The kavro developers")

@@ -1,5 +1,6 @@
 #include "command_line.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 
@@ -16,8 +17,7 @@ namespace {
 
 bool is_option(const char* word) { return word[0] == '-' && word[1] != '\0'; }
 
-Request usage_error(const Program& program, const char* why,
-                    const char* word) {
+Request usage_error(const Program& program, const char* why, const char* word) {
   std::fprintf(stderr, "%s: %s%s%s%s\n", program.name, why,
                word != nullptr ? " '" : "", word != nullptr ? word : "",
                word != nullptr ? "'" : "");
@@ -30,17 +30,17 @@ Request usage_error(const Program& program, const char* why,
 
 Request read_command_line(const Program& program, int argc, char** argv,
                           int* first_operand) {
-  if (argc == 2 && std::strcmp(argv[1], "--help") == 0) {
-    return Request::kHelp;
-  }
-  if (argc == 2 && std::strcmp(argv[1], "--version") == 0) {
-    return Request::kVersion;
-  }
   int first = 1;
   for (; first < argc && is_option(argv[first]); ++first) {
     if (std::strcmp(argv[first], "--") == 0) {
       ++first;
       break;
+    }
+    if (std::strcmp(argv[first], "--help") == 0) {
+      return Request::kHelp;
+    }
+    if (std::strcmp(argv[first], "--version") == 0) {
+      return Request::kVersion;
     }
     return usage_error(program, "unknown option", argv[first]);
   }
@@ -63,18 +63,31 @@ int print_output(const Program& program, const char* text, std::size_t length) {
 #endif
   const bool written = std::fwrite(text, 1, length, stdout) == length;
   if (!written || std::fflush(stdout) != 0 || std::ferror(stdout) != 0) {
-    std::fprintf(stderr, "%s: cannot write to standard output\n",
-                 program.name);
+    std::fprintf(stderr, "%s: cannot write to standard output\n", program.name);
     return kStatusFailed;
   }
   return kStatusDone;
 }
 
+const char* input_advice(int error_number) {
+  switch (error_number) {
+    case ENOENT:
+    case ENOTDIR:
+      return "; check its name";
+    case EACCES:
+    case EPERM:
+      return "; check that you may read it";
+    case EISDIR:
+      return "; give a file, not a folder";
+    default:
+      return "";
+  }
+}
+
 int print_help(const Program& program, const char* description) {
   char text[1024];
-  const int length =
-      std::snprintf(text, sizeof text, "Usage: %s [--] %s\n%s", program.name,
-                    program.operands, description);
+  const int length = std::snprintf(text, sizeof text, "Usage: %s [--] %s\n%s",
+                                   program.name, program.operands, description);
   if (length < 0 || static_cast<std::size_t>(length) >= sizeof text) {
     return kStatusFailed;
   }

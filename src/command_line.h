@@ -22,10 +22,11 @@ struct Program {
   int operand_count;
 };
 
-// Reads argv: "--help" or "--version" alone asks for that; otherwise any
-// words that start with '-' (but "-" itself) up to "--" are options, and
-// the rest must be exactly `operand_count` operands, which then start at
-// argv[*first_operand]. A usage error is reported on standard error.
+// Reads argv: the words that start with '-' (but "-" itself) are options
+// up to the first that is not, or up to "--"; the first of "--help" and
+// "--version" among them asks for that. The words after the options must be
+// exactly `operand_count` operands, which then start at argv[*first_operand].
+// A usage error is reported on standard error.
 Request read_command_line(const Program& program, int argc, char** argv,
                           int* first_operand);
 
@@ -33,6 +34,11 @@ Request read_command_line(const Program& program, int argc, char** argv,
 // that every system gets the same bytes, and flushes it. Returns
 // kStatusDone, or kStatusFailed with a message when not all of it got there.
 int print_output(const Program& program, const char* text, std::size_t length);
+
+// What the user may do about an input that could not be opened or read
+// with `error_number` (an errno value): "; check its name" and the like, or
+// "" where there is nothing to say.
+const char* input_advice(int error_number);
 
 // Prints "Usage: ..." and `description` (--help), or the version (--version).
 int print_help(const Program& program, const char* description);

@@ -4,7 +4,6 @@
 
 namespace {
 
-constexpr int kMaskWords = 2 * kCursorSize;
 constexpr unsigned kLeftmostBit = 0x8000U;
 
 // The pixel characters, indexed by screen-mask bit * 2 + cursor-mask bit.
@@ -22,8 +21,9 @@ int signed_word(unsigned word) {
 }
 
 void put_word(unsigned char* bytes, int index, unsigned word) {
-  bytes[2 * index] = static_cast<unsigned char>(word & 0xFFU);
-  bytes[2 * index + 1] = static_cast<unsigned char>((word >> 8U) & 0xFFU);
+  unsigned char* const at = bytes + 2 * static_cast<std::ptrdiff_t>(index);
+  at[0] = static_cast<unsigned char>(word & 0xFFU);
+  at[1] = static_cast<unsigned char>((word >> 8U) & 0xFFU);
 }
 
 bool in_range(int value) {
@@ -33,7 +33,9 @@ bool in_range(int value) {
 }  // namespace
 
 unsigned cursor_word(const unsigned char* bytes, int index) {
-  return bytes[2 * index] | (static_cast<unsigned>(bytes[2 * index + 1]) << 8U);
+  const unsigned char* const at =
+      bytes + 2 * static_cast<std::ptrdiff_t>(index);
+  return at[0] | (static_cast<unsigned>(at[1]) << 8U);
 }
 
 CursorFault decode_cursor(const unsigned char* bytes, std::size_t size,
@@ -109,6 +111,11 @@ struct Line {
   long number;
   long length;   // in bytes, all of them; only kLineKept are kept
   bool present;  // false once the file has ended before the line
+  bool ended;    // by an LF
+  // Where the file ended, once it has ended before the line: after the
+  // last LF, or after the last line when no LF ends it.
+  long end_line;
+  long end_column;
   unsigned char text[kLineKept];
 };
 
@@ -124,10 +131,15 @@ int next_byte(Scan* scan) {
   return scan->block[scan->at++];
 }
 
+// Reads the line after `line` into it; `line` starts as a Line{} with
+// `ended` set, as though an LF came before the file.
 void read_line(Scan* scan, Line* line) {
+  const bool after_line_end = line->ended;
+  const long previous_length = line->length;
   ++line->number;
   line->length = 0;
   line->present = false;
+  line->ended = false;
   int last = EOF;
   for (int c = next_byte(scan); c != EOF; c = next_byte(scan)) {
     line->present = true;
@@ -135,6 +147,7 @@ void read_line(Scan* scan, Line* line) {
       if (last == '\r') {
         --line->length;
       }
+      line->ended = true;
       return;
     }
     if (line->length < kLineKept) {
@@ -142,6 +155,10 @@ void read_line(Scan* scan, Line* line) {
     }
     ++line->length;
     last = c;
+  }
+  if (!line->present) {
+    line->end_line = after_line_end ? line->number : line->number - 1;
+    line->end_column = after_line_end ? 1 : previous_length + 1;
   }
 }
 
@@ -230,8 +247,8 @@ bool read_coordinate(const Line& line, long* column, const char* axis,
   const long digits = *column;
   for (int c = byte_at(line, *column); c >= '0' && c <= '9';
        c = byte_at(line, ++*column)) {
-    magnitude = magnitude > kHotSpotLimit ? magnitude
-                                          : magnitude * 10 + (c - '0');
+    magnitude =
+        magnitude > kHotSpotLimit ? magnitude : magnitude * 10 + (c - '0');
   }
   if (*column == digits) {
     return refuse(error, line, *column, kHotSpotForm);
@@ -272,8 +289,8 @@ bool read_hot_spot(const Line& line, Cursor* cursor, PictureError* error) {
 bool read_rows(Scan* scan, Line* line, Cursor* cursor, PictureError* error) {
   for (int row = 0; row < kCursorSize; ++row, read_line(scan, line)) {
     if (!line->present || line->length == 0) {
-      error->line = line->number;
-      error->column = 1;
+      error->line = line->present ? line->number : line->end_line;
+      error->column = line->present ? 1 : line->end_column;
       std::snprintf(error->text, sizeof error->text,
                     "%s after %d rows; the picture has 16 rows of 16 pixels",
                     line->present ? "an empty line" : "the file ends", row);
@@ -299,6 +316,7 @@ PictureResult read_picture(std::FILE* input, Cursor* cursor,
   Scan scan{};
   scan.input = input;
   Line line{};
+  line.ended = true;
   read_line(&scan, &line);
   cursor->hot_x = 0;
   cursor->hot_y = 0;

@@ -34,10 +34,9 @@ constexpr char kDescription[] =
 bool read_picture_file(const char* name, Cursor* cursor) {
   std::FILE* input = std::fopen(name, "rb");
   if (input == nullptr) {
-    std::fprintf(stderr,
-                 "kavro-cursor: cannot open the picture %s: %s; check its "
-                 "name\n",
-                 name, std::strerror(errno));
+    const int open_errno = errno;
+    std::fprintf(stderr, "kavro-cursor: cannot open the picture %s: %s%s\n",
+                 name, std::strerror(open_errno), input_advice(open_errno));
     return false;
   }
   PictureError error{};
@@ -51,8 +50,9 @@ bool read_picture_file(const char* name, Cursor* cursor) {
     return false;
   }
   if (result == PictureResult::kInputError || !closed) {
-    std::fprintf(stderr, "kavro-cursor: cannot read the picture %s: %s\n",
-                 name, read_errno != 0 ? std::strerror(read_errno) : "failed");
+    std::fprintf(stderr, "kavro-cursor: cannot read the picture %s: %s%s\n",
+                 name, read_errno != 0 ? std::strerror(read_errno) : "failed",
+                 input_advice(read_errno));
     return false;
   }
   return true;
@@ -72,8 +72,8 @@ int write_cursor_file(const char* name, const Cursor& cursor) {
   std::fwrite(bytes, 1, sizeof bytes, output.stream);
   const ReplacementEnd end = commit_replacement(&output);
   if (end != ReplacementEnd::kDone) {
-    std::fprintf(stderr, "kavro-cursor: cannot write %s (is the disk full?)%s\n",
-                 name,
+    std::fprintf(stderr,
+                 "kavro-cursor: cannot write %s (is the disk full?)%s\n", name,
                  end == ReplacementEnd::kIncomplete
                      ? "; it is left incomplete"
                      : "; an earlier file of that name is kept");

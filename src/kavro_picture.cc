@@ -31,8 +31,9 @@ bool read_cursor_file(const char* name, unsigned char* bytes,
                       std::size_t* size) {
   std::FILE* input = std::fopen(name, "rb");
   if (input == nullptr) {
-    std::fprintf(stderr, "kavro-picture: cannot open %s: %s; check its name\n",
-                 name, std::strerror(errno));
+    const int open_errno = errno;
+    std::fprintf(stderr, "kavro-picture: cannot open %s: %s%s\n", name,
+                 std::strerror(open_errno), input_advice(open_errno));
     return false;
   }
   errno = 0;
@@ -40,8 +41,9 @@ bool read_cursor_file(const char* name, unsigned char* bytes,
   const int read_errno = errno;
   const bool read = std::ferror(input) == 0;
   if (std::fclose(input) != 0 || !read) {
-    std::fprintf(stderr, "kavro-picture: cannot read %s: %s\n", name,
-                 read_errno != 0 ? std::strerror(read_errno) : "failed");
+    std::fprintf(stderr, "kavro-picture: cannot read %s: %s%s\n", name,
+                 read_errno != 0 ? std::strerror(read_errno) : "failed",
+                 input_advice(read_errno));
     return false;
   }
   return true;

@@ -8,7 +8,7 @@
 #   install_stage        installs into STAGE
 #   install_package      the Debian package holds exactly the files that
 #                        install does
-#   install_manual       groff finds nothing to warn about in the manual page
+#   install_manual       groff finds nothing to warn about in the manual pages
 #   consumer_preview     examples/preview draws the three cursors as
 #                        examples/README.md shows them
 #   consumer_cursors     a C and a C++ program built with -Werror hold the
@@ -26,6 +26,13 @@
 #                        through cmake -P, and again when that kavro changes
 #   consumer_mingw_i686  the consumer cross-builds for 32-bit Windows
 #   consumer_subproject  a project that builds kavro through FetchContent
+#   consumer_pictures    a project runs kavro::kavro-cursor and
+#                        kavro::kavro-picture, installed and built through
+#                        FetchContent, on a shipped example
+#   consumer_guest       that project configures and builds without gzip,
+#                        installs nothing of kavro's and packages nothing;
+#                        with -DKAVRO_INSTALL=ON it installs what kavro's own
+#                        install does
 #   consumer_bcc         bcc -ansi takes a header's negative hot spot
 #   make_cursors         a make build through kavro.mk, and
 #   meson_cursors        a Meson build in a subdirectory, hold a cursor's and
@@ -117,6 +124,15 @@ function(check_cursor_project build cursor hand)
   if(NOT output STREQUAL expected)
     message(FATAL_ERROR "print_cursors holds\n${output}\nnot\n${expected}")
   endif()
+endfunction()
+
+# Sets <result> to the files under <prefix>, relative to it and sorted, with
+# the build type in the name of the CMake export's file made <config>.
+function(installed_files prefix result)
+  file(GLOB_RECURSE files LIST_DIRECTORIES false RELATIVE "${prefix}" "${prefix}/*")
+  list(TRANSFORM files REPLACE "/kavroTargets-[a-z]+\\.cmake$" "/kavroTargets-<config>.cmake")
+  list(SORT files)
+  set(${result} "${files}" PARENT_SCOPE)
 endfunction()
 
 # Stops unless <file> is a program for a 32-bit machine: ELF class 1, or a
@@ -225,9 +241,13 @@ elseif(CHECK STREQUAL "install_package")
   file(STRINGS "${BUILD_DIR}/install_manifest.txt" installed)
   list(TRANSFORM installed REPLACE "^${stage}/" "")
   list(SORT installed)
-  if(NOT "bin/kavro" IN_LIST installed)
-    message(FATAL_ERROR "install did not list bin/kavro:\n  ${installed}")
-  endif()
+  foreach(file bin/kavro bin/kavro-cursor bin/kavro-picture
+          share/man/man1/kavro-cursor.1.gz share/man/man1/kavro-picture.1.gz
+          share/doc/kavro/examples/arrow.txt share/doc/kavro/examples/arrow.cur)
+    if(NOT file IN_LIST installed)
+      message(FATAL_ERROR "install did not list ${file}:\n  ${installed}")
+    endif()
+  endforeach()
   run(cpack -G DEB --config "${BUILD_DIR}/CPackConfig.cmake" ${cpack_config}
       -B "${WORK_DIR}/deb")
   file(GLOB deb "${WORK_DIR}/deb/*.deb")
@@ -244,10 +264,12 @@ elseif(CHECK STREQUAL "install_package")
   endif()
 
 elseif(CHECK STREQUAL "install_manual")
-  run(groff -man -ww -z "${SOURCE_DIR}/docs/kavro.1")
-  if(NOT output STREQUAL "")
-    message(FATAL_ERROR "groff warns:\n${output}")
-  endif()
+  foreach(page kavro.1 kavro-cursor.1 kavro-picture.1)
+    run(groff -man -ww -z "${SOURCE_DIR}/docs/${page}")
+    if(NOT output STREQUAL "")
+      message(FATAL_ERROR "groff warns of ${page}:\n${output}")
+    endif()
+  endforeach()
 
 elseif(CHECK STREQUAL "consumer_bcc")
   find_program(bcc bcc)
@@ -656,6 +678,82 @@ elseif(CHECK STREQUAL "consumer_subproject")
   mask_values("${SOURCE_DIR}/examples/cross.cur" expected)
   if(NOT output STREQUAL expected)
     message(FATAL_ERROR "print_cursor holds\n${output}\nnot\n${expected}")
+  endif()
+
+elseif(CHECK STREQUAL "consumer_pictures")
+  set(example "${SOURCE_DIR}/examples/hourglass")
+  file(READ "${example}.cur" expected HEX)
+  file(READ "${example}.txt" picture)
+  foreach(how installed subproject)
+    set(build "${WORK_DIR}/${how}")
+    set(source "${with_stage}")
+    if(how STREQUAL "subproject")
+      set(source "-DKAVRO_SOURCE_DIR=${SOURCE_DIR}")
+    endif()
+    run("${CMAKE_COMMAND}" -S "${SOURCE_DIR}/tests/picture_project"
+        -B "${build}" "${source}" "-DPICTURE=${example}.txt")
+    run("${CMAKE_COMMAND}" --build "${build}" --parallel 4)
+    file(READ "${build}/hand.cur" made HEX)
+    if(NOT made STREQUAL expected)
+      message(FATAL_ERROR "${how}: kavro::kavro-cursor made\n${made}\n"
+        "of ${example}.txt, not\n${expected}")
+    endif()
+    if(NOT output MATCHES "picture:\n(.*\n):picture"
+       OR NOT CMAKE_MATCH_1 STREQUAL picture)
+      message(FATAL_ERROR "${how}: kavro::kavro-picture printed\n${output}\n"
+        "not\n${picture}")
+    endif()
+  endforeach()
+
+elseif(CHECK STREQUAL "consumer_guest")
+  set(parent "${SOURCE_DIR}/tests/subproject")
+  # Every program of PATH but gzip, and none of the system's own folders
+  # searched: kavro inside another project must not need gzip.
+  set(bin "${WORK_DIR}/bin")
+  file(MAKE_DIRECTORY "${bin}")
+  string(REPLACE ":" ";" path "$ENV{PATH}")
+  foreach(folder IN LISTS path)
+    # Not "[", which would open a bracket in a CMake list.
+    file(GLOB programs LIST_DIRECTORIES false "${folder}/[A-Za-z0-9_]*")
+    foreach(program IN LISTS programs)
+      get_filename_component(name "${program}" NAME)
+      if(NOT name STREQUAL "gzip" AND NOT IS_SYMLINK "${bin}/${name}")
+        file(CREATE_LINK "${program}" "${bin}/${name}" SYMBOLIC)
+      endif()
+    endforeach()
+  endforeach()
+  set(without_gzip "${CMAKE_COMMAND}" -E env "PATH=${bin}" "${CMAKE_COMMAND}")
+  set(guest_args -S "${parent}" "-DKAVRO_SOURCE_DIR=${SOURCE_DIR}"
+      -DCMAKE_FIND_USE_CMAKE_SYSTEM_PATH=OFF)
+  # Asked to install, kavro needs gzip: so gzip is out of reach here.
+  run_fails("gzip not found" ${without_gzip} ${guest_args}
+            -B "${WORK_DIR}/asked" -DKAVRO_INSTALL=ON)
+
+  set(build "${WORK_DIR}/guest")
+  run(${without_gzip} ${guest_args} -B "${build}")
+  run(${without_gzip} --build "${build}" --parallel 4)
+  run("${CMAKE_COMMAND}" --install "${build}" --prefix "${WORK_DIR}/guest_prefix")
+  installed_files("${WORK_DIR}/guest_prefix" installed)
+  if(NOT installed STREQUAL "bin/print_cursor")
+    message(FATAL_ERROR "the project installed, besides its own bin/print_cursor, "
+      "kavro's files:\n  ${installed}")
+  endif()
+  if(EXISTS "${build}/CPackConfig.cmake")
+    message(FATAL_ERROR "kavro made a package configuration in its parent's build")
+  endif()
+
+  set(build "${WORK_DIR}/host")
+  run("${CMAKE_COMMAND}" -S "${parent}" -B "${build}" "-DKAVRO_SOURCE_DIR=${SOURCE_DIR}"
+      -DCMAKE_BUILD_TYPE=Release -DKAVRO_INSTALL=ON)
+  run("${CMAKE_COMMAND}" --build "${build}" --parallel 4)
+  run("${CMAKE_COMMAND}" --install "${build}" --prefix "${WORK_DIR}/host_prefix")
+  installed_files("${WORK_DIR}/host_prefix" installed)
+  installed_files("${STAGE}" expected)
+  list(APPEND expected bin/print_cursor)
+  list(SORT expected)
+  if(NOT installed STREQUAL expected)
+    message(FATAL_ERROR "with KAVRO_INSTALL=ON the project installed\n  ${installed}\n"
+      "not its bin/print_cursor and what kavro's own install makes\n  ${expected}")
   endif()
 
 else()

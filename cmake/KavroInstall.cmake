@@ -1,0 +1,85 @@
+# What kavro installs, every rule in this one file; CMakeLists.txt includes
+# it only when KAVRO_INSTALL is on. Install puts, under any prefix:
+#   bin/kavro                          the program, and the two beside it
+#   bin/kavro-cursor, bin/kavro-picture
+#   lib/cmake/kavro/                   the CMake package: kavro::kavro,
+#                                      kavro::kavro-cursor,
+#                                      kavro::kavro-picture,
+#                                      kavro_add_cursor and KavroRun.cmake
+#   share/kavro/                       kavro-step.sh, the conversion step of
+#                                      every build, and kavro.mk for make
+#   share/man/man1/kavro.1.gz          the manual pages, kavro-cursor.1.gz
+#                                      and kavro-picture.1.gz too
+#   share/doc/kavro/copyright          the copyright file and the changelog
+#   share/doc/kavro/changelog.gz
+#   share/doc/kavro/examples/          the shipped cursors and pictures
+# cmake/KavroDebian.cmake makes the compressed files and, at top level, the
+# Debian package of it all.
+include(GNUInstallDirs)
+include(CMakePackageConfigHelpers)
+include("${CMAKE_CURRENT_LIST_DIR}/KavroDebian.cmake")
+
+# Beside the other code generators' packages, whatever the libdir.
+set(KAVRO_CMAKE_DIR lib/cmake/kavro)
+# GNUInstallDirs names the doc folder after the first project that includes
+# it, so inside another project's build it would be that project's.
+if(kavro_is_top_level)
+  set(KAVRO_DOC_DIR "${CMAKE_INSTALL_DOCDIR}")
+else()
+  set(KAVRO_DOC_DIR "${CMAKE_INSTALL_DATAROOTDIR}/doc/kavro")
+endif()
+
+install(TARGETS kavro EXPORT kavroTargets RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+install(TARGETS kavro-cursor kavro-picture EXPORT kavroTargets
+        RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+install(EXPORT kavroTargets NAMESPACE kavro:: DESTINATION ${KAVRO_CMAKE_DIR})
+# The conversion step that kavro_add_cursor, make (through kavro.mk) and
+# Meson builds run, with the make fragment, where any build system finds it.
+set(KAVRO_SHARE_DIR ${CMAKE_INSTALL_DATADIR}/kavro)
+install(PROGRAMS "${PROJECT_SOURCE_DIR}/cmake/kavro-step.sh"
+        DESTINATION ${KAVRO_SHARE_DIR})
+install(FILES "${PROJECT_SOURCE_DIR}/cmake/kavro.mk" DESTINATION ${KAVRO_SHARE_DIR})
+configure_package_config_file("${PROJECT_SOURCE_DIR}/cmake/kavroConfig.cmake.in"
+                              "${PROJECT_BINARY_DIR}/kavroConfig.cmake"
+                              INSTALL_DESTINATION ${KAVRO_CMAKE_DIR}
+                              PATH_VARS KAVRO_SHARE_DIR)
+# The package holds a program for the build machine, so its pointer size says
+# nothing about the 32- or 64-bit program that uses it.
+write_basic_package_version_file("${PROJECT_BINARY_DIR}/kavroConfigVersion.cmake"
+                                 COMPATIBILITY SameMajorVersion ARCH_INDEPENDENT)
+install(FILES "${PROJECT_BINARY_DIR}/kavroConfig.cmake"
+              "${PROJECT_BINARY_DIR}/kavroConfigVersion.cmake"
+              "${PROJECT_SOURCE_DIR}/cmake/KavroAddCursor.cmake"
+              "${PROJECT_SOURCE_DIR}/cmake/KavroRun.cmake"
+        DESTINATION ${KAVRO_CMAKE_DIR})
+
+list(TRANSFORM kavro_manual_pages REPLACE "(.+)" "${kavro_docs}/\\1.gz"
+     OUTPUT_VARIABLE kavro_compressed_pages)
+install(FILES ${kavro_compressed_pages} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+install(FILES "${kavro_docs}/copyright" "${kavro_docs}/changelog.gz"
+        DESTINATION ${KAVRO_DOC_DIR})
+# The shipped cursors and their pictures, where Debian puts a package's
+# examples.
+set(kavro_example_files "${PROJECT_SOURCE_DIR}/examples/README.md")
+foreach(example arrow cross hourglass)
+  list(APPEND kavro_example_files "${PROJECT_SOURCE_DIR}/examples/${example}.cur"
+       "${PROJECT_SOURCE_DIR}/examples/${example}.txt")
+endforeach()
+install(FILES ${kavro_example_files} DESTINATION ${KAVRO_DOC_DIR}/examples)
+
+# A stripped install (as cpack makes) drops the compilers' version notes too,
+# as Debian's own strip does.
+if(CMAKE_EXECUTABLE_FORMAT STREQUAL "ELF" AND CMAKE_STRIP)
+  foreach(program kavro kavro-cursor kavro-picture)
+    install(CODE "
+      if(CMAKE_INSTALL_DO_STRIP)
+        execute_process(
+          COMMAND \"${CMAKE_STRIP}\" --remove-section=.comment --remove-section=.note
+                  \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_BINDIR}/$<TARGET_FILE_NAME:${program}>\"
+          RESULT_VARIABLE status)
+        if(NOT status EQUAL 0)
+          message(FATAL_ERROR \"strip failed on the installed ${program}\")
+        endif()
+      endif()")
+  endforeach()
+endif()

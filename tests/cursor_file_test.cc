@@ -1,0 +1,313 @@
+#include "cursor_file.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <random>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using Bytes = std::vector<unsigned char>;
+
+bool operator==(const Cursor& a, const Cursor& b) {
+  for (int row = 0; row < kCursorSize; ++row) {
+    if (a.screen_mask[row] != b.screen_mask[row] ||
+        a.cursor_mask[row] != b.cursor_mask[row]) {
+      return false;
+    }
+  }
+  return a.hot_x == b.hot_x && a.hot_y == b.hot_y;
+}
+
+struct Read {
+  PictureResult result;
+  Cursor cursor;
+  PictureError error;
+};
+
+Read read_text(const std::string& text) {
+  std::string copy = text;  // fmemopen wants a buffer it may use
+  Read read{};
+  std::FILE* input =
+      fmemopen(copy.empty() ? nullptr : copy.data(), copy.size(), "rb");
+  if (input == nullptr) {
+    ADD_FAILURE() << "fmemopen failed";
+    return read;
+  }
+  read.result = read_picture(input, &read.cursor, &read.error);
+  std::fclose(input);
+  return read;
+}
+
+std::string picture_of(const Cursor& cursor) {
+  char text[kPictureTextBytes];
+  const int length = format_picture(cursor, text);
+  return {text, static_cast<std::size_t>(length)};
+}
+
+Bytes bytes_of(const Cursor& cursor) {
+  Bytes bytes(kCursorBytes);
+  encode_cursor(cursor, bytes.data());
+  return bytes;
+}
+
+// `cursor` to bytes and back, and to a picture and back.
+void expect_round_trips(const Cursor& cursor) {
+  Cursor decoded{};
+  EXPECT_EQ(decode_cursor(bytes_of(cursor).data(), kCursorBytes, &decoded),
+            CursorFault::kNone);
+  EXPECT_TRUE(decoded == cursor);
+  const Read read = read_text(picture_of(cursor));
+  ASSERT_EQ(read.result, PictureResult::kRead)
+      << read.error.line << ":" << read.error.column << ": " << read.error.text
+      << "\n"
+      << picture_of(cursor);
+  EXPECT_TRUE(read.cursor == cursor) << picture_of(cursor);
+}
+
+Cursor filled(int hot_x, int hot_y, unsigned short screen,
+              unsigned short shown) {
+  Cursor cursor{hot_x, hot_y, {}, {}};
+  for (int row = 0; row < kCursorSize; ++row) {
+    cursor.screen_mask[row] = screen;
+    cursor.cursor_mask[row] = shown;
+  }
+  return cursor;
+}
+
+TEST(CursorFileTest, RoundTripsATable) {
+  Cursor stripes = filled(-16, 16, 0xAAAA, 0x5555);
+  stripes.screen_mask[0] = 0x8001;
+  stripes.cursor_mask[15] = 0x7FFE;
+  const Cursor cursors[] = {
+      filled(0, 0, 0, 0),           filled(0, 0, 0xFFFF, 0xFFFF),
+      filled(16, -16, 0xFFFF, 0),   filled(-1, 1, 0, 0xFFFF),
+      filled(0, 2, 0x8000, 0x0001), stripes,
+  };
+  for (const Cursor& cursor : cursors) {
+    expect_round_trips(cursor);
+  }
+}
+
+// Seeded, so that a failure repeats.
+TEST(CursorFileTest, RoundTripsRandomValidFiles) {
+  std::seed_seq seed = {2026, 12, 23};
+  std::mt19937 random(seed);
+  std::uniform_int_distribution<int> byte(0, 255);
+  std::uniform_int_distribution<int> hot(-kHotSpotLimit, kHotSpotLimit);
+  for (int i = 0; i < 2000; ++i) {
+    Bytes bytes(kCursorBytes);
+    std::generate(bytes.begin(), bytes.end(),
+                  [&] { return static_cast<unsigned char>(byte(random)); });
+    const int hot_x = hot(random);
+    const int hot_y = hot(random);
+    bytes[0] = static_cast<unsigned char>(hot_x & 0xFF);
+    bytes[1] = static_cast<unsigned char>((hot_x >> 8) & 0xFF);
+    bytes[2] = static_cast<unsigned char>(hot_y & 0xFF);
+    bytes[3] = static_cast<unsigned char>((hot_y >> 8) & 0xFF);
+    bytes[4] = 0;
+    bytes[5] = 0;
+    Cursor cursor{};
+    ASSERT_EQ(decode_cursor(bytes.data(), bytes.size(), &cursor),
+              CursorFault::kNone);
+    const Read read = read_text(picture_of(cursor));
+    ASSERT_EQ(read.result, PictureResult::kRead) << read.error.text;
+    ASSERT_EQ(bytes_of(read.cursor), bytes) << picture_of(cursor);
+  }
+}
+
+// The easy mistakes: x before y, each word low byte first, the leftmost
+// pixel in bit 15, screen-mask 1 transparent.
+TEST(CursorFileTest, LaysOutThePictureAsTheMouseDriverReadsIt) {
+  std::string picture = "hot spot 3 -2\n#.O~............\n";
+  for (int row = 1; row < kCursorSize; ++row) {
+    picture += "...............#\n";
+  }
+  const Read read = read_text(picture);
+  ASSERT_EQ(read.result, PictureResult::kRead) << read.error.text;
+  Bytes expected = {3, 0, 0xFE, 0xFF, 0, 0};
+  // Row 0: screen 0101 1111..., cursor 0011 0000...; then ...1110, ...0000.
+  expected.insert(expected.end(), {0xFF, 0x5F});
+  for (int row = 1; row < kCursorSize; ++row) {
+    expected.insert(expected.end(), {0xFE, 0xFF});
+  }
+  expected.insert(expected.end(), {0x00, 0x30});
+  expected.resize(kCursorBytes, 0);
+  EXPECT_EQ(bytes_of(read.cursor), expected);
+  EXPECT_EQ(picture_of(read.cursor), picture);
+}
+
+std::string rows(int count, const std::string& end = "\n") {
+  std::string text;
+  for (int row = 0; row < count; ++row) {
+    text += "................" + end;
+  }
+  return text;
+}
+
+TEST(CursorFileTest, ReadsEveryLineEndAndNoHotSpotLine) {
+  const std::string pictures[] = {
+      rows(16),
+      rows(16, "\r\n"),
+      rows(15) + "................",  // the file ends the last line
+      rows(16) + "\n\r\n\n",
+      "hot spot 0 0\r\n" + rows(16, "\r\n") + "\r\n",
+      "hot spot -0 00\n" + rows(16),
+  };
+  for (const std::string& picture : pictures) {
+    const Read read = read_text(picture);
+    ASSERT_EQ(read.result, PictureResult::kRead) << read.error.text;
+    EXPECT_TRUE(read.cursor == filled(0, 0, 0xFFFF, 0)) << picture;
+  }
+}
+
+struct BadPicture {
+  std::string text;
+  long line;
+  long column;
+  const char* says;
+};
+
+TEST(CursorFileTest, NamesTheLineAndColumnOfWhatItRefuses) {
+  const std::string row = "................\n";
+  const BadPicture cases[] = {
+      {"", 1, 1, "the file ends after 0 rows"},
+      {"hot spot 1 2\n", 2, 1, "the file ends after 0 rows"},
+      {"hot spot 1 2", 1, 13, "the file ends after 0 rows"},
+      {rows(2) + "................", 3, 17, "the file ends after 3 rows"},
+      {rows(2) + "................\r", 3, 17, "longer than 16 pixels"},
+      {rows(13), 14, 1, "the file ends after 13 rows"},
+      {rows(3) + "\n" + rows(13), 4, 1, "an empty line after 3 rows"},
+      {rows(15) + "\n", 16, 1, "an empty line after 15 rows"},
+      {rows(16) + row, 17, 1, "more than 16 rows"},
+      {rows(16) + "\n\n ", 19, 1, "only blank lines may follow"},
+      {rows(2) + "......x.........\n" + rows(13), 3, 7, "'x' is no pixel"},
+      {rows(2) + "......o.........\n" + rows(13), 3, 7, "'o' is no pixel"},
+      {"....\t...........\n" + rows(15), 1, 5, "byte 0x09 is no pixel"},
+      {"\xEF\xBB\xBF" + rows(16), 1, 1, "byte order mark"},
+      {rows(4) + "...........\n" + rows(11), 5, 12, "the row has 11 pixels"},
+      {rows(4) + ".................\n" + rows(11), 5, 17,
+       "longer than 16 pixels (17 bytes)"},
+      {rows(4) + std::string(100, '.') + "\n" + rows(11), 5, 17,
+       "longer than 16 pixels (100 bytes)"},
+      {rows(1) + "........\r.......\n" + rows(14), 2, 9, "a CR that no LF"},
+      {rows(1) + "................\r" + rows(14), 2, 17, "longer than 16"},
+      {"hot spot 17 0\n" + rows(16), 1, 10, "the hot spot's x, 17, is outside"},
+      {"hot spot 0 -17\n" + rows(16), 1, 12,
+       "the hot spot's y, -17, is outside"},
+      {"hot spot 0 99999999999\n" + rows(16), 1, 12, "y, 99999999999, is"},
+      // Past what any integer type holds.
+      {"hot spot " + std::string(30, '9') + " 0\n" + rows(16), 1, 10,
+       "x, 999999999999999999999999999999, is outside"},
+      {"hotspot 1 2\n" + rows(16), 1, 4, "\"hot spot X Y\""},
+      {"hot spot 1,2\n" + rows(16), 1, 11, "\"hot spot X Y\""},
+      {"hot spot 1  2\n" + rows(16), 1, 12, "\"hot spot X Y\""},
+      {"hot spot 1 2 \n" + rows(16), 1, 13, "\"hot spot X Y\""},
+      {"hot spot 1\n" + rows(16), 1, 11, "\"hot spot X Y\""},
+      {"hot spot - 1\n" + rows(16), 1, 11, "\"hot spot X Y\""},
+      {"hot spot +1 2\n" + rows(16), 1, 10, "\"hot spot X Y\""},
+      {"hot spot 1 2\nhot spot 1 2\n" + rows(16), 2, 1, "'h' is no pixel"},
+      {"Hot spot 1 2\n" + rows(16), 1, 1, "'H' is no pixel"},
+  };
+  for (const BadPicture& c : cases) {
+    SCOPED_TRACE(c.text);
+    const Read read = read_text(c.text);
+    ASSERT_EQ(read.result, PictureResult::kRefused);
+    EXPECT_EQ(read.error.line, c.line);
+    EXPECT_EQ(read.error.column, c.column);
+    EXPECT_NE(std::string(read.error.text).find(c.says), std::string::npos)
+        << read.error.text;
+  }
+}
+
+TEST(CursorFileTest, ReportsAFailedRead) {
+  std::FILE* folder = std::fopen(".", "rb");  // reading a folder fails
+  ASSERT_NE(folder, nullptr);
+  Cursor cursor{};
+  PictureError error{};
+  EXPECT_EQ(read_picture(folder, &cursor, &error), PictureResult::kInputError);
+  std::fclose(folder);
+}
+
+struct OddFile {
+  Bytes bytes;
+  CursorFault fault;
+};
+
+TEST(CursorFileTest, TellsWhyBytesAreNoCursorFile) {
+  Bytes zeros(kCursorBytes, 0);
+  auto with_header = [&](Bytes header) {
+    header.resize(kCursorBytes, 0);
+    return header;
+  };
+  const std::string text = "hot spot 1 2\n" + rows(4);
+  const OddFile cases[] = {
+      {{}, CursorFault::kShort},
+      {Bytes(kCursorBytes - 1, 0), CursorFault::kShort},
+      {zeros, CursorFault::kNone},
+      {with_header({16, 0, 0xF0, 0xFF}), CursorFault::kNone},
+      {with_header({17, 0}), CursorFault::kHotSpotOutside},
+      {with_header({0, 0, 0xEF, 0xFF}), CursorFault::kHotSpotOutside},
+      {with_header({0, 0x80, 0, 0}), CursorFault::kHotSpotOutside},
+      {Bytes(text.begin(), text.end()), CursorFault::kHotSpotOutside},
+      // A Windows .cur: reserved 0, type 2, then its count of images. The
+      // hot spot it reads as, (0, 2), is a valid one.
+      {with_header({0, 0, 2, 0, 1, 0}), CursorFault::kThirdWordNotZero},
+      {with_header({0, 0, 2, 0, 0, 0}), CursorFault::kNone},
+      {with_header({0, 0, 0, 0, 0, 1}), CursorFault::kThirdWordNotZero},
+  };
+  for (const OddFile& c : cases) {
+    Cursor cursor{};
+    EXPECT_EQ(decode_cursor(c.bytes.data(), c.bytes.size(), &cursor), c.fault)
+        << testing::PrintToString(c.bytes);
+  }
+  Cursor cursor{};
+  decode_cursor(with_header({0xF0, 0xFF, 0x10, 0x27, 5, 0}).data(),
+                kCursorBytes, &cursor);
+  EXPECT_EQ(cursor.hot_x, -16);
+  EXPECT_EQ(cursor.hot_y, 10000);
+  EXPECT_EQ(cursor_word(with_header({0, 0, 0, 0, 5, 1}).data(), 2), 0x105U);
+}
+
+std::string file_text(const std::string& path) {
+  std::string text;
+  std::FILE* file = std::fopen(path.c_str(), "rb");
+  if (file == nullptr) {
+    ADD_FAILURE() << "cannot open " << path;
+    return text;
+  }
+  for (int c = std::fgetc(file); c != EOF; c = std::fgetc(file)) {
+    text.push_back(static_cast<char>(c));
+  }
+  std::fclose(file);
+  return text;
+}
+
+void check_example(const char* example) {
+  SCOPED_TRACE(example);
+  const std::string base = std::string(KAVRO_EXAMPLES_DIR "/") + example;
+  const std::string cursor_file = file_text(base + ".cur");
+  ASSERT_EQ(cursor_file.size(), static_cast<std::size_t>(kCursorBytes));
+  const Bytes bytes(cursor_file.begin(), cursor_file.end());
+  Cursor cursor{};
+  ASSERT_EQ(decode_cursor(bytes.data(), bytes.size(), &cursor),
+            CursorFault::kNone);
+  const std::string picture = file_text(base + ".txt");
+  EXPECT_EQ(picture_of(cursor), picture);
+  const Read read = read_text(picture);
+  ASSERT_EQ(read.result, PictureResult::kRead) << read.error.text;
+  EXPECT_EQ(bytes_of(read.cursor), bytes);
+}
+
+// The shipped cursor files are kept beside their pictures; each is the
+// other's.
+TEST(CursorFileTest, ShipsEachExampleWithItsPicture) {
+  for (const char* example : {"arrow", "cross", "hourglass"}) {
+    check_example(example);
+  }
+}
+
+}  // namespace
