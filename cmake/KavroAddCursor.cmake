@@ -78,8 +78,8 @@ function(kavro_add_cursor)
     get_target_property(setup "${target}" KAVRO_SETUP)
     list(POP_FRONT setup setup_dir)
   endif()
-  list(POP_FRONT setup cmake_step script kavro kavro_depends kavro_cursor
-       cursor_depends kavro_picture picture_depends)
+  list(POP_FRONT setup cmake_step stamped script kavro kavro_depends
+       kavro_cursor cursor_depends kavro_picture picture_depends)
   if(arg_UNPARSED_ARGUMENTS OR arg_KEYWORDS_MISSING_VALUES OR DEFINED arg_HOT_SPOT)
     _kavro_check_arguments("${arg_UNPARSED_ARGUMENTS}"
       "${arg_KEYWORDS_MISSING_VALUES}" "${arg_HOT_SPOT}")
@@ -121,10 +121,16 @@ function(kavro_add_cursor)
   # own. What the build compiles and includes is made beside that folder,
   # where CMake has fewer folders to look after: <name>.c, cursor.c as the
   # array <name>, and <name>.h; each is written only when its text changes,
-  # which Ninja sees. <name>.made, written on every run, is the output that
-  # a Makefile generator's rule checks.
+  # which Ninja sees. Other generators' rules check <name>.made, written on
+  # every run.
   # "-" stands for a program that is not run (CMake drops empty arguments).
   set(folder "${CMAKE_CURRENT_BINARY_DIR}/kavro/${target}/${name}")
+  # Made here, where it costs a call, not a process in the build.
+  file(MAKE_DIRECTORY "${folder}")
+  set(stamp "")
+  if(stamped)
+    set(stamp "${folder}.made")
+  endif()
   set(depends "${cursor}" ${kavro_depends} "${script}")
   get_filename_component(extension "${cursor}" LAST_EXT)
   if(NOT extension STREQUAL ".txt")
@@ -141,18 +147,24 @@ function(kavro_add_cursor)
   else()
     list(APPEND depends ${picture_depends})
   endif()
+  # The command runs in this binary dir, so the paths in it are relative to
+  # it: a shorter build file, read in full by every build.
+  set(here "kavro/${target}/${name}")
   if(cmake_step)
     _kavro_cmake_step(command "${cursor}" "${arg_HOT_SPOT}")
   else()
-    set(command sh "${script}" -c "${folder}.c" -t "${folder}.made")
+    set(command sh "${script}" -c "${here}.c")
+    if(stamped)
+      list(APPEND command -t "${stamp}")
+    endif()
     if(DEFINED arg_HOT_SPOT)
       list(APPEND command --hot-spot ${arg_HOT_SPOT})
     endif()
     list(APPEND command "${kavro}" "${kavro_cursor}" "${kavro_picture}"
-         "${cursor}" "${folder}" "${folder}.h" "${name}")
+         "${cursor}" "${here}" "${here}.h" "${name}")
   endif()
   add_custom_command(
-    OUTPUT "${folder}.made" "${folder}.c" "${folder}.h"
+    OUTPUT ${stamp} "${folder}.c" "${folder}.h"
     COMMAND ${command}
     DEPENDS ${depends}
     COMMENT "Converting ${cursor_file} into ${name} for ${target}"
@@ -164,9 +176,8 @@ endfunction()
 # from the caller's variables.
 macro(_kavro_cmake_step command cursor hot_spot)
   set(${command} "${CMAKE_COMMAND}" "-DKAVRO=${kavro}" "-DCURSOR=${cursor}"
-      "-DFOLDER=${folder}" "-DHEADER=${folder}.h" "-DC_FILE=${folder}.c"
-      "-DSTAMP=${folder}.made"
-      "-DNAME=${name}" "-DKAVRO_CURSOR=${kavro_cursor}")
+      "-DFOLDER=${here}" "-DHEADER=${here}.h" "-DC_FILE=${here}.c"
+      "-DSTAMP=${stamp}" "-DNAME=${name}" "-DKAVRO_CURSOR=${kavro_cursor}")
   if(NOT "${hot_spot}" STREQUAL "")
     list(GET arg_HOT_SPOT 0 x)
     list(GET arg_HOT_SPOT 1 y)
@@ -234,7 +245,8 @@ function(_kavro_check_file cursor)
 endfunction()
 
 # Works out what all of <target>'s cursors share, once, and keeps it as the
-# target's KAVRO_SETUP: this directory, ON for cmake -P, the step's script,
+# target's KAVRO_SETUP: this directory, ON for cmake -P, ON for a stamp
+# file (see kavro_add_cursor), the step's script,
 # and for kavro, kavro-cursor and kavro-picture each the program and what
 # the conversion depends on for it ("-" for one not found). Stops unless
 # <target> can take a cursor from here.
@@ -252,7 +264,14 @@ function(_kavro_setup target cursor_file)
   _kavro_check_path("the conversion script" "${script}")
   set(includes "${CMAKE_CURRENT_BINARY_DIR}/kavro/${target}")
   _kavro_check_path("the build folder" "${includes}")
-  set(setup "${CMAKE_CURRENT_SOURCE_DIR}" ${KAVRO_CMAKE_STEP} "${script}")
+  # Ninja sees which outputs a run left as they were; other generators'
+  # rules need an output that every run writes.
+  set(stamped ON)
+  if(CMAKE_GENERATOR MATCHES "Ninja")
+    set(stamped OFF)
+  endif()
+  set(setup "${CMAKE_CURRENT_SOURCE_DIR}" ${KAVRO_CMAKE_STEP} ${stamped}
+      "${script}")
   _kavro_program(kavro KAVRO_EXECUTABLE program depends)
   if(program STREQUAL "-")
     _kavro_refuse_program(kavro KAVRO_EXECUTABLE)

@@ -91,21 +91,31 @@ case $cursor in
   ;;
 esac
 
+# The programs' output goes through files in FOLDER, read by the shell
+# itself: a process fewer each than $(...) would take.
 nl='
 '
 if [ -z "$hot" ]; then
   # Its refusal names the file and what was read; its first line is
   # "hot spot X Y".
-  picture=$("$kavro_picture" -- "$cursor") || exit 1
+  "$kavro_picture" -- "$cursor" >"$folder/picture.txt" || exit 1
+  IFS= read -r first <"$folder/picture.txt"
   set -f
-  set -- ${picture%%"$nl"*}
+  set -- $first
   [ $# -eq 4 ] && [ "$1 $2" = 'hot spot' ] && hot_spot "$3" "$4" ||
     fail "$kavro_picture printed no 'hot spot X Y' line for $cursor"
 fi
 
 # kavro's status is 0 after some failures too, so only "Done!" counts.
-output=$(cd -- "$folder" && "$kavro" "$cursor" 2>&1)
+start=$PWD
+cd -- "$folder" || exit 1
+"$kavro" "$cursor" >kavro.out 2>&1
 status=$?
+output=
+while IFS= read -r line || [ -n "$line" ]; do
+  output=$output${output:+$nl}$line
+done <kavro.out
+cd -- "$start" || exit 1
 [ "$output" = 'Done!' ] || cr=$(printf '\r') # a Windows kavro's CR LF
 if [ "$status" -ne 0 ] || [ "${output%"${cr-}"}" != 'Done!' ]; then
   printf 'kavro did not convert %s:\n  program: %s\n  status: %s\n  output: %s\n' \
