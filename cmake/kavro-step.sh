@@ -12,8 +12,9 @@
 # runs in FOLDER (made if missing), writes FOLDER/cursor.c, and must print
 # "Done!". HEADER (NAME.h) declares the array NAME and defines NAME_hot_x
 # and NAME_hot_y; it is written only when its text changes, so that a build
-# remakes only what includes it. With -c, C-FILE is cursor.c compiled as the
-# array NAME, for builds that cannot give one file its own -D. With -t,
+# remakes only what includes it. With -c, C-FILE (beside HEADER) is cursor.c
+# compiled as the array NAME, for builds that cannot give one file its own
+# -D. With -t,
 # STAMP is written at the end of every run, for builds that cannot tell
 # that an output they were promised is as it was. A program not
 # needed may be given as -. Every path is an argument, never script text;
@@ -99,6 +100,7 @@ if [ -z "$hot" ]; then
   # Its refusal names the file and what was read; its first line is
   # "hot spot X Y".
   "$kavro_picture" -- "$cursor" >"$folder/picture.txt" || exit 1
+  first=
   IFS= read -r first <"$folder/picture.txt"
   set -f
   set -- $first
@@ -114,7 +116,7 @@ status=$?
 output=
 while IFS= read -r line || [ -n "$line" ]; do
   output=$output${output:+$nl}$line
-done <kavro.out
+done <kavro.out || output="(its output, kavro.out, cannot be read)"
 cd -- "$start" || exit 1
 [ "$output" = 'Done!' ] || cr=$(printf '\r') # a Windows kavro's CR LF
 if [ "$status" -ne 0 ] || [ "${output%"${cr-}"}" != 'Done!' ]; then
@@ -161,7 +163,7 @@ if [ -n "$c_file" ]; then
 "
   while IFS= read -r line || [ -n "$line" ]; do
     c_text=$c_text$line$nl
-  done <"$folder/cursor.c"
+  done <"$folder/cursor.c" || fail "cannot read $folder/cursor.c"
   replace "$c_file" "$c_text#undef TUC
 #undef QELCursor
 #if defined(__GNUC__) && !defined(__PCC__)
