@@ -19,8 +19,11 @@
 #                        that; a build fails on a bad picture, a file that is
 #                        no cursor file, and unless kavro says Done!
 #   consumer_errors      each misuse of kavro_add_cursor stops the configure
-#                        step; the run script takes relative paths and
-#                        refuses what it cannot convert
+#                        step (names that hide a system header, paths with a
+#                        ';', a line break or a backslash, bad HOT_SPOTs
+#                        among them); the run script takes relative paths and
+#                        refuses what it cannot convert; kavro-step.sh and
+#                        the run script write the same header and C file
 #   consumer_32bit       the consumer built with -m32 and -Werror holds the
 #                        same bytes, converted by the kavro of KAVRO_EXECUTABLE
 #                        through cmake -P, and again when that kavro changes
