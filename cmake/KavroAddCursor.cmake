@@ -125,8 +125,6 @@ function(kavro_add_cursor)
   # every run.
   # "-" stands for a program that is not run (CMake drops empty arguments).
   set(folder "${CMAKE_CURRENT_BINARY_DIR}/kavro/${target}/${name}")
-  # Made here, where it costs a call, not a process in the build.
-  file(MAKE_DIRECTORY "${folder}")
   set(stamp "")
   if(stamped)
     set(stamp "${folder}.made")
