@@ -2,7 +2,9 @@
 # Times a Ninja build of 1000 cursors through kavro_add_cursor beside the
 # same arrays from hand-written `tail -c +7 | head -c 64 | xxd -i` rules:
 # configure, full build and a build with nothing to do, each the median of
-# five rounds that take turns, so that both see the same machine.
+# five rounds that take turns, so that both see the same machine. The
+# targets are on the time each step took; the processor time is printed
+# beside it.
 #
 # Usage: bench/build.sh [build-dir] [jobs]   (default: build, 8 jobs)
 # The build folder's kavro is installed into a scratch prefix first.
@@ -13,7 +15,7 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 build=$(cd "${1:-$root/build}" && pwd)
 jobs=${2:-8}
 count=1000
-for tool in cmake ninja xxd tail head awk; do
+for tool in cmake ninja xxd tail head awk /usr/bin/time; do
   command -v "$tool" >/dev/null || { echo "bench: needs $tool" >&2; exit 2; }
 done
 
@@ -64,13 +66,15 @@ EOF
   done
 } >"$work/xxd/CMakeLists.txt"
 
-# Seconds since the epoch, to the nanosecond.
-now() { date +%s.%N; }
-# Runs a command quietly; prints how long it took.
+# Runs a command quietly; prints how long it took and the processor time
+# it and its children used, which others' work on a busy machine moves less.
+# (to 10 ms: /usr/bin/time's resolution).
 timed() {
-  start=$(now)
-  "$@" >"$work/log" 2>&1 || { cat "$work/log" >&2; exit 2; }
-  awk -v a="$start" -v b="$(now)" 'BEGIN { printf "%.3f\n", b - a }'
+  start=$(date +%s.%N)
+  /usr/bin/time -f '%U %S' -o "$work/time" "$@" >"$work/log" 2>&1 ||
+    { cat "$work/log" >&2; exit 2; }
+  awk -v a="$start" -v b="$(date +%s.%N)" \
+    '{ printf "%.3f %.2f\n", b - a, $1 + $2 }' "$work/time"
 }
 
 for round in 1 2 3 4 5; do
@@ -84,24 +88,29 @@ for round in 1 2 3 4 5; do
   echo "bench: round $round of 5 done" >&2
 done
 
-median() { sort -n "$1" | sed -n 3p; }
+# The median of column $2 of file $1.
+median() { sort -n -k "$2" "$1" | sed -n 3p | cut -d ' ' -f "$2"; }
 ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", a / b }'; }
 over=0
-printf '%-10s %12s %12s %7s %8s\n' step kavro xxd ratio target
+printf '%-10s %9s %9s %6s %8s   %s\n' step kavro xxd ratio target \
+  'processor time: kavro xxd ratio'
 for step in configure full noop; do
   case $step in
   configure) target=1.5 ;;
   full) target=1.1 ;;
   noop) target=1.3 ;;
   esac
-  a=$(median "$work/kavro.$step")
-  b=$(median "$work/xxd.$step")
+  a=$(median "$work/kavro.$step" 1)
+  b=$(median "$work/xxd.$step" 1)
   r=$(ratio "$a" "$b")
+  cpu_a=$(median "$work/kavro.$step" 2)
+  cpu_b=$(median "$work/xxd.$step" 2)
   mark=
   if awk -v r="$r" -v t="$target" 'BEGIN { exit !(r > t) }'; then
     mark=OVER
     over=1
   fi
-  printf '%-10s %11ss %11ss %7s %8s %s\n' "$step" "$a" "$b" "$r" "<= $target" "$mark"
+  printf '%-10s %8ss %8ss %6s %8s   %8ss %8ss %6s %s\n' "$step" "$a" "$b" "$r" \
+    "<= $target" "$cpu_a" "$cpu_b" "$(ratio "$cpu_a" "$cpu_b")" "$mark"
 done
 exit "$over"
