@@ -6,6 +6,8 @@
 #                                      kavro::kavro-cursor,
 #                                      kavro::kavro-picture,
 #                                      kavro_add_cursor and KavroRun.cmake
+#   share/kavro/                       kavro-step.sh, the conversion step of
+#                                      every build, and kavro.mk for make
 #   share/man/man1/kavro.1.gz          the manual pages, kavro-cursor.1.gz
 #                                      and kavro-picture.1.gz too
 #   share/doc/kavro/copyright          the copyright file and the changelog
@@ -31,9 +33,16 @@ install(TARGETS kavro EXPORT kavroTargets RUNTIME DESTINATION ${CMAKE_INSTALL_BI
 install(TARGETS kavro-cursor kavro-picture EXPORT kavroTargets
         RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 install(EXPORT kavroTargets NAMESPACE kavro:: DESTINATION ${KAVRO_CMAKE_DIR})
+# The conversion step that kavro_add_cursor, make (through kavro.mk) and
+# Meson builds run, with the make fragment, where any build system finds it.
+set(KAVRO_SHARE_DIR ${CMAKE_INSTALL_DATADIR}/kavro)
+install(PROGRAMS "${PROJECT_SOURCE_DIR}/cmake/kavro-step.sh"
+        DESTINATION ${KAVRO_SHARE_DIR})
+install(FILES "${PROJECT_SOURCE_DIR}/cmake/kavro.mk" DESTINATION ${KAVRO_SHARE_DIR})
 configure_package_config_file("${PROJECT_SOURCE_DIR}/cmake/kavroConfig.cmake.in"
                               "${PROJECT_BINARY_DIR}/kavroConfig.cmake"
-                              INSTALL_DESTINATION ${KAVRO_CMAKE_DIR})
+                              INSTALL_DESTINATION ${KAVRO_CMAKE_DIR}
+                              PATH_VARS KAVRO_SHARE_DIR)
 # The package holds a program for the build machine, so its pointer size says
 # nothing about the 32- or 64-bit program that uses it.
 write_basic_package_version_file("${PROJECT_BINARY_DIR}/kavroConfigVersion.cmake"

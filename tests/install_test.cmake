@@ -12,15 +12,21 @@
 #   consumer_preview     examples/preview draws the three cursors as
 #                        examples/README.md shows them
 #   consumer_cursors     a C and a C++ program built with -Werror hold the
-#                        cursors' bytes; a build with nothing changed runs
-#                        nothing; a changed cursor and a rebuilt kavro are
-#                        converted again; a build fails unless kavro says Done!
+#                        cursors' bytes and hot spots, a picture's too; a
+#                        build with nothing changed runs nothing; a changed
+#                        cursor and a rebuilt kavro are converted again; a new
+#                        hot spot remakes what includes the header, and only
+#                        that; a build fails on a bad picture, a file that is
+#                        no cursor file, and unless kavro says Done!
 #   consumer_errors      each misuse of kavro_add_cursor stops the configure
-#                        step; the run script takes relative paths and
-#                        refuses what it cannot convert
+#                        step (names that hide a system header, paths with a
+#                        ';', a line break or a backslash, bad HOT_SPOTs
+#                        among them); the run script takes relative paths and
+#                        refuses what it cannot convert; kavro-step.sh and
+#                        the run script write the same header and C file
 #   consumer_32bit       the consumer built with -m32 and -Werror holds the
-#                        same bytes, converted by the kavro of KAVRO_EXECUTABLE,
-#                        and again when that kavro changes
+#                        same bytes, converted by the kavro of KAVRO_EXECUTABLE
+#                        through cmake -P, and again when that kavro changes
 #   consumer_mingw_i686  the consumer cross-builds for 32-bit Windows
 #   consumer_subproject  a project that builds kavro through FetchContent
 #   consumer_pictures    a project runs kavro::kavro-cursor and
@@ -30,6 +36,12 @@
 #                        installs nothing of kavro's and packages nothing;
 #                        with -DKAVRO_INSTALL=ON it installs what kavro's own
 #                        install does
+#   consumer_bcc         bcc -ansi takes a header's negative hot spot
+#   make_cursors         a make build through kavro.mk, and
+#   meson_cursors        a Meson build in a subdirectory, hold a cursor's and
+#                        a picture's arrays and hot spots; a new hot spot
+#                        remakes what includes the header, new pixels do not;
+#                        a bad picture and a text file stop the build
 # A check whose tool is not installed prints "kavro-test-skip:" and a reason.
 cmake_minimum_required(VERSION 3.16)
 include("${CMAKE_CURRENT_LIST_DIR}/readme_pictures.cmake")
@@ -68,19 +80,59 @@ function(mask_values file result)
   set(${result} "${values}" PARENT_SCOPE)
 endfunction()
 
+# The hot spot of cursor file <file>, "X Y", as its first two words give it,
+# each low byte first and signed.
+function(hot_spot_of file result)
+  file(READ "${file}" hex LIMIT 4 HEX)
+  set(spot "")
+  foreach(at 0 4)
+    string(SUBSTRING "${hex}" ${at} 4 word)
+    string(REGEX REPLACE "(..)(..)" "0x\\2\\1" word "${word}")
+    math(EXPR word "${word}")
+    if(word GREATER 32767)
+      math(EXPR word "${word} - 65536")
+    endif()
+    list(APPEND spot ${word})
+  endforeach()
+  string(REPLACE ";" " " spot "${spot}")
+  set(${result} "${spot}" PARENT_SCOPE)
+endfunction()
+
 # Stops unless the programs of tests/cursor_project built in <build> hold
-# <cursor> (print_cursor) and the three shipped cursors (print_cursors).
-function(check_cursor_project build cursor)
+# <cursor> (print_cursor), and the three shipped cursors, the cursor file
+# <hand> (made from the project's picture) and the text file odd with the
+# hot spot -5 3 (print_cursors), each with its hot spot.
+function(check_cursor_project build cursor hand)
   run("${build}/print_cursor")
   mask_values("${cursor}" expected)
   if(NOT output STREQUAL expected)
     message(FATAL_ERROR "print_cursor holds\n${output}\nnot\n${expected}")
   endif()
+  # print_cursor declares the array itself; the unnamed cursor's header
+  # gives its hot spot as the named ones' do.
+  file(READ "${build}/kavro/print_cursor/QELCursor.h" header)
+  hot_spot_of("${cursor}" spot)
+  string(REPLACE " " ";" spot "${spot}")
+  list(GET spot 0 x)
+  list(GET spot 1 y)
+  if(NOT header MATCHES "#define QELCursor_hot_x \\(${x}\\)\n#define QELCursor_hot_y \\(${y}\\)\n")
+    message(FATAL_ERROR "QELCursor.h does not give the hot spot ${x} ${y}:\n${header}")
+  endif()
   run("${build}/named/print_cursors")
   set(expected "")
-  foreach(example arrow cross hourglass)
-    mask_values("${SOURCE_DIR}/examples/${example}.cur" values)
-    string(APPEND expected "${example}\n${values}")
+  foreach(example arrow cross hourglass hand odd)
+    set(file "${SOURCE_DIR}/examples/${example}.cur")
+    if(example STREQUAL "hand")
+      set(file "${hand}")
+    elseif(example STREQUAL "odd")
+      set(file "${SOURCE_DIR}/examples/cross.txt")
+    endif()
+    mask_values("${file}" values)
+    hot_spot_of("${file}" spot)
+    if(example STREQUAL "odd")
+      set(spot "-5 3")
+    endif()
+    string(APPEND expected "${example} ${spot}\n${values}")
   endforeach()
   if(NOT output STREQUAL expected)
     message(FATAL_ERROR "print_cursors holds\n${output}\nnot\n${expected}")
@@ -115,6 +167,70 @@ function(check_32bit file)
   if(NOT found STREQUAL wanted)
     message(FATAL_ERROR "${file} is not a 32-bit program: ${found}, not ${wanted}")
   endif()
+endfunction()
+
+# Builds tests/two_cursors.c as a make or Meson build of a user's does, and
+# checks what it holds and what each change remakes:
+#   check_two_cursors(BUILD <command>... PROGRAM <file> MAIN <pattern>
+#                     IDLE <command>... IDLE_OUTPUT <pattern>)
+# BUILD builds, leaving PROGRAM; MAIN matches its output where it compiles
+# two_cursors.c; IDLE succeeds, printing what IDLE_OUTPUT matches, only
+# when nothing is left to do. The build
+# takes arrow from ${WORK_DIR}/arrow.cur and hand from ${WORK_DIR}/hand.txt.
+function(check_two_cursors)
+  cmake_parse_arguments(PARSE_ARGV 0 arg "" "PROGRAM;MAIN;IDLE_OUTPUT"
+                        "BUILD;IDLE")
+  file(STRINGS "${SOURCE_DIR}/examples/cross.txt" rows REGEX "^[.#O~]+$")
+  string(REPLACE ";" "\n" rows "${rows}")
+  string(REPLACE "#" "O" white_rows "${rows}")
+  # Each step: the hand's hot spot and rows, and whether two_cursors.c,
+  # which includes hand.h, is to be compiled again.
+  foreach(step "-3 5|rows|first" "4 -2|rows|again" "4 -2|white_rows|not")
+    string(REPLACE "|" ";" step "${step}")
+    list(GET step 0 spot)
+    list(GET step 1 pixels)
+    list(GET step 2 main)
+    file(WRITE "${WORK_DIR}/hand.txt" "hot spot ${spot}\n${${pixels}}\n")
+    run("${STAGE}/bin/kavro-cursor" "${WORK_DIR}/hand.txt" "${WORK_DIR}/hand.cur")
+    run(${arg_BUILD})
+    if(main STREQUAL "not" AND output MATCHES "${arg_MAIN}")
+      message(FATAL_ERROR "new pixels under the same hot spot compiled "
+        "two_cursors.c again:\n${output}")
+    elseif(NOT main STREQUAL "not" AND NOT output MATCHES "${arg_MAIN}")
+      message(FATAL_ERROR "a new hot spot did not compile two_cursors.c "
+        "again:\n${output}")
+    endif()
+    set(expected "")
+    foreach(cursor arrow hand)
+      mask_values("${WORK_DIR}/${cursor}.cur" values)
+      hot_spot_of("${WORK_DIR}/${cursor}.cur" cursor_spot)
+      string(APPEND expected "${cursor} ${cursor_spot}\n${values}")
+    endforeach()
+    run("${arg_PROGRAM}")
+    if(NOT output STREQUAL expected)
+      message(FATAL_ERROR "two_cursors holds\n${output}\nnot\n${expected}")
+    endif()
+    run(${arg_IDLE})
+    if(NOT output MATCHES "${arg_IDLE_OUTPUT}")
+      message(FATAL_ERROR "with nothing changed, the build ran\n${output}")
+    endif()
+    # Ninja and make see a change only when the clock moved past the
+    # output's time, which counts whole seconds on some file systems.
+    execute_process(COMMAND "${CMAKE_COMMAND}" -E sleep 1)
+  endforeach()
+
+  # A bad picture, and a text file where a cursor file belongs, stop the
+  # build with the message of the program that found it.
+  file(WRITE "${WORK_DIR}/hand.txt" "hot spot 1 1\n${rows}\n")
+  file(READ "${WORK_DIR}/hand.txt" text)
+  string(REGEX REPLACE "^(hot spot 1 1\n[^\n]*\n..)." "\\1x" text "${text}")
+  file(WRITE "${WORK_DIR}/hand.txt" "${text}")
+  run_fails("hand.txt:3:3: 'x' is no pixel" ${arg_BUILD})
+  file(WRITE "${WORK_DIR}/hand.txt" "${rows}\n")
+  file(WRITE "${WORK_DIR}/arrow.cur"
+       "Mouse cursors for the game: the arrow, the hand, the hourglass and a few more.\n")
+  run_fails("arrow.cur is no cursor file: its hot spot \\(28493, 29557\\)"
+            ${arg_BUILD})
 endfunction()
 
 set(install "${CMAKE_COMMAND}" --install "${BUILD_DIR}")
@@ -168,6 +284,60 @@ elseif(CHECK STREQUAL "install_manual")
     endif()
   endforeach()
 
+elseif(CHECK STREQUAL "consumer_bcc")
+  find_program(bcc bcc)
+  if(NOT bcc)
+    skip("bcc is not installed")
+    return()
+  endif()
+  # A header with a negative hot spot, as a DOS program's build makes it,
+  # read by bcc: the words it puts in the program are the hot spot's.
+  file(STRINGS "${SOURCE_DIR}/examples/cross.txt" rows REGEX "^[.#O~]+$")
+  string(REPLACE ";" "\n" rows "${rows}")
+  file(WRITE "${WORK_DIR}/pointer.txt" "hot spot -3 5\n${rows}\n")
+  run(sh "${STAGE}/share/kavro/kavro-step.sh" "${STAGE}/bin/kavro"
+      "${STAGE}/bin/kavro-cursor" "${STAGE}/bin/kavro-picture"
+      "${WORK_DIR}/pointer.txt" "${WORK_DIR}/kavro-pointer"
+      "${WORK_DIR}/pointer.h" pointer)
+  file(WRITE "${WORK_DIR}/spot.c" "#include \"pointer.h\"\n"
+       "int spot[2] = {pointer_hot_x, pointer_hot_y};\n")
+  run("${bcc}" -ansi -Md -S -o "${WORK_DIR}/spot.s" "${WORK_DIR}/spot.c")
+  file(READ "${WORK_DIR}/spot.s" assembly)
+  if(NOT assembly MATCHES "_spot:\n\\.word\t\\$FFFD\n\\.word\t5\n")
+    message(FATAL_ERROR "bcc made of the hot spot -3 5\n${assembly}")
+  endif()
+
+elseif(CHECK STREQUAL "make_cursors")
+  # kavro.mk finds the programs beside itself.
+  set(build "${WORK_DIR}/build")
+  configure_file("${SOURCE_DIR}/examples/arrow.cur" "${WORK_DIR}/arrow.cur" COPYONLY)
+  file(MAKE_DIRECTORY "${build}")
+  set(make make -C "${build}" -f "${SOURCE_DIR}/tests/make_project/Makefile"
+      "KAVRO_MK=${STAGE}/share/kavro/kavro.mk" "ARROW=${WORK_DIR}/arrow.cur"
+      "HAND=${WORK_DIR}/hand.txt" "CFLAGS=-std=c89 ${strict}")
+  check_two_cursors(BUILD ${make} PROGRAM "${build}/two_cursors"
+                    MAIN "-c -o two_cursors.o" IDLE ${make}
+                    IDLE_OUTPUT "'two_cursors' is up to date")
+
+elseif(CHECK STREQUAL "meson_cursors")
+  find_program(meson meson)
+  if(NOT meson OR NOT NINJA)
+    skip("meson or ninja is not installed")
+    return()
+  endif()
+  # The recipe finds the programs on PATH.
+  set(build "${WORK_DIR}/build")
+  configure_file("${SOURCE_DIR}/examples/arrow.cur" "${WORK_DIR}/arrow.cur" COPYONLY)
+  set(env "${CMAKE_COMMAND}" -E env "PATH=${STAGE}/bin:$ENV{PATH}")
+  # Meson wants its inputs there when it sets up.
+  file(WRITE "${WORK_DIR}/hand.txt" "")
+  run(${env} "${meson}" setup "${build}" "${SOURCE_DIR}/tests/meson_project"
+      "-Darrow=${WORK_DIR}/arrow.cur" "-Dhand=${WORK_DIR}/hand.txt"
+      -Dwarning_level=3 -Dwerror=true -Dc_std=c89)
+  check_two_cursors(BUILD "${NINJA}" -C "${build}"
+                    PROGRAM "${build}/game/two_cursors" MAIN "two_cursors.c.o"
+                    IDLE "${NINJA}" -C "${build}" IDLE_OUTPUT "no work to do")
+
 elseif(CHECK STREQUAL "consumer_preview")
   # What preview is to draw is kept beside it for its users; it must be
   # the pictures that examples/README.md shows.
@@ -198,9 +368,22 @@ elseif(CHECK STREQUAL "consumer_cursors")
   # A prefix of its own, whose kavro can be rebuilt without disturbing the
   # other checks.
   file(COPY "${STAGE}/" DESTINATION "${WORK_DIR}/prefix")
-  set(cursor "${WORK_DIR}/changing.cur")
+  # Each character that a shell, make or Ninja treats as its own.
+  set(odd_folder "${WORK_DIR}/a b$c#d'e\"f&(g)")
+  set(cursor "${odd_folder}/changing.cur")
+  set(picture "${odd_folder}/hand.txt")
+  set(hand "${WORK_DIR}/hand.cur")
   set(build "${WORK_DIR}/build")
   configure_file("${SOURCE_DIR}/examples/arrow.cur" "${cursor}" COPYONLY)
+  file(STRINGS "${SOURCE_DIR}/examples/cross.txt" rows REGEX "^[.#O~]+$")
+  string(REPLACE ";" "\n" rows "${rows}")
+  # Writes the picture hand.txt with the hot spot <x> <y> and <rows>, and
+  # hand.cur, what it stands for.
+  function(draw_hand x y rows)
+    file(WRITE "${picture}" "hot spot ${x} ${y}\n${rows}\n")
+    run("${WORK_DIR}/prefix/bin/kavro-cursor" "${picture}" "${hand}")
+  endfunction()
+  draw_hand(-3 5 "${rows}")
   # clang, where installed, also warns about cursor.c's last line; the
   # 32-bit check builds with gcc.
   find_program(clang clang)
@@ -211,10 +394,10 @@ elseif(CHECK STREQUAL "consumer_cursors")
   endif()
   run("${CMAKE_COMMAND}" -S "${cursor_project}" -B "${build}" -G Ninja
       "-DCMAKE_MAKE_PROGRAM=${NINJA}" "-DCMAKE_PREFIX_PATH=${WORK_DIR}/prefix"
-      "-DCURSOR=${cursor}" ${compilers} "-DCMAKE_C_FLAGS=${strict}"
-      "-DCMAKE_CXX_FLAGS=${strict}")
+      "-DCURSOR=${cursor}" "-DPICTURE=${picture}" ${compilers}
+      "-DCMAKE_C_FLAGS=${strict}" "-DCMAKE_CXX_FLAGS=${strict}")
   run("${CMAKE_COMMAND}" --build "${build}")
-  check_cursor_project("${build}" "${cursor}")
+  check_cursor_project("${build}" "${cursor}" "${hand}")
 
   run("${CMAKE_COMMAND}" --build "${build}")
   if(NOT output MATCHES "no work to do")
@@ -226,24 +409,80 @@ elseif(CHECK STREQUAL "consumer_cursors")
   execute_process(COMMAND "${CMAKE_COMMAND}" -E sleep 1)
   configure_file("${SOURCE_DIR}/examples/hourglass.cur" "${cursor}" COPYONLY)
   run("${CMAKE_COMMAND}" --build "${build}")
-  check_cursor_project("${build}" "${cursor}")
+  check_cursor_project("${build}" "${cursor}" "${hand}")
+
+  # A new hot spot remakes what includes hand.h; new pixels under the same
+  # hot spot remake hand's cursor.c alone.
+  set(includers "print_cursors.cpp.o" "hot_spots.c.o")
+  execute_process(COMMAND "${CMAKE_COMMAND}" -E sleep 1)
+  draw_hand(4 -2 "${rows}")
+  run("${CMAKE_COMMAND}" --build "${build}")
+  foreach(object IN LISTS includers)
+    if(NOT output MATCHES "${object}")
+      message(FATAL_ERROR "a new hot spot did not remake ${object}:\n${output}")
+    endif()
+  endforeach()
+  check_cursor_project("${build}" "${cursor}" "${hand}")
+  execute_process(COMMAND "${CMAKE_COMMAND}" -E sleep 1)
+  string(REPLACE "#" "O" white_rows "${rows}")
+  draw_hand(4 -2 "${white_rows}")
+  run("${CMAKE_COMMAND}" --build "${build}")
+  foreach(object IN LISTS includers)
+    if(output MATCHES "${object}")
+      message(FATAL_ERROR "the same hot spot remade ${object}:\n${output}")
+    endif()
+  endforeach()
+  if(NOT output MATCHES "print_cursors/hand.c.o")
+    message(FATAL_ERROR "new pixels did not remake hand's cursor.c:\n${output}")
+  endif()
+  check_cursor_project("${build}" "${cursor}" "${hand}")
 
   execute_process(COMMAND "${CMAKE_COMMAND}" -E sleep 1)
   file(TOUCH "${WORK_DIR}/prefix/bin/kavro")
   run("${CMAKE_COMMAND}" --build "${build}")
   string(REGEX MATCHALL "Converting [^\n]* into" converted "${output}")
   list(LENGTH converted count)
-  if(NOT count EQUAL 4)
-    message(FATAL_ERROR "with kavro rebuilt, not all four cursors were "
+  if(NOT count EQUAL 6)
+    message(FATAL_ERROR "with kavro rebuilt, not all six cursors were "
       "converted again:\n${output}")
   endif()
 
-  # kavro ends with status 0 when it cannot open the cursor file, and leaves
-  # the cursor.c of the last build; only "Done!" tells.
+  # Each fails the build with the message of the program that found it.
   execute_process(COMMAND "${CMAKE_COMMAND}" -E sleep 1)
-  file(REMOVE "${cursor}")
-  file(MAKE_DIRECTORY "${cursor}")
-  run_fails("status: 0 output: Error opening file : [^ ]*changing.cur"
+  file(WRITE "${picture}" "hot spot 1 1\n${rows}\n")
+  file(READ "${picture}" text)
+  string(REGEX REPLACE "^(hot spot 1 1\n[^\n]*\n..)." "\\1x" text "${text}")
+  file(WRITE "${picture}" "${text}")
+  run_fails("hand.txt:3:3: 'x' is no pixel" "${CMAKE_COMMAND}" --build "${build}")
+  draw_hand(4 -2 "${rows}")
+  file(WRITE "${cursor}" "Mouse cursors for the game: the arrow, the hand, the hourglass and a few more.\n")
+  run_fails("changing.cur is no cursor file: its hot spot \\(28493, 29557\\)"
+            "${CMAKE_COMMAND}" --build "${build}")
+  # A Windows cursor's header (its third word counts the images), and a file
+  # cut short.
+  set(arrow "${SOURCE_DIR}/examples/arrow.cur")
+  foreach(case "printf '\\0\\0\\2\\0\\1\\0' && tail -c +7 \"$0\"|its third word is 1, not 0"
+               "head -c 69 \"$0\"|it holds 69 bytes")
+    string(REPLACE "|" ";" case "${case}")
+    list(GET case 0 command)
+    list(GET case 1 message)
+    execute_process(COMMAND sh -c "${command}" "${arrow}" OUTPUT_FILE "${cursor}"
+                    RESULT_VARIABLE status)
+    if(NOT status EQUAL 0)
+      message(FATAL_ERROR "${command} failed (${status})")
+    endif()
+    run_fails("changing.cur is no cursor file: ${message}"
+              "${CMAKE_COMMAND}" --build "${build}")
+  endforeach()
+  configure_file("${arrow}" "${cursor}" COPYONLY)
+
+  # Where no hot spot is read, only "Done!" tells that kavro converted
+  # the file: a folder in the text file's place gets "Error opening file"
+  # with status 0.
+  set(odd "${build}/named/odd.cur")
+  file(REMOVE "${odd}")
+  file(MAKE_DIRECTORY "${odd}")
+  run_fails("status: 0 output: Error opening file : [^ ]*odd.cur"
             "${CMAKE_COMMAND}" --build "${build}")
 
 elseif(CHECK STREQUAL "consumer_errors")
@@ -252,6 +491,18 @@ elseif(CHECK STREQUAL "consumer_errors")
       "bad_name|kavro_add_cursor: NAME '9lives' is not a C identifier; use"
       "type_name|kavro_add_cursor: NAME TUC is the type that cursor.c declares"
       "library_name|kavro_add_cursor: NAME time would make the header time.h, which hides the C library's <time.h>"
+      "system_name_features|kavro_add_cursor: NAME features would make the header features.h, which hides the system's /[^ ]*/features.h from"
+      "system_name_unistd|kavro_add_cursor: NAME unistd would make the header unistd.h, which hides the system's /[^ ]*/unistd.h from"
+      "long_name|kavro_add_cursor: NAME n+ is 247 characters long; C compilers need tell apart only 31"
+      "hot_spot_name|kavro_add_cursor: NAME arrow_hot_x ends like the hot spot that another cursor's header defines"
+      "hot_spot_one|kavro_add_cursor: HOT_SPOT takes two whole numbers from -16 to 16, x and then y, not '4'"
+      "hot_spot_range|kavro_add_cursor: HOT_SPOT takes two whole numbers .* not '4 17'"
+      "hot_spot_words|kavro_add_cursor: HOT_SPOT takes two whole numbers .* not 'x y'"
+      "hot_spot_three|kavro_add_cursor: HOT_SPOT takes two whole numbers .* not '1 2 3'"
+      "hot_spot_none|kavro_add_cursor: HOT_SPOT takes two whole numbers .* not 'none'"
+      "path_semicolon|kavro_add_cursor: the cursor file '[^']*/path_[a-z]*/a.b.cur' holds a ';', a line break or a backslash"
+      "path_newline|kavro_add_cursor: the cursor file '[^']*/path_newline/a b.cur' holds a ';', a line break or a backslash"
+      "path_backslash|kavro_add_cursor: the cursor file '[^']*/path_backslash/a.b.cur' holds a ';', a line break or a backslash"
       "same_name_but_case|kavro_add_cursor: target 'program' already has a cursor named 'arrow' .* choose another NAME for"
       "no_value|kavro_add_cursor: NAME needs a value: write NAME <identifier>"
       "same_name|kavro_add_cursor: target 'program' already has a cursor named 'arrow' \\('[^']*arrow.cur'\\); choose another NAME"
@@ -311,6 +562,56 @@ elseif(CHECK STREQUAL "consumer_errors")
             "${CMAKE_COMMAND}" "-DCURSOR=${SOURCE_DIR}/examples/cross.cur"
             "-DFOLDER=${WORK_DIR}/run" -P "${script}")
 
+  # kavro-step.sh and the run script make the same header and C file, from
+  # a picture and from a cursor file, the hot spot read or given.
+  set(step "${STAGE}/share/kavro/kavro-step.sh")
+  set(tools "${STAGE}/bin/kavro-cursor" "${STAGE}/bin/kavro-picture")
+  foreach(case "hourglass.txt|" "arrow.cur|" "cross.txt|-16;16")
+    string(REPLACE "|" ";" case "${case}")
+    list(GET case 0 source)
+    list(SUBLIST case 1 2 hot_spot)
+    set(sh_spot "")
+    set(cmake_spot "-DKAVRO_PICTURE=${STAGE}/bin/kavro-picture")
+    if(hot_spot)
+      list(GET hot_spot 0 x)
+      list(GET hot_spot 1 y)
+      set(sh_spot --hot-spot ${x} ${y})
+      set(cmake_spot "-DHOT_X=${x}" "-DHOT_Y=${y}")
+    endif()
+    set(sh "${WORK_DIR}/step/sh")
+    set(cm "${WORK_DIR}/step/cmake")
+    run(sh "${step}" -c "${sh}/n.c" ${sh_spot} "${kavro}" ${tools}
+        "${SOURCE_DIR}/examples/${source}" "${sh}/kavro-n" "${sh}/n.h" n)
+    run("${CMAKE_COMMAND}" "-DKAVRO=${kavro}"
+        "-DKAVRO_CURSOR=${STAGE}/bin/kavro-cursor" ${cmake_spot}
+        "-DCURSOR=${SOURCE_DIR}/examples/${source}" "-DFOLDER=${cm}/kavro-n"
+        "-DHEADER=${cm}/n.h" -DNAME=n "-DC_FILE=${cm}/n.c" -P "${script}")
+    foreach(file n.h n.c)
+      file(READ "${sh}/${file}" sh_text)
+      file(READ "${cm}/${file}" cmake_text)
+      if(NOT sh_text STREQUAL cmake_text OR NOT sh_text MATCHES "n_hot_x|QELCursor n")
+        message(FATAL_ERROR "from ${source}, kavro-step.sh wrote the ${file}\n"
+          "${sh_text}\nand the run script\n${cmake_text}")
+      endif()
+    endforeach()
+  endforeach()
+  # The step's own mistakes, each refused with what was wrong.
+  set(arrow "${SOURCE_DIR}/examples/arrow.cur")
+  foreach(case "--hot-spot;17;0|the hot spot '17 0' is not two whole numbers"
+               "--hot-spot;1;x|the hot spot '1 x' is not two whole numbers"
+               "-c|usage: kavro-step.sh")
+    string(REPLACE "|" ";" case "${case}")
+    list(GET case -1 message)
+    list(REMOVE_AT case -1)
+    run_fails("kavro-step.sh: ${message}" sh "${step}" ${case} "${kavro}" ${tools}
+              "${arrow}" "${WORK_DIR}/step/bad" "${WORK_DIR}/step/bad.h" bad)
+  endforeach()
+  run_fails("kavro-step.sh: usage: kavro-step.sh" sh "${step}" "${kavro}"
+            ${tools} "${arrow}" "${WORK_DIR}/step/bad" "${WORK_DIR}/step/bad.h")
+  run_fails("kavro-step.sh: NAME '9' is not a C identifier" sh "${step}"
+            "${kavro}" ${tools} "${arrow}" "${WORK_DIR}/step/bad"
+            "${WORK_DIR}/step/bad.h" 9)
+
 elseif(CHECK STREQUAL "consumer_32bit")
   execute_process(COMMAND g++ -m32 -print-file-name=libstdc++.so
                   OUTPUT_VARIABLE libstdcxx OUTPUT_STRIP_TRAILING_WHITESPACE)
@@ -332,16 +633,23 @@ elseif(CHECK STREQUAL "consumer_32bit")
   run("${CMAKE_COMMAND}" -S "${cursor_project}" -B "${build}" "${with_stage}"
       "-DCURSOR=${cursor}" -DCMAKE_C_COMPILER=gcc -DCMAKE_CXX_COMPILER=g++
       "-DCMAKE_C_FLAGS=-m32 ${strict}" "-DCMAKE_CXX_FLAGS=-m32 ${strict}"
-      "-DKAVRO_EXECUTABLE=${wrapper}")
+      "-DKAVRO_EXECUTABLE=${wrapper}" -DKAVRO_CMAKE_STEP=ON)
   run("${CMAKE_COMMAND}" --build "${build}")
   file(STRINGS "${WORK_DIR}/runs" runs)
   list(LENGTH runs count)
-  if(NOT count EQUAL 4)
+  if(NOT count EQUAL 6)
     message(FATAL_ERROR "KAVRO_EXECUTABLE ran ${count} times, not once a cursor")
   endif()
   check_32bit("${build}/print_cursor")
   check_32bit("${build}/named/print_cursors")
-  check_cursor_project("${build}" "${cursor}")
+  check_cursor_project("${build}" "${cursor}" "${SOURCE_DIR}/examples/hourglass.cur")
+  # make has no restat: a build with nothing changed converts nothing.
+  run("${CMAKE_COMMAND}" --build "${build}")
+  file(STRINGS "${WORK_DIR}/runs" runs)
+  list(LENGTH runs count)
+  if(NOT count EQUAL 6)
+    message(FATAL_ERROR "a build with nothing changed ran KAVRO_EXECUTABLE again")
+  endif()
 
   # A changed build machine's kavro converts every cursor again.
   execute_process(COMMAND "${CMAKE_COMMAND}" -E sleep 1)
@@ -349,7 +657,7 @@ elseif(CHECK STREQUAL "consumer_32bit")
   run("${CMAKE_COMMAND}" --build "${build}")
   file(STRINGS "${WORK_DIR}/runs" runs)
   list(LENGTH runs count)
-  if(NOT count EQUAL 8)
+  if(NOT count EQUAL 12)
     message(FATAL_ERROR "with KAVRO_EXECUTABLE changed, it ran ${count} "
       "times in all, not twice a cursor")
   endif()
