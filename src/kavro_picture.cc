@@ -49,6 +49,19 @@ bool read_cursor_file(const char* name, unsigned char* bytes,
   return true;
 }
 
+// Whether the header reads as a cursor file's once each word is taken high
+// byte first, as a copy made on a big-endian machine may have it.
+bool is_header_high_byte_first(const unsigned char* bytes) {
+  const auto word = [bytes](int index) {
+    const int value = bytes[2 * index] * 0x100 + bytes[2 * index + 1];
+    return value >= 0x8000 ? value - 0x10000 : value;
+  };
+  const auto in_range = [](int value) {
+    return value >= -kHotSpotLimit && value <= kHotSpotLimit;
+  };
+  return in_range(word(0)) && in_range(word(1)) && word(2) == 0;
+}
+
 // Says why the bytes of `name` are no cursor file.
 void report_fault(const char* name, CursorFault fault,
                   const unsigned char* bytes, std::size_t size,
@@ -61,8 +74,12 @@ void report_fault(const char* name, CursorFault fault,
   } else if (fault == CursorFault::kHotSpotOutside) {
     std::fprintf(stderr,
                  "kavro-picture: %s is no cursor file: its hot spot (%d, %d) "
-                 "is outside -16..16 (is it a text file?)\n",
-                 name, cursor.hot_x, cursor.hot_y);
+                 "is outside -16..16 (%s)\n",
+                 name, cursor.hot_x, cursor.hot_y,
+                 is_header_high_byte_first(bytes)
+                     ? "are its words high byte first? a cursor file's are "
+                       "low byte first"
+                     : "is it a text file?");
   } else {
     std::fprintf(stderr,
                  "kavro-picture: %s is no cursor file: its third word is %u, "

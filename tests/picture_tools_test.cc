@@ -331,7 +331,7 @@ TEST_F(PictureToolsTest, ReportsAPictureItCannotReadAndKeepsTheEarlierFile) {
   write_file("cursor.cur", kEarlier);
   ASSERT_EQ(mkdir(path("folder").c_str(), 0755), 0);
   expect_unread("missing.txt", "; check its name");
-  expect_unread("folder", "");
+  expect_unread("folder", g_windows ? "" : "; give a file, not a folder");
   EXPECT_EQ(files(), (Names{"cursor.cur", "folder"}));
 }
 
@@ -401,6 +401,13 @@ TEST_F(PictureToolsTest, RefusesFilesThatCannotBeCursorFiles) {
        "its hot spot (17, -2) is outside -16..16"},
       {std::string("\x00\x00\xef\xff", 4) + cursor.substr(4),
        "its hot spot (0, -17) is outside -16..16"},
+      {std::string("\x00\x80\xff\x7f", 4) + cursor.substr(4),
+       "its hot spot (-32768, 32767) is outside -16..16 (is it a text "
+       "file?)"},
+      // A copy with each word high byte first: hot spot (5, -1).
+      {std::string("\x00\x05\xff\xff\x00\x00", 6) + cursor.substr(6),
+       "its hot spot (1280, -1) is outside -16..16 (are its words high byte "
+       "first? a cursor file's are low byte first)"},
       // A Windows .cur: its hot spot reads as (0, 2), but it counts images.
       {std::string("\x00\x00\x02\x00\x01\x00", 6) + cursor.substr(6),
        "its third word is 1, not 0 (a Windows .cur counts its images there)"},
@@ -413,6 +420,15 @@ TEST_F(PictureToolsTest, RefusesFilesThatCannotBeCursorFiles) {
   const Outcome missing = run_picture({"missing.cur"});
   EXPECT_EQ(missing.status, 1);
   EXPECT_TRUE(has(missing.err, "kavro-picture: cannot open missing.cur: "));
+  // Not an empty cursor file: Linux opens a folder, and fails to read it.
+  ASSERT_EQ(mkdir(path("folder").c_str(), 0755), 0);
+  const Outcome folder = run_picture({"folder"});
+  EXPECT_EQ(folder.status, 1);
+  EXPECT_TRUE(has(folder.err, g_windows
+                                  ? "kavro-picture: cannot open folder: "
+                                  : "kavro-picture: cannot read folder: Is a "
+                                    "directory; give a file, not a folder\n"))
+      << folder.err;
 }
 
 TEST_F(PictureToolsTest, TakesNamesThatStartWithADashAfterTwo) {
