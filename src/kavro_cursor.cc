@@ -69,8 +69,10 @@ int write_cursor_file(const char* name, const Cursor& cursor) {
                  name);
     return kStatusFailed;
   }
-  std::fwrite(bytes, 1, sizeof bytes, output.stream);
-  const ReplacementEnd end = commit_replacement(&output);
+  const bool written =
+      std::fwrite(bytes, 1, sizeof bytes, output.stream) == sizeof bytes;
+  const ReplacementEnd end =
+      written ? commit_replacement(&output) : abandon_replacement(&output);
   if (end != ReplacementEnd::kDone) {
     std::fprintf(stderr,
                  "kavro-cursor: cannot write %s (is the disk full?)%s\n", name,
