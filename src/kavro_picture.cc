@@ -53,7 +53,9 @@ bool read_cursor_file(const char* name, unsigned char* bytes,
 // byte first, as a copy made on a big-endian machine may have it.
 bool is_header_high_byte_first(const unsigned char* bytes) {
   const auto word = [bytes](int index) {
-    const int value = bytes[2 * index] * 0x100 + bytes[2 * index + 1];
+    const unsigned low_first = cursor_word(bytes, index);
+    const int value =
+        static_cast<int>(((low_first & 0xFFU) << 8U) | (low_first >> 8U));
     return value >= 0x8000 ? value - 0x10000 : value;
   };
   const auto in_range = [](int value) {
