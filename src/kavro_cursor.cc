@@ -11,6 +11,7 @@
 
 #include "command_line.h"
 #include "cursor_file.h"
+#include "file_facts.h"
 #include "replacement.h"
 
 namespace {
@@ -30,14 +31,18 @@ constexpr char kDescription[] =
     "  --help     print this help and exit\n"
     "  --version  print the version and exit\n";
 
-// Reads and closes the picture. Reports what stops it.
-bool read_picture_file(const char* name, Cursor* cursor) {
+// Reads and closes the picture, and tells which file it is in `facts`
+// where the system can. Reports what stops it.
+bool read_picture_file(const char* name, Cursor* cursor, FileFacts* facts) {
   std::FILE* input = std::fopen(name, "rb");
   if (input == nullptr) {
     const int open_errno = errno;
     std::fprintf(stderr, "kavro-cursor: cannot open the picture %s: %s%s\n",
                  name, std::strerror(open_errno), input_advice(open_errno));
     return false;
+  }
+  if (!describe_open_file(input, facts)) {
+    facts->has_identity = false;
   }
   PictureError error{};
   errno = 0;
@@ -99,7 +104,16 @@ int main(int argc, char** argv) {
       break;
   }
   Cursor cursor{};
-  if (!read_picture_file(argv[first], &cursor)) {
+  FileFacts picture{};
+  if (!read_picture_file(argv[first], &cursor, &picture)) {
+    return kStatusFailed;
+  }
+  // Replacing the picture with its cursor file would lose the drawing.
+  if (is_same_file(argv[first + 1], picture)) {
+    std::fprintf(stderr,
+                 "kavro-cursor: %s is the picture %s itself; give the cursor "
+                 "file another name\n",
+                 argv[first + 1], argv[first]);
     return kStatusFailed;
   }
   return write_cursor_file(argv[first + 1], cursor);

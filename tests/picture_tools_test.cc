@@ -313,6 +313,22 @@ TEST_F(PictureToolsTest, RefusesABadPictureAndKeepsTheEarlierFile) {
   }
 }
 
+// The same file under another name or link too: writing it would lose the
+// picture.
+TEST_F(PictureToolsTest, RefusesToWriteTheCursorFileOverItsPicture) {
+  write_file("hand.txt", kPicture);
+  ASSERT_EQ(link(path("hand.txt").c_str(), path("same.txt").c_str()), 0);
+  for (const std::string name : {"hand.txt", "./hand.txt", "same.txt"}) {
+    const Outcome refused = run_cursor({"hand.txt", name});
+    EXPECT_EQ(refused.status, 1) << name;
+    EXPECT_EQ(refused.err, "kavro-cursor: " + name +
+                               " is the picture hand.txt itself; give the "
+                               "cursor file another name\n");
+  }
+  EXPECT_EQ(contents("hand.txt"), kPicture);
+  EXPECT_EQ(files(), (Names{"hand.txt", "same.txt"}));
+}
+
 void PictureToolsTest::expect_unread(const std::string& name,
                                      const std::string& advice) {
   SCOPED_TRACE(name);
