@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include <sys/stat.h>
+
 #ifdef _WIN32
 #include <fcntl.h>
 #include <io.h>
@@ -69,7 +71,12 @@ int print_output(const Program& program, const char* text, std::size_t length) {
   return kStatusDone;
 }
 
-const char* input_advice(int error_number) {
+const char* input_advice(const char* name, int error_number) {
+  struct stat status {};
+  if (error_number == EACCES && stat(name, &status) == 0 &&
+      (status.st_mode & S_IFMT) == S_IFDIR) {
+    return "; give a file, not a folder";
+  }
   switch (error_number) {
     case ENOENT:
     case ENOTDIR:

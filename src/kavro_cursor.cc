@@ -38,7 +38,8 @@ bool read_picture_file(const char* name, Cursor* cursor, FileFacts* facts) {
   if (input == nullptr) {
     const int open_errno = errno;
     std::fprintf(stderr, "kavro-cursor: cannot open the picture %s: %s%s\n",
-                 name, std::strerror(open_errno), input_advice(open_errno));
+                 name, std::strerror(open_errno),
+                 input_advice(name, open_errno));
     return false;
   }
   if (!describe_open_file(input, facts)) {
@@ -57,7 +58,7 @@ bool read_picture_file(const char* name, Cursor* cursor, FileFacts* facts) {
   if (result == PictureResult::kInputError || !closed) {
     std::fprintf(stderr, "kavro-cursor: cannot read the picture %s: %s%s\n",
                  name, read_errno != 0 ? std::strerror(read_errno) : "failed",
-                 input_advice(read_errno));
+                 input_advice(name, read_errno));
     return false;
   }
   return true;

@@ -33,7 +33,7 @@ bool read_cursor_file(const char* name, unsigned char* bytes,
   if (input == nullptr) {
     const int open_errno = errno;
     std::fprintf(stderr, "kavro-picture: cannot open %s: %s%s\n", name,
-                 std::strerror(open_errno), input_advice(open_errno));
+                 std::strerror(open_errno), input_advice(name, open_errno));
     return false;
   }
   errno = 0;
@@ -43,7 +43,7 @@ bool read_cursor_file(const char* name, unsigned char* bytes,
   if (std::fclose(input) != 0 || !read) {
     std::fprintf(stderr, "kavro-picture: cannot read %s: %s%s\n", name,
                  read_errno != 0 ? std::strerror(read_errno) : "failed",
-                 input_advice(read_errno));
+                 input_advice(name, read_errno));
     return false;
   }
   return true;

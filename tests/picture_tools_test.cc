@@ -347,7 +347,7 @@ TEST_F(PictureToolsTest, ReportsAPictureItCannotReadAndKeepsTheEarlierFile) {
   write_file("cursor.cur", kEarlier);
   ASSERT_EQ(mkdir(path("folder").c_str(), 0755), 0);
   expect_unread("missing.txt", "; check its name");
-  expect_unread("folder", g_windows ? "" : "; give a file, not a folder");
+  expect_unread("folder", "; give a file, not a folder");
   EXPECT_EQ(files(), (Names{"cursor.cur", "folder"}));
 }
 
@@ -436,15 +436,16 @@ TEST_F(PictureToolsTest, RefusesFilesThatCannotBeCursorFiles) {
   const Outcome missing = run_picture({"missing.cur"});
   EXPECT_EQ(missing.status, 1);
   EXPECT_TRUE(has(missing.err, "kavro-picture: cannot open missing.cur: "));
-  // Not an empty cursor file: Linux opens a folder, and fails to read it.
+  // Not an empty cursor file: Linux opens a folder, and fails to read it;
+  // Windows says that it may not be opened.
   ASSERT_EQ(mkdir(path("folder").c_str(), 0755), 0);
   const Outcome folder = run_picture({"folder"});
   EXPECT_EQ(folder.status, 1);
   EXPECT_TRUE(has(folder.err, g_windows
                                   ? "kavro-picture: cannot open folder: "
-                                  : "kavro-picture: cannot read folder: Is a "
-                                    "directory; give a file, not a folder\n"))
+                                  : "kavro-picture: cannot read folder: "))
       << folder.err;
+  EXPECT_TRUE(has(folder.err, "; give a file, not a folder\n")) << folder.err;
 }
 
 TEST_F(PictureToolsTest, TakesNamesThatStartWithADashAfterTwo) {
