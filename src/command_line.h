@@ -41,6 +41,16 @@ int print_output(const Program& program, const char* text, std::size_t length);
 // where the system only says that it may not be read, as Windows does.
 const char* input_advice(const char* name, int error_number);
 
+// A name as messages show it: as given, except that each control character
+// (a byte below 32, or 127) shows as '?', as kavro shows a name, so that no
+// name can end the message's line or drive the terminal; a name too long
+// for `text` is cut short with "...". Use `shown(name).text` within the
+// message's statement.
+struct ShownName {
+  char text[4096];
+};
+ShownName shown(const char* name);
+
 // Prints "Usage: ..." and `description` (--help), or the version (--version).
 int print_help(const Program& program, const char* description);
 int print_version(const Program& program);

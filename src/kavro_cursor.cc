@@ -38,7 +38,7 @@ bool read_picture_file(const char* name, Cursor* cursor, FileFacts* facts) {
   if (input == nullptr) {
     const int open_errno = errno;
     std::fprintf(stderr, "kavro-cursor: cannot open the picture %s: %s%s\n",
-                 name, std::strerror(open_errno),
+                 shown(name).text, std::strerror(open_errno),
                  input_advice(name, open_errno));
     return false;
   }
@@ -51,13 +51,14 @@ bool read_picture_file(const char* name, Cursor* cursor, FileFacts* facts) {
   const int read_errno = errno;
   const bool closed = std::fclose(input) == 0;
   if (result == PictureResult::kRefused) {
-    std::fprintf(stderr, "%s:%ld:%ld: %s\n", name, error.line, error.column,
-                 error.text);
+    std::fprintf(stderr, "%s:%ld:%ld: %s\n", shown(name).text, error.line,
+                 error.column, error.text);
     return false;
   }
   if (result == PictureResult::kInputError || !closed) {
     std::fprintf(stderr, "kavro-cursor: cannot read the picture %s: %s%s\n",
-                 name, read_errno != 0 ? std::strerror(read_errno) : "failed",
+                 shown(name).text,
+                 read_errno != 0 ? std::strerror(read_errno) : "failed",
                  input_advice(name, read_errno));
     return false;
   }
@@ -72,7 +73,7 @@ int write_cursor_file(const char* name, const Cursor& cursor) {
     std::fprintf(stderr,
                  "kavro-cursor: cannot create %s; is it a folder, or may it "
                  "or its folder not be written?\n",
-                 name);
+                 shown(name).text);
     return kStatusFailed;
   }
   const bool written =
@@ -81,7 +82,8 @@ int write_cursor_file(const char* name, const Cursor& cursor) {
       written ? commit_replacement(&output) : abandon_replacement(&output);
   if (end != ReplacementEnd::kDone) {
     std::fprintf(stderr,
-                 "kavro-cursor: cannot write %s (is the disk full?)%s\n", name,
+                 "kavro-cursor: cannot write %s (is the disk full?)%s\n",
+                 shown(name).text,
                  end == ReplacementEnd::kIncomplete
                      ? "; it is left incomplete"
                      : "; an earlier file of that name is kept");
@@ -114,7 +116,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr,
                  "kavro-cursor: %s is the picture %s itself; give the cursor "
                  "file another name\n",
-                 argv[first + 1], argv[first]);
+                 shown(argv[first + 1]).text, shown(argv[first]).text);
     return kStatusFailed;
   }
   return write_cursor_file(argv[first + 1], cursor);

@@ -32,8 +32,9 @@ bool read_cursor_file(const char* name, unsigned char* bytes,
   std::FILE* input = std::fopen(name, "rb");
   if (input == nullptr) {
     const int open_errno = errno;
-    std::fprintf(stderr, "kavro-picture: cannot open %s: %s%s\n", name,
-                 std::strerror(open_errno), input_advice(name, open_errno));
+    std::fprintf(stderr, "kavro-picture: cannot open %s: %s%s\n",
+                 shown(name).text, std::strerror(open_errno),
+                 input_advice(name, open_errno));
     return false;
   }
   errno = 0;
@@ -41,7 +42,8 @@ bool read_cursor_file(const char* name, unsigned char* bytes,
   const int read_errno = errno;
   const bool read = std::ferror(input) == 0;
   if (std::fclose(input) != 0 || !read) {
-    std::fprintf(stderr, "kavro-picture: cannot read %s: %s%s\n", name,
+    std::fprintf(stderr, "kavro-picture: cannot read %s: %s%s\n",
+                 shown(name).text,
                  read_errno != 0 ? std::strerror(read_errno) : "failed",
                  input_advice(name, read_errno));
     return false;
@@ -72,12 +74,13 @@ void report_fault(const char* name, CursorFault fault,
     std::fprintf(stderr,
                  "kavro-picture: %s is no cursor file: it holds %lu bytes, "
                  "and a cursor file at least %d\n",
-                 name, static_cast<unsigned long>(size), kCursorBytes);
+                 shown(name).text, static_cast<unsigned long>(size),
+                 kCursorBytes);
   } else if (fault == CursorFault::kHotSpotOutside) {
     std::fprintf(stderr,
                  "kavro-picture: %s is no cursor file: its hot spot (%d, %d) "
                  "is outside -16..16 (%s)\n",
-                 name, cursor.hot_x, cursor.hot_y,
+                 shown(name).text, cursor.hot_x, cursor.hot_y,
                  is_header_high_byte_first(bytes)
                      ? "are its words high byte first? a cursor file's are "
                        "low byte first"
@@ -86,7 +89,7 @@ void report_fault(const char* name, CursorFault fault,
     std::fprintf(stderr,
                  "kavro-picture: %s is no cursor file: its third word is %u, "
                  "not 0 (a Windows .cur counts its images there)\n",
-                 name, cursor_word(bytes, 2));
+                 shown(name).text, cursor_word(bytes, 2));
   }
 }
 

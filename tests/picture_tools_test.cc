@@ -213,6 +213,18 @@ Outcome PictureToolsTest::run(const std::string& program,
   return outcome;
 }
 
+// `name` as the messages show it: each control character as '?'.
+std::string shown(std::string name) {
+  std::replace_if(
+      name.begin(), name.end(),
+      [](char c) {
+        const auto byte = static_cast<unsigned char>(c);
+        return byte < 32 || byte == 127;
+      },
+      '?');
+  return name;
+}
+
 bool has(const std::string& text, const std::string& part) {
   return text.find(part) != std::string::npos;
 }
@@ -334,12 +346,13 @@ void PictureToolsTest::expect_unread(const std::string& name,
   SCOPED_TRACE(name);
   const Outcome refused = run_cursor({name, "cursor.cur"});
   EXPECT_EQ(refused.status, 1);
-  EXPECT_TRUE(
-      has(refused.err,
-          "kavro-cursor: cannot open the picture " + name + ": ") ||
-      has(refused.err, "kavro-cursor: cannot read the picture " + name + ": "))
+  EXPECT_TRUE(has(refused.err, "kavro-cursor: cannot open the picture " +
+                                   shown(name) + ": ") ||
+              has(refused.err, "kavro-cursor: cannot read the picture " +
+                                   shown(name) + ": "))
       << refused.err;
   EXPECT_TRUE(has(refused.err, advice + "\n")) << refused.err;
+  EXPECT_EQ(std::count(refused.err.begin(), refused.err.end(), '\n'), 1);
   EXPECT_EQ(contents("cursor.cur"), kEarlier);
 }
 
@@ -347,6 +360,8 @@ TEST_F(PictureToolsTest, ReportsAPictureItCannotReadAndKeepsTheEarlierFile) {
   write_file("cursor.cur", kEarlier);
   ASSERT_EQ(mkdir(path("folder").c_str(), 0755), 0);
   expect_unread("missing.txt", "; check its name");
+  // A name never ends the message's line, nor drives the terminal.
+  expect_unread("missing\n\x1b[2J\x7f.txt", "");
   expect_unread("folder", "; give a file, not a folder");
   EXPECT_EQ(files(), (Names{"cursor.cur", "folder"}));
 }
@@ -501,6 +516,8 @@ TEST_F(PictureToolsTest, RefusesAWrongCommandLineWithStatusTwo) {
   for (const std::string& program : {g_cursor_program, g_picture_program}) {
     expect_usage_error(program, {}, "missing operand");
     expect_usage_error(program, {"-x", "a", "b"}, "unknown option '-x'");
+    expect_usage_error(program, {"-\x1b[31m\n", "a", "b"},
+                       "unknown option '-?[31m?'");
   }
   expect_usage_error(g_cursor_program, {"a"}, "missing operand");
   expect_usage_error(g_cursor_program, {"--", "a", "b", "c"},
