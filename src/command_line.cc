@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include <sys/stat.h>
+
 #ifdef _WIN32
 #include <fcntl.h>
 #include <io.h>
@@ -18,15 +20,29 @@ namespace {
 bool is_option(const char* word) { return word[0] == '-' && word[1] != '\0'; }
 
 Request usage_error(const Program& program, const char* why, const char* word) {
-  std::fprintf(stderr, "%s: %s%s%s%s\n", program.name, why,
-               word != nullptr ? " '" : "", word != nullptr ? word : "",
-               word != nullptr ? "'" : "");
+  std::fprintf(
+      stderr, "%s: %s%s%s%s\n", program.name, why, word != nullptr ? " '" : "",
+      word != nullptr ? shown(word).text : "", word != nullptr ? "'" : "");
   std::fprintf(stderr, "Usage: %s [--] %s\nTry '%s --help' for more.\n",
                program.name, program.operands, program.name);
   return Request::kUsageError;
 }
 
 }  // namespace
+
+ShownName shown(const char* name) {
+  ShownName result{};
+  constexpr std::size_t kKept = sizeof result.text - 4;  // room for "..."
+  std::size_t at = 0;
+  for (; name[at] != '\0' && at < kKept; ++at) {
+    const auto byte = static_cast<unsigned char>(name[at]);
+    result.text[at] = byte < 32 || byte == 127 ? '?' : name[at];
+  }
+  if (name[at] != '\0') {
+    std::memcpy(result.text + at, "...", 4);
+  }
+  return result;
+}
 
 Request read_command_line(const Program& program, int argc, char** argv,
                           int* first_operand) {
@@ -69,7 +85,12 @@ int print_output(const Program& program, const char* text, std::size_t length) {
   return kStatusDone;
 }
 
-const char* input_advice(int error_number) {
+const char* input_advice(const char* name, int error_number) {
+  struct stat status {};
+  if (error_number == EACCES && stat(name, &status) == 0 &&
+      (status.st_mode & S_IFMT) == S_IFDIR) {
+    return "; give a file, not a folder";
+  }
   switch (error_number) {
     case ENOENT:
     case ENOTDIR:

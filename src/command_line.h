@@ -35,10 +35,21 @@ Request read_command_line(const Program& program, int argc, char** argv,
 // kStatusDone, or kStatusFailed with a message when not all of it got there.
 int print_output(const Program& program, const char* text, std::size_t length);
 
-// What the user may do about an input that could not be opened or read
-// with `error_number` (an errno value): "; check its name" and the like, or
-// "" where there is nothing to say.
-const char* input_advice(int error_number);
+// What the user may do about the input `name` that could not be opened or
+// read with `error_number` (an errno value): "; check its name" and the
+// like, or "" where there is nothing to say. A folder is named as one also
+// where the system only says that it may not be read, as Windows does.
+const char* input_advice(const char* name, int error_number);
+
+// A name as messages show it: as given, except that each control character
+// (a byte below 32, or 127) shows as '?', as kavro shows a name, so that no
+// name can end the message's line or drive the terminal; a name too long
+// for `text` is cut short with "...". Use `shown(name).text` within the
+// message's statement.
+struct ShownName {
+  char text[4096];
+};
+ShownName shown(const char* name);
 
 // Prints "Usage: ..." and `description` (--help), or the version (--version).
 int print_help(const Program& program, const char* description);

@@ -112,6 +112,7 @@ struct Line {
   long length;   // in bytes, all of them; only kLineKept are kept
   bool present;  // false once the file has ended before the line
   bool ended;    // by an LF
+  bool blank;    // nothing but blanks and tabs, or nothing at all
   // Where the file ended, once it has ended before the line: after the
   // last LF, or after the last line when no LF ends it.
   long end_line;
@@ -140,12 +141,15 @@ void read_line(Scan* scan, Line* line) {
   line->length = 0;
   line->present = false;
   line->ended = false;
+  line->blank = true;
+  bool blank_before_last = true;  // for a CR that turns out to end the line
   int last = EOF;
   for (int c = next_byte(scan); c != EOF; c = next_byte(scan)) {
     line->present = true;
     if (c == '\n') {
       if (last == '\r') {
         --line->length;
+        line->blank = blank_before_last;
       }
       line->ended = true;
       return;
@@ -154,6 +158,8 @@ void read_line(Scan* scan, Line* line) {
       line->text[line->length] = static_cast<unsigned char>(c);
     }
     ++line->length;
+    blank_before_last = line->blank;
+    line->blank = line->blank && (c == ' ' || c == '\t');
     last = c;
   }
   if (!line->present) {
@@ -185,6 +191,9 @@ bool refuse_byte(PictureError* error, const Line& line, long column) {
   if (c == '\r') {
     std::snprintf(error->text, sizeof error->text,
                   "a CR that no LF follows; lines end in LF or CR LF");
+  } else if (c == ' ' || c == '\t') {
+    std::snprintf(error->text, sizeof error->text, "a %s is no pixel%s",
+                  c == ' ' ? "blank" : "tab", kDrawWith);
   } else if (c == 0xEF && line.number == 1 && column == 1) {
     std::snprintf(error->text, sizeof error->text,
                   "the file starts with a UTF-8 byte order mark; save it "
@@ -197,6 +206,25 @@ bool refuse_byte(PictureError* error, const Line& line, long column) {
                   static_cast<unsigned>(c), kDrawWith);
   }
   return false;
+}
+
+// Refuses what follows the end of a row or of the hot spot line (`end`,
+// such as "the hot spot"): a CR, blank or tab there is easy to leave
+// unseen, so it is named. Otherwise it says `text`.
+bool refuse_after_end(PictureError* error, const Line& line, long column,
+                      const char* end, const char* text) {
+  const int c = byte_at(line, column);
+  if (c == '\r') {
+    return refuse_byte(error, line, column);
+  }
+  if (c == ' ' || c == '\t') {
+    error->line = line.number;
+    error->column = column;
+    std::snprintf(error->text, sizeof error->text, "a %s after %s; delete it",
+                  c == ' ' ? "blank" : "tab", end);
+    return false;
+  }
+  return refuse(error, line, column, text);
 }
 
 bool read_row(const Line& line, int row, Cursor* cursor, PictureError* error) {
@@ -216,15 +244,16 @@ bool read_row(const Line& line, int row, Cursor* cursor, PictureError* error) {
     shown = (shown << 1U) | (static_cast<unsigned>(pixel) & 1U);
   }
   if (line.length != kCursorSize) {
-    error->line = line.number;
-    error->column = line.length < kCursorSize ? line.length + 1 : 17;
-    std::snprintf(error->text, sizeof error->text,
+    char text[sizeof error->text];
+    std::snprintf(text, sizeof text,
                   line.length < kCursorSize
                       ? "the row has %ld pixels; each row has 16"
                       : "the row is longer than 16 pixels (%ld bytes); each "
                         "row has 16",
                   line.length);
-    return false;
+    return refuse_after_end(error, line,
+                            line.length < kCursorSize ? line.length + 1 : 17,
+                            "the row's 16 pixels", text);
   }
   cursor->screen_mask[row] = static_cast<unsigned short>(screen);
   cursor->cursor_mask[row] = static_cast<unsigned short>(shown);
@@ -282,7 +311,8 @@ bool read_hot_spot(const Line& line, Cursor* cursor, PictureError* error) {
   if (!read_coordinate(line, &column, "y", &cursor->hot_y, error)) {
     return false;
   }
-  return column > line.length || refuse(error, line, column, kHotSpotForm);
+  return column > line.length ||
+         refuse_after_end(error, line, column, "the hot spot", kHotSpotForm);
 }
 
 // Reads the rows and what follows them, from `line` on.
@@ -301,7 +331,7 @@ bool read_rows(Scan* scan, Line* line, Cursor* cursor, PictureError* error) {
     }
   }
   for (; line->present; read_line(scan, line)) {
-    if (line->length != 0) {
+    if (!line->blank) {
       return refuse(error, *line, 1,
                     "more than 16 rows; only blank lines may follow the last");
     }

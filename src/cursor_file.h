@@ -9,8 +9,8 @@
 // each from -16 to 16; without it the hot spot is 0 0), then 16 rows of 16
 // pixels, row 0 first: '.' transparent (screen-mask bit 1, cursor-mask bit
 // 0), '#' black (0, 0), 'O' white (0, 1), '~' inverted (1, 1). Lines end in
-// LF or CR LF (the last one may end with the file); blank lines may follow
-// the last row, and nothing else may.
+// LF or CR LF (the last one may end with the file); blank lines (empty, or
+// of blanks and tabs only) may follow the last row, and nothing else may.
 #ifndef KAVRO_CURSOR_FILE_H_
 #define KAVRO_CURSOR_FILE_H_
 

@@ -11,6 +11,7 @@
 
 #include "command_line.h"
 #include "cursor_file.h"
+#include "file_facts.h"
 #include "replacement.h"
 
 namespace {
@@ -30,14 +31,19 @@ constexpr char kDescription[] =
     "  --help     print this help and exit\n"
     "  --version  print the version and exit\n";
 
-// Reads and closes the picture. Reports what stops it.
-bool read_picture_file(const char* name, Cursor* cursor) {
+// Reads and closes the picture, and tells which file it is in `facts`
+// where the system can. Reports what stops it.
+bool read_picture_file(const char* name, Cursor* cursor, FileFacts* facts) {
   std::FILE* input = std::fopen(name, "rb");
   if (input == nullptr) {
     const int open_errno = errno;
     std::fprintf(stderr, "kavro-cursor: cannot open the picture %s: %s%s\n",
-                 name, std::strerror(open_errno), input_advice(open_errno));
+                 shown(name).text, std::strerror(open_errno),
+                 input_advice(name, open_errno));
     return false;
+  }
+  if (!describe_open_file(input, facts)) {
+    facts->has_identity = false;
   }
   PictureError error{};
   errno = 0;
@@ -45,14 +51,15 @@ bool read_picture_file(const char* name, Cursor* cursor) {
   const int read_errno = errno;
   const bool closed = std::fclose(input) == 0;
   if (result == PictureResult::kRefused) {
-    std::fprintf(stderr, "%s:%ld:%ld: %s\n", name, error.line, error.column,
-                 error.text);
+    std::fprintf(stderr, "%s:%ld:%ld: %s\n", shown(name).text, error.line,
+                 error.column, error.text);
     return false;
   }
   if (result == PictureResult::kInputError || !closed) {
     std::fprintf(stderr, "kavro-cursor: cannot read the picture %s: %s%s\n",
-                 name, read_errno != 0 ? std::strerror(read_errno) : "failed",
-                 input_advice(read_errno));
+                 shown(name).text,
+                 read_errno != 0 ? std::strerror(read_errno) : "failed",
+                 input_advice(name, read_errno));
     return false;
   }
   return true;
@@ -66,14 +73,17 @@ int write_cursor_file(const char* name, const Cursor& cursor) {
     std::fprintf(stderr,
                  "kavro-cursor: cannot create %s; is it a folder, or may it "
                  "or its folder not be written?\n",
-                 name);
+                 shown(name).text);
     return kStatusFailed;
   }
-  std::fwrite(bytes, 1, sizeof bytes, output.stream);
-  const ReplacementEnd end = commit_replacement(&output);
+  const bool written =
+      std::fwrite(bytes, 1, sizeof bytes, output.stream) == sizeof bytes;
+  const ReplacementEnd end =
+      written ? commit_replacement(&output) : abandon_replacement(&output);
   if (end != ReplacementEnd::kDone) {
     std::fprintf(stderr,
-                 "kavro-cursor: cannot write %s (is the disk full?)%s\n", name,
+                 "kavro-cursor: cannot write %s (is the disk full?)%s\n",
+                 shown(name).text,
                  end == ReplacementEnd::kIncomplete
                      ? "; it is left incomplete"
                      : "; an earlier file of that name is kept");
@@ -97,7 +107,16 @@ int main(int argc, char** argv) {
       break;
   }
   Cursor cursor{};
-  if (!read_picture_file(argv[first], &cursor)) {
+  FileFacts picture{};
+  if (!read_picture_file(argv[first], &cursor, &picture)) {
+    return kStatusFailed;
+  }
+  // Replacing the picture with its cursor file would lose the drawing.
+  if (is_same_file(argv[first + 1], picture)) {
+    std::fprintf(stderr,
+                 "kavro-cursor: %s is the picture %s itself; give the cursor "
+                 "file another name\n",
+                 shown(argv[first + 1]).text, shown(argv[first]).text);
     return kStatusFailed;
   }
   return write_cursor_file(argv[first + 1], cursor);

@@ -32,8 +32,9 @@ bool read_cursor_file(const char* name, unsigned char* bytes,
   std::FILE* input = std::fopen(name, "rb");
   if (input == nullptr) {
     const int open_errno = errno;
-    std::fprintf(stderr, "kavro-picture: cannot open %s: %s%s\n", name,
-                 std::strerror(open_errno), input_advice(open_errno));
+    std::fprintf(stderr, "kavro-picture: cannot open %s: %s%s\n",
+                 shown(name).text, std::strerror(open_errno),
+                 input_advice(name, open_errno));
     return false;
   }
   errno = 0;
@@ -41,12 +42,28 @@ bool read_cursor_file(const char* name, unsigned char* bytes,
   const int read_errno = errno;
   const bool read = std::ferror(input) == 0;
   if (std::fclose(input) != 0 || !read) {
-    std::fprintf(stderr, "kavro-picture: cannot read %s: %s%s\n", name,
+    std::fprintf(stderr, "kavro-picture: cannot read %s: %s%s\n",
+                 shown(name).text,
                  read_errno != 0 ? std::strerror(read_errno) : "failed",
-                 input_advice(read_errno));
+                 input_advice(name, read_errno));
     return false;
   }
   return true;
+}
+
+// Whether the header reads as a cursor file's once each word is taken high
+// byte first, as a copy made on a big-endian machine may have it.
+bool is_header_high_byte_first(const unsigned char* bytes) {
+  const auto word = [bytes](int index) {
+    const unsigned low_first = cursor_word(bytes, index);
+    const int value =
+        static_cast<int>(((low_first & 0xFFU) << 8U) | (low_first >> 8U));
+    return value >= 0x8000 ? value - 0x10000 : value;
+  };
+  const auto in_range = [](int value) {
+    return value >= -kHotSpotLimit && value <= kHotSpotLimit;
+  };
+  return in_range(word(0)) && in_range(word(1)) && word(2) == 0;
 }
 
 // Says why the bytes of `name` are no cursor file.
@@ -57,17 +74,22 @@ void report_fault(const char* name, CursorFault fault,
     std::fprintf(stderr,
                  "kavro-picture: %s is no cursor file: it holds %lu bytes, "
                  "and a cursor file at least %d\n",
-                 name, static_cast<unsigned long>(size), kCursorBytes);
+                 shown(name).text, static_cast<unsigned long>(size),
+                 kCursorBytes);
   } else if (fault == CursorFault::kHotSpotOutside) {
     std::fprintf(stderr,
                  "kavro-picture: %s is no cursor file: its hot spot (%d, %d) "
-                 "is outside -16..16 (is it a text file?)\n",
-                 name, cursor.hot_x, cursor.hot_y);
+                 "is outside -16..16 (%s)\n",
+                 shown(name).text, cursor.hot_x, cursor.hot_y,
+                 is_header_high_byte_first(bytes)
+                     ? "are its words high byte first? a cursor file's are "
+                       "low byte first"
+                     : "is it a text file?");
   } else {
     std::fprintf(stderr,
                  "kavro-picture: %s is no cursor file: its third word is %u, "
                  "not 0 (a Windows .cur counts its images there)\n",
-                 name, cursor_word(bytes, 2));
+                 shown(name).text, cursor_word(bytes, 2));
   }
 }
 

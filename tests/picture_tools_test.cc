@@ -213,6 +213,18 @@ Outcome PictureToolsTest::run(const std::string& program,
   return outcome;
 }
 
+// `name` as the messages show it: each control character as '?'.
+std::string shown(std::string name) {
+  std::replace_if(
+      name.begin(), name.end(),
+      [](char c) {
+        const auto byte = static_cast<unsigned char>(c);
+        return byte < 32 || byte == 127;
+      },
+      '?');
+  return name;
+}
+
 bool has(const std::string& text, const std::string& part) {
   return text.find(part) != std::string::npos;
 }
@@ -313,17 +325,34 @@ TEST_F(PictureToolsTest, RefusesABadPictureAndKeepsTheEarlierFile) {
   }
 }
 
+// The same file under another name or link too: writing it would lose the
+// picture.
+TEST_F(PictureToolsTest, RefusesToWriteTheCursorFileOverItsPicture) {
+  write_file("hand.txt", kPicture);
+  ASSERT_EQ(link(path("hand.txt").c_str(), path("same.txt").c_str()), 0);
+  for (const std::string name : {"hand.txt", "./hand.txt", "same.txt"}) {
+    const Outcome refused = run_cursor({"hand.txt", name});
+    EXPECT_EQ(refused.status, 1) << name;
+    EXPECT_EQ(refused.err, "kavro-cursor: " + name +
+                               " is the picture hand.txt itself; give the "
+                               "cursor file another name\n");
+  }
+  EXPECT_EQ(contents("hand.txt"), kPicture);
+  EXPECT_EQ(files(), (Names{"hand.txt", "same.txt"}));
+}
+
 void PictureToolsTest::expect_unread(const std::string& name,
                                      const std::string& advice) {
   SCOPED_TRACE(name);
   const Outcome refused = run_cursor({name, "cursor.cur"});
   EXPECT_EQ(refused.status, 1);
-  EXPECT_TRUE(
-      has(refused.err,
-          "kavro-cursor: cannot open the picture " + name + ": ") ||
-      has(refused.err, "kavro-cursor: cannot read the picture " + name + ": "))
+  EXPECT_TRUE(has(refused.err, "kavro-cursor: cannot open the picture " +
+                                   shown(name) + ": ") ||
+              has(refused.err, "kavro-cursor: cannot read the picture " +
+                                   shown(name) + ": "))
       << refused.err;
   EXPECT_TRUE(has(refused.err, advice + "\n")) << refused.err;
+  EXPECT_EQ(std::count(refused.err.begin(), refused.err.end(), '\n'), 1);
   EXPECT_EQ(contents("cursor.cur"), kEarlier);
 }
 
@@ -331,7 +360,9 @@ TEST_F(PictureToolsTest, ReportsAPictureItCannotReadAndKeepsTheEarlierFile) {
   write_file("cursor.cur", kEarlier);
   ASSERT_EQ(mkdir(path("folder").c_str(), 0755), 0);
   expect_unread("missing.txt", "; check its name");
-  expect_unread("folder", "");
+  // A name never ends the message's line, nor drives the terminal.
+  expect_unread("missing\n\x1b[2J\x7f.txt", "");
+  expect_unread("folder", "; give a file, not a folder");
   EXPECT_EQ(files(), (Names{"cursor.cur", "folder"}));
 }
 
@@ -401,6 +432,13 @@ TEST_F(PictureToolsTest, RefusesFilesThatCannotBeCursorFiles) {
        "its hot spot (17, -2) is outside -16..16"},
       {std::string("\x00\x00\xef\xff", 4) + cursor.substr(4),
        "its hot spot (0, -17) is outside -16..16"},
+      {std::string("\x00\x80\xff\x7f", 4) + cursor.substr(4),
+       "its hot spot (-32768, 32767) is outside -16..16 (is it a text "
+       "file?)"},
+      // A copy with each word high byte first: hot spot (5, -1).
+      {std::string("\x00\x05\xff\xff\x00\x00", 6) + cursor.substr(6),
+       "its hot spot (1280, -1) is outside -16..16 (are its words high byte "
+       "first? a cursor file's are low byte first)"},
       // A Windows .cur: its hot spot reads as (0, 2), but it counts images.
       {std::string("\x00\x00\x02\x00\x01\x00", 6) + cursor.substr(6),
        "its third word is 1, not 0 (a Windows .cur counts its images there)"},
@@ -413,6 +451,16 @@ TEST_F(PictureToolsTest, RefusesFilesThatCannotBeCursorFiles) {
   const Outcome missing = run_picture({"missing.cur"});
   EXPECT_EQ(missing.status, 1);
   EXPECT_TRUE(has(missing.err, "kavro-picture: cannot open missing.cur: "));
+  // Not an empty cursor file: Linux opens a folder, and fails to read it;
+  // Windows says that it may not be opened.
+  ASSERT_EQ(mkdir(path("folder").c_str(), 0755), 0);
+  const Outcome folder = run_picture({"folder"});
+  EXPECT_EQ(folder.status, 1);
+  EXPECT_TRUE(has(folder.err, g_windows
+                                  ? "kavro-picture: cannot open folder: "
+                                  : "kavro-picture: cannot read folder: "))
+      << folder.err;
+  EXPECT_TRUE(has(folder.err, "; give a file, not a folder\n")) << folder.err;
 }
 
 TEST_F(PictureToolsTest, TakesNamesThatStartWithADashAfterTwo) {
@@ -468,6 +516,8 @@ TEST_F(PictureToolsTest, RefusesAWrongCommandLineWithStatusTwo) {
   for (const std::string& program : {g_cursor_program, g_picture_program}) {
     expect_usage_error(program, {}, "missing operand");
     expect_usage_error(program, {"-x", "a", "b"}, "unknown option '-x'");
+    expect_usage_error(program, {"-\x1b[31m\n", "a", "b"},
+                       "unknown option '-?[31m?'");
   }
   expect_usage_error(g_cursor_program, {"a"}, "missing operand");
   expect_usage_error(g_cursor_program, {"--", "a", "b", "c"},
