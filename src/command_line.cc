@@ -19,14 +19,19 @@ namespace {
 
 bool is_option(const char* word) { return word[0] == '-' && word[1] != '\0'; }
 
-Request usage_error(const Program& program, const char* why, const char* word) {
+int usage_error(const Program& program, const char* why, const char* word) {
   std::fprintf(
       stderr, "%s: %s%s%s%s\n", program.name, why, word != nullptr ? " '" : "",
       word != nullptr ? shown(word).text : "", word != nullptr ? "'" : "");
   std::fprintf(stderr, "Usage: %s [--] %s\nTry '%s --help' for more.\n",
                program.name, program.operands, program.name);
-  return Request::kUsageError;
+  return kStatusUsage;
 }
+
+// Prints "Usage: ..." and the program's description (--help), or the
+// version (--version).
+int print_help(const Program& program);
+int print_version(const Program& program);
 
 }  // namespace
 
@@ -44,8 +49,8 @@ ShownName shown(const char* name) {
   return result;
 }
 
-Request read_command_line(const Program& program, int argc, char** argv,
-                          int* first_operand) {
+bool read_command_line(const Program& program, int argc, char** argv,
+                       int* first_operand, int* status) {
   int first = 1;
   for (; first < argc && is_option(argv[first]); ++first) {
     if (std::strcmp(argv[first], "--") == 0) {
@@ -53,23 +58,24 @@ Request read_command_line(const Program& program, int argc, char** argv,
       break;
     }
     if (std::strcmp(argv[first], "--help") == 0) {
-      return Request::kHelp;
+      *status = print_help(program);
+    } else if (std::strcmp(argv[first], "--version") == 0) {
+      *status = print_version(program);
+    } else {
+      *status = usage_error(program, "unknown option", argv[first]);
     }
-    if (std::strcmp(argv[first], "--version") == 0) {
-      return Request::kVersion;
-    }
-    return usage_error(program, "unknown option", argv[first]);
+    return false;
   }
   const int given = argc > first ? argc - first : 0;
-  if (given < program.operand_count) {
-    return usage_error(program, "missing operand", nullptr);
-  }
-  if (given > program.operand_count) {
-    return usage_error(program, "extra operand",
-                       argv[first + program.operand_count]);
+  if (given != program.operand_count) {
+    *status = given < program.operand_count
+                  ? usage_error(program, "missing operand", nullptr)
+                  : usage_error(program, "extra operand",
+                                argv[first + program.operand_count]);
+    return false;
   }
   *first_operand = first;
-  return Request::kRun;
+  return true;
 }
 
 int print_output(const Program& program, const char* text, std::size_t length) {
@@ -105,10 +111,13 @@ const char* input_advice(const char* name, int error_number) {
   }
 }
 
-int print_help(const Program& program, const char* description) {
+namespace {
+
+int print_help(const Program& program) {
   char text[1024];
-  const int length = std::snprintf(text, sizeof text, "Usage: %s [--] %s\n%s",
-                                   program.name, program.operands, description);
+  const int length =
+      std::snprintf(text, sizeof text, "Usage: %s [--] %s\n%s", program.name,
+                    program.operands, program.description);
   if (length < 0 || static_cast<std::size_t>(length) >= sizeof text) {
     return kStatusFailed;
   }
@@ -124,3 +133,5 @@ int print_version(const Program& program) {
   }
   return print_output(program, text, static_cast<std::size_t>(length));
 }
+
+}  // namespace

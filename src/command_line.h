@@ -12,23 +12,25 @@ constexpr int kStatusDone = 0;
 constexpr int kStatusFailed = 1;
 constexpr int kStatusUsage = 2;
 
-enum class Request { kRun, kHelp, kVersion, kUsageError };
-
 // What the program is called in its messages, its usage line's operands
-// ("PICTURE CURSOR-FILE"), and how many operands it takes.
+// ("PICTURE CURSOR-FILE"), how many operands it takes, and what --help says
+// after the usage line.
 struct Program {
   const char* name;
   const char* operands;
   int operand_count;
+  const char* description;
 };
 
 // Reads argv: the words that start with '-' (but "-" itself) are options
 // up to the first that is not, or up to "--"; the first of "--help" and
 // "--version" among them asks for that. The words after the options must be
-// exactly `operand_count` operands, which then start at argv[*first_operand].
-// A usage error is reported on standard error.
-Request read_command_line(const Program& program, int argc, char** argv,
-                          int* first_operand);
+// exactly `operand_count` operands. Returns true when the program is to run
+// on the operands from argv[*first_operand]. Otherwise it has answered
+// --help or --version, or reported a usage error on standard error, and
+// *status is the status the run ends with.
+bool read_command_line(const Program& program, int argc, char** argv,
+                       int* first_operand, int* status);
 
 // Writes `length` bytes of `text` to standard output, in binary mode so
 // that every system gets the same bytes, and flushes it. Returns
@@ -50,9 +52,5 @@ struct ShownName {
   char text[4096];
 };
 ShownName shown(const char* name);
-
-// Prints "Usage: ..." and `description` (--help), or the version (--version).
-int print_help(const Program& program, const char* description);
-int print_version(const Program& program);
 
 #endif  // KAVRO_COMMAND_LINE_H_

@@ -16,8 +16,6 @@
 
 namespace {
 
-constexpr Program kProgram = {"kavro-cursor", "PICTURE CURSOR-FILE", 2};
-
 constexpr char kDescription[] =
     "Writes CURSOR-FILE, the 70-byte cursor file that the picture file\n"
     "PICTURE draws. An earlier CURSOR-FILE is replaced whole, or kept as it\n"
@@ -30,6 +28,9 @@ constexpr char kDescription[] =
     "\n"
     "  --help     print this help and exit\n"
     "  --version  print the version and exit\n";
+
+constexpr Program kProgram = {"kavro-cursor", "PICTURE CURSOR-FILE", 2,
+                              kDescription};
 
 // Reads and closes the picture, and tells which file it is in `facts`
 // where the system can. Reports what stops it.
@@ -96,15 +97,9 @@ int write_cursor_file(const char* name, const Cursor& cursor) {
 
 int main(int argc, char** argv) {
   int first = 0;
-  switch (read_command_line(kProgram, argc, argv, &first)) {
-    case Request::kHelp:
-      return print_help(kProgram, kDescription);
-    case Request::kVersion:
-      return print_version(kProgram);
-    case Request::kUsageError:
-      return kStatusUsage;
-    case Request::kRun:
-      break;
+  int status = kStatusDone;
+  if (!read_command_line(kProgram, argc, argv, &first, &status)) {
+    return status;
   }
   Cursor cursor{};
   FileFacts picture{};

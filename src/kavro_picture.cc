@@ -14,8 +14,6 @@
 
 namespace {
 
-constexpr Program kProgram = {"kavro-picture", "CURSOR-FILE", 1};
-
 constexpr char kDescription[] =
     "Prints the picture of the cursor file CURSOR-FILE: its first line\n"
     "\"hot spot X Y\", then 16 rows of 16 pixels, row 0 first:\n"
@@ -24,6 +22,8 @@ constexpr char kDescription[] =
     "\n"
     "  --help     print this help and exit\n"
     "  --version  print the version and exit\n";
+
+constexpr Program kProgram = {"kavro-picture", "CURSOR-FILE", 1, kDescription};
 
 // Reads up to 70 bytes of the cursor file and closes it; sets `*size` to
 // how many it holds, at most 70. Reports what stops it.
@@ -97,15 +97,9 @@ void report_fault(const char* name, CursorFault fault,
 
 int main(int argc, char** argv) {
   int first = 0;
-  switch (read_command_line(kProgram, argc, argv, &first)) {
-    case Request::kHelp:
-      return print_help(kProgram, kDescription);
-    case Request::kVersion:
-      return print_version(kProgram);
-    case Request::kUsageError:
-      return kStatusUsage;
-    case Request::kRun:
-      break;
+  int status = kStatusDone;
+  if (!read_command_line(kProgram, argc, argv, &first, &status)) {
+    return status;
   }
   const char* const name = argv[first];
   unsigned char bytes[kCursorBytes];
