@@ -1341,11 +1341,13 @@ TEST_F(WhatRemainsTest, OfEveryKindOfCursorCOnEveryFailure) {
       {T::kDevice, F::kShortFifo, L::kNothing},
       {T::kDevice, F::kWriteFull, L::kNothing},
       {T::kDevice, F::kCloseFailed, L::kNothing},
-      // In place, as no new file's name fits; the user's own file is removed.
+      // In place, as no new file's name fits; the user's own file is removed,
+      // unless its close failed: that ended the lock, and the next run in
+      // place may have written the file since.
       {T::kNameTooLong, F::kShortFile, L::kEarlierText},
       {T::kNameTooLong, F::kShortFifo, L::kRemoved},
       {T::kNameTooLong, F::kWriteFull, L::kRemoved},
-      {T::kNameTooLong, F::kCloseFailed, L::kRemoved},
+      {T::kNameTooLong, F::kCloseFailed, L::kIncomplete},
   };
   for (const RemainsRow& row : rows) {
     if (row.target == Target::kOtherUsers && geteuid() != 0) {
@@ -1376,7 +1378,9 @@ class CrowdTest : public CliTest {
       }
     }
     for (const int fd : fifo_fds_) {
-      close(fd);
+      if (fd >= 0) {  // -1 once ended
+        close(fd);
+      }
     }
     if (!reports_.empty()) {
       EXPECT_TRUE(remove_tree(reports_));
@@ -1395,6 +1399,8 @@ class CrowdTest : public CliTest {
   // open it at once and then waits for what fill_fifo writes.
   void open_fifo(const std::string& name);
   void fill_fifo(std::size_t fifo, const std::string& bytes);
+  // Closes the test's end of FIFO `fifo`: a run reading it finds its end.
+  void end_fifo(std::size_t fifo);
   bool start_on_pipe(const std::string& bytes);
   int reads_other_than(const std::string& text, std::size_t first);
   bool wait_until_open(std::size_t run, const std::string& path);
@@ -1408,7 +1414,7 @@ class CrowdTest : public CliTest {
   std::string reports_;
   std::vector<pid_t> running_;  // -1 once reaped
   std::vector<int> statuses_;
-  std::vector<int> fifo_fds_;
+  std::vector<int> fifo_fds_;  // -1 once ended
 };
 
 std::size_t CrowdTest::start(const std::vector<std::string>& words,
@@ -1463,8 +1469,9 @@ Names CrowdTest::reports() {
 
 void CrowdTest::open_fifo(const std::string& name) {
   ASSERT_EQ(mkfifo(path(name).c_str(), 0666), 0);
-  // Linux opens a FIFO for reading and writing without waiting.
-  const int fd = open(path(name).c_str(), O_RDWR);
+  // Linux opens a FIFO for reading and writing without waiting. No run
+  // inherits it, so that end_fifo ends it.
+  const int fd = open(path(name).c_str(), O_RDWR | O_CLOEXEC);
   ASSERT_GE(fd, 0);
   fifo_fds_.push_back(fd);
 }
@@ -1472,6 +1479,11 @@ void CrowdTest::open_fifo(const std::string& name) {
 void CrowdTest::fill_fifo(std::size_t fifo, const std::string& bytes) {
   ASSERT_EQ(write(fifo_fds_[fifo], bytes.data(), bytes.size()),
             static_cast<ssize_t>(bytes.size()));
+}
+
+void CrowdTest::end_fifo(std::size_t fifo) {
+  EXPECT_EQ(close(fifo_fds_[fifo]), 0);
+  fifo_fds_[fifo] = -1;
 }
 
 // How long a crowd may take to reach the point a test waits for.
@@ -1527,6 +1539,30 @@ int CrowdTest::reads_other_than(const std::string& text, std::size_t first) {
 bool CrowdTest::wait_until_open(std::size_t run, const std::string& path) {
   for (int waited = 0; waited < kCrowdWaitMs; ++waited) {
     if (holds_open(running_[run], path)) {
+      return true;
+    }
+    usleep(1000);
+  }
+  return false;
+}
+
+// Whether some process holds a lock on the file at `path`.
+bool is_locked(const std::string& path) {
+  const int fd = open(path.c_str(), O_RDONLY);
+  struct flock lock {};
+  lock.l_type = F_WRLCK;
+  lock.l_whence = SEEK_SET;
+  const bool asked = fd >= 0 && fcntl(fd, F_GETLK, &lock) == 0;
+  if (fd >= 0) {
+    close(fd);
+  }
+  return asked && lock.l_type != F_UNLCK;
+}
+
+// Waits until some process holds a lock on the file at `path`.
+bool wait_until_locked(const std::string& path) {
+  for (int waited = 0; waited < kCrowdWaitMs; ++waited) {
+    if (is_locked(path)) {
       return true;
     }
     usleep(1000);
@@ -1655,6 +1691,60 @@ TEST_F(CrowdTest, RunsInPlaceAtOnceLeaveOneWholeConversion) {
   const std::string left = contents("cursor.c");
   EXPECT_TRUE(left == long_text || left == short_text) << left;
   EXPECT_EQ(contents("other.c"), left);
+}
+
+// A run in place that fails removes its own file while its lock still
+// keeps the next run waiting, which then makes the file anew: what that run
+// finishes is never removed. cursor.c is a link to a file whose name leaves
+// no room for a new file's, so that both write it in place.
+TEST_F(CrowdTest, AFailingRunInPlaceNeverRemovesWhatTheNextOneWrote) {
+  if (std::system("strace -V >/dev/null 2>&1") != 0) {
+    GTEST_SKIP() << "strace is not installed";
+  }
+  struct Case {
+    const char* what;
+    std::vector<std::string> before;  // words run before the failing kavro
+    std::size_t input_bytes;          // of counting.cur, through its FIFO
+    const char* report;               // of the failing run
+  };
+  const Case cases[] = {
+      {"input ends early",
+       {},
+       40,
+       "Error reading file : in0.cur (shorter than 70 bytes)\nstatus 1"},
+      // The close, which ends the lock, is slowed down so that the waiting
+      // run writes before the failing one could remove anything after it.
+      {"disk full",
+       under_strace({"-o", "/dev/null", "-e",
+                     "inject=write:error=ENOSPC:when=1", "-e",
+                     "inject=close:delay_exit=300000"}),
+       70, "Error writing file : cursor.c\nstatus 1"},
+  };
+  const std::string counting = to_string(counting_cursor());
+  write_file("counting.cur", counting);
+  ASSERT_EQ(symlink(kLongName.c_str(), path("cursor.c").c_str()), 0);
+  char real_dir[4096];
+  ASSERT_NE(realpath(dir_.c_str(), real_dir), nullptr);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    write_file(kLongName, kEarlier);
+    const std::size_t fifo = fifo_fds_.size();
+    const std::string fifo_name = "in" + std::to_string(fifo) + ".cur";
+    open_fifo(fifo_name);
+    std::vector<std::string> failing = c.before;
+    failing.insert(failing.end(), {g_command.back(), fifo_name});
+    start(failing);
+    ASSERT_TRUE(wait_until_locked(path(kLongName))) << "no run took the lock";
+    const std::size_t next = start({g_command.back(), "counting.cur"});
+    ASSERT_TRUE(wait_until_open(next, std::string(real_dir) + "/" + kLongName))
+        << "the next run never opened the file";
+    fill_fifo(fifo, counting.substr(0, c.input_bytes));
+    end_fifo(fifo);
+    const Names all = reports();
+    EXPECT_EQ(Names(all.end() - 2, all.end()),
+              (Names{c.report, "Done!\nstatus 0"}));
+    EXPECT_EQ(contents(kLongName), kCountingSource);
+  }
 }
 
 // Without address randomisation (as under gdb or valgrind) runs still draw
