@@ -868,15 +868,14 @@ int nth_call_after(const Names& lines, std::size_t after,
   return 0;
 }
 
-// Which call of close closes the file the run wrote its text to: the one
-// it last opened with O_CREAT, the new file or cursor.c in place (after
-// a new file it could not give cursor.c's owner).
-int nth_close_of_output(const Names& lines) {
+// Which call of close closes the file that the last successful openat
+// whose line holds `marker` opened; 0 when there is none.
+int nth_close_of(const Names& lines, const std::string& marker) {
   const auto last = std::find_if(
-      lines.rbegin(), lines.rend(), [](const std::string& candidate) {
+      lines.rbegin(), lines.rend(), [&marker](const std::string& candidate) {
         const std::size_t result = candidate.rfind("= ");
         return call_of(candidate) == "openat" &&
-               candidate.find("O_CREAT") != std::string::npos &&
+               candidate.find(marker) != std::string::npos &&
                result != std::string::npos &&
                std::isdigit(
                    static_cast<unsigned char>(candidate[result + 2])) != 0;
@@ -911,6 +910,9 @@ TEST_F(FaultTest, KeepsTheEarlierOutputOnEveryFailure) {
        "Error writing file : cursor.c\n"},
       {"rename", "EXDEV", nth_call(lines, "rename", "cursor.c.kavro-"),
        "Error writing file : cursor.c\n"},
+      // What was read cannot be trusted once the input's close fails.
+      {"close", "EIO", nth_close_of(lines, "counting.cur"),
+       "Error reading file : counting.cur\n"},
   };
   for (const Fault& fault : faults) {
     const std::string inject = std::string("inject=") + fault.call +
@@ -1243,7 +1245,10 @@ int WhatRemainsTest::fault_when(const RemainsRow& row) {
   const Names lines = take_lines(log);
   return row.failure == Failure::kWriteFull
              ? nth_call(lines, "write", "\"/****")
-             : nth_close_of_output(lines);
+             // The file the text went to is the last opened with O_CREAT:
+             // the new file, or cursor.c in place (after a new file it
+             // could not give cursor.c's owner).
+             : nth_close_of(lines, "O_CREAT");
 }
 
 // The words that make the row's fault, and the message the run must end
