@@ -1362,6 +1362,8 @@ TEST_F(WhatRemainsTest, OfEveryKindOfCursorCOnEveryFailure) {
   }
 }
 
+struct InPlaceFailure;
+
 // Runs at once in one folder. Each run's report goes to a file in a folder
 // of its own, so that the test's folder holds only what kavro leaves.
 class CrowdTest : public CliTest {
@@ -1406,6 +1408,7 @@ class CrowdTest : public CliTest {
   void fill_fifo(std::size_t fifo, const std::string& bytes);
   // Closes the test's end of FIFO `fifo`: a run reading it finds its end.
   void end_fifo(std::size_t fifo);
+  void fail_beside_next_run(const InPlaceFailure& c, const std::string& file);
   bool start_on_pipe(const std::string& bytes);
   int reads_other_than(const std::string& text, std::size_t first);
   bool wait_until_open(std::size_t run, const std::string& path);
@@ -1698,6 +1701,41 @@ TEST_F(CrowdTest, RunsInPlaceAtOnceLeaveOneWholeConversion) {
   EXPECT_EQ(contents("other.c"), left);
 }
 
+// A run in place that fails, and what it must report.
+struct InPlaceFailure {
+  const char* what;
+  std::vector<std::string> before;  // words run before the failing kavro
+  std::size_t input_bytes;          // of counting.cur, through its FIFO
+  const char* report;
+};
+
+// Starts a run in place that fails as `c` says, then, once it holds the
+// lock on `file` (cursor.c's target), a run of counting.cur that waits for
+// that lock. The second run's text must remain.
+void CrowdTest::fail_beside_next_run(const InPlaceFailure& c,
+                                     const std::string& file) {
+  SCOPED_TRACE(c.what);
+  write_file(file, kEarlier);
+  const std::size_t fifo = fifo_fds_.size();
+  const std::string fifo_name = "in" + std::to_string(fifo) + ".cur";
+  open_fifo(fifo_name);
+  std::vector<std::string> failing = c.before;
+  failing.insert(failing.end(), {g_command.back(), fifo_name});
+  start(failing);
+  ASSERT_TRUE(wait_until_locked(path(file))) << "no run took the lock";
+  char real_dir[4096];
+  ASSERT_NE(realpath(dir_.c_str(), real_dir), nullptr);
+  const std::size_t next = start({g_command.back(), "counting.cur"});
+  ASSERT_TRUE(wait_until_open(next, std::string(real_dir) + "/" + file))
+      << "the next run never opened the file";
+  fill_fifo(fifo, to_string(counting_cursor()).substr(0, c.input_bytes));
+  end_fifo(fifo);
+  const Names all = reports();
+  EXPECT_EQ(Names(all.end() - 2, all.end()),
+            (Names{c.report, "Done!\nstatus 0"}));
+  EXPECT_EQ(contents(file), kCountingSource);
+}
+
 // A run in place that fails removes its own file while its lock still
 // keeps the next run waiting, which then makes the file anew: what that run
 // finishes is never removed. cursor.c is a link to a file whose name leaves
@@ -1706,13 +1744,7 @@ TEST_F(CrowdTest, AFailingRunInPlaceNeverRemovesWhatTheNextOneWrote) {
   if (std::system("strace -V >/dev/null 2>&1") != 0) {
     GTEST_SKIP() << "strace is not installed";
   }
-  struct Case {
-    const char* what;
-    std::vector<std::string> before;  // words run before the failing kavro
-    std::size_t input_bytes;          // of counting.cur, through its FIFO
-    const char* report;               // of the failing run
-  };
-  const Case cases[] = {
+  const InPlaceFailure cases[] = {
       {"input ends early",
        {},
        40,
@@ -1725,30 +1757,10 @@ TEST_F(CrowdTest, AFailingRunInPlaceNeverRemovesWhatTheNextOneWrote) {
                      "inject=close:delay_exit=300000"}),
        70, "Error writing file : cursor.c\nstatus 1"},
   };
-  const std::string counting = to_string(counting_cursor());
-  write_file("counting.cur", counting);
+  write_file("counting.cur", to_string(counting_cursor()));
   ASSERT_EQ(symlink(kLongName.c_str(), path("cursor.c").c_str()), 0);
-  char real_dir[4096];
-  ASSERT_NE(realpath(dir_.c_str(), real_dir), nullptr);
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.what);
-    write_file(kLongName, kEarlier);
-    const std::size_t fifo = fifo_fds_.size();
-    const std::string fifo_name = "in" + std::to_string(fifo) + ".cur";
-    open_fifo(fifo_name);
-    std::vector<std::string> failing = c.before;
-    failing.insert(failing.end(), {g_command.back(), fifo_name});
-    start(failing);
-    ASSERT_TRUE(wait_until_locked(path(kLongName))) << "no run took the lock";
-    const std::size_t next = start({g_command.back(), "counting.cur"});
-    ASSERT_TRUE(wait_until_open(next, std::string(real_dir) + "/" + kLongName))
-        << "the next run never opened the file";
-    fill_fifo(fifo, counting.substr(0, c.input_bytes));
-    end_fifo(fifo);
-    const Names all = reports();
-    EXPECT_EQ(Names(all.end() - 2, all.end()),
-              (Names{c.report, "Done!\nstatus 0"}));
-    EXPECT_EQ(contents(kLongName), kCountingSource);
+  for (const InPlaceFailure& c : cases) {
+    fail_beside_next_run(c, kLongName);
   }
 }
 
