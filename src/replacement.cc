@@ -395,8 +395,19 @@ bool begin_replacement(const char* path, Replacement* replacement) {
 
 ReplacementEnd commit_replacement(Replacement* replacement) {
   if (replacement->in_place) {
-    return close_stream(replacement) ? ReplacementEnd::kDone
-                                     : abandon_replacement(replacement);
+    // Flushed while the lock still keeps other runs waiting, so that a full
+    // disk drops the file before any of them can write it.
+    if (std::fflush(replacement->stream) != 0 ||
+        std::ferror(replacement->stream) != 0) {
+      return abandon_replacement(replacement);
+    }
+    if (close_stream(replacement)) {
+      return ReplacementEnd::kDone;
+    }
+    // The close let the lock go: the next run may have written the file by
+    // now, so it is not removed.
+    return replacement->is_regular ? ReplacementEnd::kIncomplete
+                                   : ReplacementEnd::kFailed;
   }
   const bool mode_given = give_mode(*replacement);
   if (close_stream(replacement) && mode_given &&

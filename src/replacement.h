@@ -55,7 +55,9 @@ bool begin_replacement(const char* path, Replacement* replacement);
 
 // Closes the stream and, unless a write failed, puts the temporary file in
 // the replaced file's place, with the earlier file's owner, group and
-// permission bits. On a failure it is dropped as abandon_replacement does.
+// permission bits. On a failure it is dropped as abandon_replacement does,
+// except a file written in place whose close failed: that close ended the
+// lock, so the file, which a run after this one may have written, is left.
 ReplacementEnd commit_replacement(Replacement* replacement);
 
 // Closes the stream and drops the new text: the temporary file is removed;

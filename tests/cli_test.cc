@@ -868,15 +868,14 @@ int nth_call_after(const Names& lines, std::size_t after,
   return 0;
 }
 
-// Which call of close closes the file the run wrote its text to: the one
-// it last opened with O_CREAT, the new file or cursor.c in place (after
-// a new file it could not give cursor.c's owner).
-int nth_close_of_output(const Names& lines) {
+// Which call of close closes the file that the last successful openat
+// whose line holds `marker` opened; 0 when there is none.
+int nth_close_of(const Names& lines, const std::string& marker) {
   const auto last = std::find_if(
-      lines.rbegin(), lines.rend(), [](const std::string& candidate) {
+      lines.rbegin(), lines.rend(), [&marker](const std::string& candidate) {
         const std::size_t result = candidate.rfind("= ");
         return call_of(candidate) == "openat" &&
-               candidate.find("O_CREAT") != std::string::npos &&
+               candidate.find(marker) != std::string::npos &&
                result != std::string::npos &&
                std::isdigit(
                    static_cast<unsigned char>(candidate[result + 2])) != 0;
@@ -911,6 +910,9 @@ TEST_F(FaultTest, KeepsTheEarlierOutputOnEveryFailure) {
        "Error writing file : cursor.c\n"},
       {"rename", "EXDEV", nth_call(lines, "rename", "cursor.c.kavro-"),
        "Error writing file : cursor.c\n"},
+      // What was read cannot be trusted once the input's close fails.
+      {"close", "EIO", nth_close_of(lines, "counting.cur"),
+       "Error reading file : counting.cur\n"},
   };
   for (const Fault& fault : faults) {
     const std::string inject = std::string("inject=") + fault.call +
@@ -1243,7 +1245,10 @@ int WhatRemainsTest::fault_when(const RemainsRow& row) {
   const Names lines = take_lines(log);
   return row.failure == Failure::kWriteFull
              ? nth_call(lines, "write", "\"/****")
-             : nth_close_of_output(lines);
+             // The file the text went to is the last opened with O_CREAT:
+             // the new file, or cursor.c in place (after a new file it
+             // could not give cursor.c's owner).
+             : nth_close_of(lines, "O_CREAT");
 }
 
 // The words that make the row's fault, and the message the run must end
@@ -1341,11 +1346,13 @@ TEST_F(WhatRemainsTest, OfEveryKindOfCursorCOnEveryFailure) {
       {T::kDevice, F::kShortFifo, L::kNothing},
       {T::kDevice, F::kWriteFull, L::kNothing},
       {T::kDevice, F::kCloseFailed, L::kNothing},
-      // In place, as no new file's name fits; the user's own file is removed.
+      // In place, as no new file's name fits; the user's own file is removed,
+      // unless its close failed: that ended the lock, and the next run in
+      // place may have written the file since.
       {T::kNameTooLong, F::kShortFile, L::kEarlierText},
       {T::kNameTooLong, F::kShortFifo, L::kRemoved},
       {T::kNameTooLong, F::kWriteFull, L::kRemoved},
-      {T::kNameTooLong, F::kCloseFailed, L::kRemoved},
+      {T::kNameTooLong, F::kCloseFailed, L::kIncomplete},
   };
   for (const RemainsRow& row : rows) {
     if (row.target == Target::kOtherUsers && geteuid() != 0) {
@@ -1354,6 +1361,8 @@ TEST_F(WhatRemainsTest, OfEveryKindOfCursorCOnEveryFailure) {
     check(row);
   }
 }
+
+struct InPlaceFailure;
 
 // Runs at once in one folder. Each run's report goes to a file in a folder
 // of its own, so that the test's folder holds only what kavro leaves.
@@ -1376,7 +1385,9 @@ class CrowdTest : public CliTest {
       }
     }
     for (const int fd : fifo_fds_) {
-      close(fd);
+      if (fd >= 0) {  // -1 once ended
+        close(fd);
+      }
     }
     if (!reports_.empty()) {
       EXPECT_TRUE(remove_tree(reports_));
@@ -1395,6 +1406,9 @@ class CrowdTest : public CliTest {
   // open it at once and then waits for what fill_fifo writes.
   void open_fifo(const std::string& name);
   void fill_fifo(std::size_t fifo, const std::string& bytes);
+  // Closes the test's end of FIFO `fifo`: a run reading it finds its end.
+  void end_fifo(std::size_t fifo);
+  void fail_beside_next_run(const InPlaceFailure& c, const std::string& file);
   bool start_on_pipe(const std::string& bytes);
   int reads_other_than(const std::string& text, std::size_t first);
   bool wait_until_open(std::size_t run, const std::string& path);
@@ -1408,7 +1422,7 @@ class CrowdTest : public CliTest {
   std::string reports_;
   std::vector<pid_t> running_;  // -1 once reaped
   std::vector<int> statuses_;
-  std::vector<int> fifo_fds_;
+  std::vector<int> fifo_fds_;  // -1 once ended
 };
 
 std::size_t CrowdTest::start(const std::vector<std::string>& words,
@@ -1463,8 +1477,9 @@ Names CrowdTest::reports() {
 
 void CrowdTest::open_fifo(const std::string& name) {
   ASSERT_EQ(mkfifo(path(name).c_str(), 0666), 0);
-  // Linux opens a FIFO for reading and writing without waiting.
-  const int fd = open(path(name).c_str(), O_RDWR);
+  // Linux opens a FIFO for reading and writing without waiting. No run
+  // inherits it, so that end_fifo ends it.
+  const int fd = open(path(name).c_str(), O_RDWR | O_CLOEXEC);
   ASSERT_GE(fd, 0);
   fifo_fds_.push_back(fd);
 }
@@ -1472,6 +1487,11 @@ void CrowdTest::open_fifo(const std::string& name) {
 void CrowdTest::fill_fifo(std::size_t fifo, const std::string& bytes) {
   ASSERT_EQ(write(fifo_fds_[fifo], bytes.data(), bytes.size()),
             static_cast<ssize_t>(bytes.size()));
+}
+
+void CrowdTest::end_fifo(std::size_t fifo) {
+  EXPECT_EQ(close(fifo_fds_[fifo]), 0);
+  fifo_fds_[fifo] = -1;
 }
 
 // How long a crowd may take to reach the point a test waits for.
@@ -1527,6 +1547,30 @@ int CrowdTest::reads_other_than(const std::string& text, std::size_t first) {
 bool CrowdTest::wait_until_open(std::size_t run, const std::string& path) {
   for (int waited = 0; waited < kCrowdWaitMs; ++waited) {
     if (holds_open(running_[run], path)) {
+      return true;
+    }
+    usleep(1000);
+  }
+  return false;
+}
+
+// Whether some process holds a lock on the file at `path`.
+bool is_locked(const std::string& path) {
+  const int fd = open(path.c_str(), O_RDONLY);
+  struct flock lock {};
+  lock.l_type = F_WRLCK;
+  lock.l_whence = SEEK_SET;
+  const bool asked = fd >= 0 && fcntl(fd, F_GETLK, &lock) == 0;
+  if (fd >= 0) {
+    close(fd);
+  }
+  return asked && lock.l_type != F_UNLCK;
+}
+
+// Waits until some process holds a lock on the file at `path`.
+bool wait_until_locked(const std::string& path) {
+  for (int waited = 0; waited < kCrowdWaitMs; ++waited) {
+    if (is_locked(path)) {
       return true;
     }
     usleep(1000);
@@ -1655,6 +1699,69 @@ TEST_F(CrowdTest, RunsInPlaceAtOnceLeaveOneWholeConversion) {
   const std::string left = contents("cursor.c");
   EXPECT_TRUE(left == long_text || left == short_text) << left;
   EXPECT_EQ(contents("other.c"), left);
+}
+
+// A run in place that fails, and what it must report.
+struct InPlaceFailure {
+  const char* what;
+  std::vector<std::string> before;  // words run before the failing kavro
+  std::size_t input_bytes;          // of counting.cur, through its FIFO
+  const char* report;
+};
+
+// Starts a run in place that fails as `c` says, then, once it holds the
+// lock on `file` (cursor.c's target), a run of counting.cur that waits for
+// that lock. The second run's text must remain.
+void CrowdTest::fail_beside_next_run(const InPlaceFailure& c,
+                                     const std::string& file) {
+  SCOPED_TRACE(c.what);
+  write_file(file, kEarlier);
+  const std::size_t fifo = fifo_fds_.size();
+  const std::string fifo_name = "in" + std::to_string(fifo) + ".cur";
+  open_fifo(fifo_name);
+  std::vector<std::string> failing = c.before;
+  failing.insert(failing.end(), {g_command.back(), fifo_name});
+  start(failing);
+  ASSERT_TRUE(wait_until_locked(path(file))) << "no run took the lock";
+  char real_dir[4096];
+  ASSERT_NE(realpath(dir_.c_str(), real_dir), nullptr);
+  const std::size_t next = start({g_command.back(), "counting.cur"});
+  ASSERT_TRUE(wait_until_open(next, std::string(real_dir) + "/" + file))
+      << "the next run never opened the file";
+  fill_fifo(fifo, to_string(counting_cursor()).substr(0, c.input_bytes));
+  end_fifo(fifo);
+  const Names all = reports();
+  EXPECT_EQ(Names(all.end() - 2, all.end()),
+            (Names{c.report, "Done!\nstatus 0"}));
+  EXPECT_EQ(contents(file), kCountingSource);
+}
+
+// A run in place that fails removes its own file while its lock still
+// keeps the next run waiting, which then makes the file anew: what that run
+// finishes is never removed. cursor.c is a link to a file whose name leaves
+// no room for a new file's, so that both write it in place.
+TEST_F(CrowdTest, AFailingRunInPlaceNeverRemovesWhatTheNextOneWrote) {
+  if (std::system("strace -V >/dev/null 2>&1") != 0) {
+    GTEST_SKIP() << "strace is not installed";
+  }
+  const InPlaceFailure cases[] = {
+      {"input ends early",
+       {},
+       40,
+       "Error reading file : in0.cur (shorter than 70 bytes)\nstatus 1"},
+      // The close, which ends the lock, is slowed down so that the waiting
+      // run writes before the failing one could remove anything after it.
+      {"disk full",
+       under_strace({"-o", "/dev/null", "-e",
+                     "inject=write:error=ENOSPC:when=1", "-e",
+                     "inject=close:delay_exit=300000"}),
+       70, "Error writing file : cursor.c\nstatus 1"},
+  };
+  write_file("counting.cur", to_string(counting_cursor()));
+  ASSERT_EQ(symlink(kLongName.c_str(), path("cursor.c").c_str()), 0);
+  for (const InPlaceFailure& c : cases) {
+    fail_beside_next_run(c, kLongName);
+  }
 }
 
 // Without address randomisation (as under gdb or valgrind) runs still draw
