@@ -132,7 +132,8 @@ class TempDirTest : public testing::Test {
   }
 
   void TearDown() override {
-    if (!dir_.empty()) {  // empty when SetUp could not make it
+    // Empty when a test was skipped before SetUp, or SetUp failed.
+    if (!dir_.empty()) {
       EXPECT_TRUE(remove_tree(dir_));
     }
   }
