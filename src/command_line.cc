@@ -28,6 +28,28 @@ int usage_error(const Program& program, const char* why, const char* word) {
   return kStatusUsage;
 }
 
+// What the user may do about the input `name` that could not be opened or
+// read with `error_number`: "; check its name" and the like, or "".
+const char* input_advice(const char* name, int error_number) {
+  struct stat status {};
+  if (error_number == EACCES && stat(name, &status) == 0 &&
+      (status.st_mode & S_IFMT) == S_IFDIR) {
+    return "; give a file, not a folder";
+  }
+  switch (error_number) {
+    case ENOENT:
+    case ENOTDIR:
+      return "; check its name";
+    case EACCES:
+    case EPERM:
+      return "; check that you may read it";
+    case EISDIR:
+      return "; give a file, not a folder";
+    default:
+      return "";
+  }
+}
+
 // Prints "Usage: ..." and the program's description (--help), or the
 // version (--version).
 int print_help(const Program& program);
@@ -91,24 +113,12 @@ int print_output(const Program& program, const char* text, std::size_t length) {
   return kStatusDone;
 }
 
-const char* input_advice(const char* name, int error_number) {
-  struct stat status {};
-  if (error_number == EACCES && stat(name, &status) == 0 &&
-      (status.st_mode & S_IFMT) == S_IFDIR) {
-    return "; give a file, not a folder";
-  }
-  switch (error_number) {
-    case ENOENT:
-    case ENOTDIR:
-      return "; check its name";
-    case EACCES:
-    case EPERM:
-      return "; check that you may read it";
-    case EISDIR:
-      return "; give a file, not a folder";
-    default:
-      return "";
-  }
+void report_input_error(const Program& program, const char* what,
+                        const char* name, int error_number) {
+  std::fprintf(stderr, "%s: cannot %s %s: %s%s\n", program.name, what,
+               shown(name).text,
+               error_number != 0 ? std::strerror(error_number) : "failed",
+               input_advice(name, error_number));
 }
 
 namespace {

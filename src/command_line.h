@@ -37,11 +37,14 @@ bool read_command_line(const Program& program, int argc, char** argv,
 // kStatusDone, or kStatusFailed with a message when not all of it got there.
 int print_output(const Program& program, const char* text, std::size_t length);
 
-// What the user may do about the input `name` that could not be opened or
-// read with `error_number` (an errno value): "; check its name" and the
-// like, or "" where there is nothing to say. A folder is named as one also
-// where the system only says that it may not be read, as Windows does.
-const char* input_advice(const char* name, int error_number);
+// Reports on standard error that the input `name` could not be opened or
+// read with `error_number` (an errno value, or 0 where the system gave
+// none): "PROGRAM: cannot WHAT NAME: REASON" and what the user may do about
+// it ("; check its name" and the like), where `what` is, for example,
+// "open the picture". A folder is named as one also where the system only
+// says that it may not be read, as Windows does.
+void report_input_error(const Program& program, const char* what,
+                        const char* name, int error_number);
 
 // A name as messages show it: as given, except that each control character
 // (a byte below 32, or 127) shows as '?', as kavro shows a name, so that no

@@ -7,7 +7,6 @@
 
 #include <cerrno>
 #include <cstdio>
-#include <cstring>
 
 #include "command_line.h"
 #include "cursor_file.h"
@@ -37,10 +36,7 @@ constexpr Program kProgram = {"kavro-cursor", "PICTURE CURSOR-FILE", 2,
 bool read_picture_file(const char* name, Cursor* cursor, FileFacts* facts) {
   std::FILE* input = std::fopen(name, "rb");
   if (input == nullptr) {
-    const int open_errno = errno;
-    std::fprintf(stderr, "kavro-cursor: cannot open the picture %s: %s%s\n",
-                 shown(name).text, std::strerror(open_errno),
-                 input_advice(name, open_errno));
+    report_input_error(kProgram, "open the picture", name, errno);
     return false;
   }
   if (!describe_open_file(input, facts)) {
@@ -57,10 +53,7 @@ bool read_picture_file(const char* name, Cursor* cursor, FileFacts* facts) {
     return false;
   }
   if (result == PictureResult::kInputError || !closed) {
-    std::fprintf(stderr, "kavro-cursor: cannot read the picture %s: %s%s\n",
-                 shown(name).text,
-                 read_errno != 0 ? std::strerror(read_errno) : "failed",
-                 input_advice(name, read_errno));
+    report_input_error(kProgram, "read the picture", name, read_errno);
     return false;
   }
   return true;

@@ -7,7 +7,6 @@
 
 #include <cerrno>
 #include <cstdio>
-#include <cstring>
 
 #include "command_line.h"
 #include "cursor_file.h"
@@ -31,10 +30,7 @@ bool read_cursor_file(const char* name, unsigned char* bytes,
                       std::size_t* size) {
   std::FILE* input = std::fopen(name, "rb");
   if (input == nullptr) {
-    const int open_errno = errno;
-    std::fprintf(stderr, "kavro-picture: cannot open %s: %s%s\n",
-                 shown(name).text, std::strerror(open_errno),
-                 input_advice(name, open_errno));
+    report_input_error(kProgram, "open", name, errno);
     return false;
   }
   errno = 0;
@@ -42,10 +38,7 @@ bool read_cursor_file(const char* name, unsigned char* bytes,
   const int read_errno = errno;
   const bool read = std::ferror(input) == 0;
   if (std::fclose(input) != 0 || !read) {
-    std::fprintf(stderr, "kavro-picture: cannot read %s: %s%s\n",
-                 shown(name).text,
-                 read_errno != 0 ? std::strerror(read_errno) : "failed",
-                 input_advice(name, read_errno));
+    report_input_error(kProgram, "read", name, read_errno);
     return false;
   }
   return true;

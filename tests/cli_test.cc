@@ -4,7 +4,6 @@
 // The command under test follows "--" on the command line, so that a build
 // for Windows runs the same cases under an emulator: cli_test -- wine kavro.exe
 
-#include <dirent.h>
 #include <fcntl.h>
 #include <poll.h>
 #include <pwd.h>
@@ -65,14 +64,6 @@ std::string to_string(const Bytes& bytes) {
   return {bytes.begin(), bytes.end()};
 }
 
-std::string without_cr_before_lf(std::string text) {
-  for (std::size_t at = text.find("\r\n"); at != std::string::npos;
-       at = text.find("\r\n", at)) {
-    text.erase(at, 1);
-  }
-  return text;
-}
-
 // Reads both pipes to their end together, so that neither can fill and stall.
 void drain(int out_fd, int err_fd, std::string* out, std::string* err) {
   pollfd fds[2] = {{out_fd, POLLIN, 0}, {err_fd, POLLIN, 0}};
@@ -99,50 +90,11 @@ void drain(int out_fd, int err_fd, std::string* out, std::string* err) {
   }
 }
 
-// The bytes of the file at `path`, or "<none>" when there is no such file.
-std::string bytes_of(const std::string& path) {
-  std::FILE* file = std::fopen(path.c_str(), "rb");
-  if (file == nullptr) {
-    return "<none>";
-  }
-  std::string bytes;
-  for (int c = std::fgetc(file); c != EOF; c = std::fgetc(file)) {
-    bytes.push_back(static_cast<char>(c));
-  }
-  std::fclose(file);
-  return bytes;
-}
-
 struct LinkCase;
 
-class CliTest : public testing::Test {
+class CliTest : public TempDirTest {
  protected:
-  void SetUp() override {
-    dir_ = make_temp_dir("kavro-cli");
-    ASSERT_NE(dir_, "");
-  }
-
-  void TearDown() override {
-    if (!dir_.empty()) {  // empty when skipped before it was made
-      EXPECT_TRUE(remove_tree(dir_));
-    }
-  }
-
-  [[nodiscard]] std::string path(const std::string& name) const {
-    return dir_ + "/" + name;
-  }
-
-  void write_file(const std::string& name, const std::string& bytes) const {
-    std::FILE* file = std::fopen(path(name).c_str(), "wb");
-    ASSERT_NE(file, nullptr) << name;
-    ASSERT_EQ(std::fwrite(bytes.data(), 1, bytes.size(), file), bytes.size());
-    ASSERT_EQ(std::fclose(file), 0);
-  }
-
-  // The file's bytes, or "<none>" when there is no such file.
-  [[nodiscard]] std::string contents(const std::string& name) const {
-    return bytes_of(path(name));
-  }
+  CliTest() : TempDirTest("kavro-cli") {}
 
   // What the symbolic link `name` holds, or "<none>".
   [[nodiscard]] std::string link_text(const std::string& name) const {
@@ -150,26 +102,6 @@ class CliTest : public testing::Test {
     const ssize_t got = readlink(path(name).c_str(), text, sizeof text);
     return got < 0 ? "<none>"
                    : std::string(text, static_cast<std::size_t>(got));
-  }
-
-  // The names in the test's folder, or in `folder` below it, sorted.
-  [[nodiscard]] Names files(const std::string& folder = "") const {
-    Names names;
-    DIR* listing =
-        opendir(folder.empty() ? dir_.c_str() : path(folder).c_str());
-    if (listing == nullptr) {
-      return {"<none>"};
-    }
-    for (const dirent* entry = readdir(listing); entry != nullptr;
-         entry = readdir(listing)) {
-      const std::string name = entry->d_name;
-      if (name != "." && name != "..") {
-        names.push_back(name);
-      }
-    }
-    closedir(listing);
-    std::sort(names.begin(), names.end());
-    return names;
   }
 
   // The permission bits of `name`, links followed; 0 when there is none.
@@ -187,8 +119,6 @@ class CliTest : public testing::Test {
               const Options& options = {});
   void check_link(const LinkCase& c);
   bool make_link(const LinkCase& c);
-
-  std::string dir_;
 };
 
 // A copy of the program that nobody may run, wherever the build tree is.
@@ -1496,26 +1426,6 @@ void CrowdTest::end_fifo(std::size_t fifo) {
 
 // How long a crowd may take to reach the point a test waits for.
 constexpr int kCrowdWaitMs = 60000;
-
-// Whether process `pid` holds the file `path` open.
-bool holds_open(pid_t pid, const std::string& path) {
-  const std::string fds = "/proc/" + std::to_string(pid) + "/fd";
-  DIR* listing = opendir(fds.c_str());
-  if (listing == nullptr) {
-    return false;
-  }
-  bool found = false;
-  for (const dirent* entry = readdir(listing); entry != nullptr && !found;
-       entry = readdir(listing)) {
-    char target[4096];
-    const std::string link = fds + "/" + entry->d_name;
-    const ssize_t got = readlink(link.c_str(), target, sizeof target);
-    found =
-        got > 0 && path == std::string(target, static_cast<std::size_t>(got));
-  }
-  closedir(listing);
-  return found;
-}
 
 // Starts kavro on /dev/stdin, a pipe that holds `bytes` and then ends.
 // Returns whether the pipe could be filled.

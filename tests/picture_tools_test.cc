@@ -6,7 +6,6 @@
 // are run first, so that a Windows build runs the same cases under Wine:
 //   picture_tools_test -- wine kavro-cursor.exe kavro-picture.exe
 
-#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -40,14 +39,6 @@ struct Outcome {
   std::string err;  // CR LF made LF on Windows
 };
 
-std::string without_cr_before_lf(std::string text) {
-  for (std::size_t at = text.find("\r\n"); at != std::string::npos;
-       at = text.find("\r\n", at)) {
-    text.erase(at, 1);
-  }
-  return text;
-}
-
 const char kEarlier[] = "an earlier cursor file";
 
 // 16 rows of `row`, each with `end`.
@@ -77,66 +68,9 @@ std::string picture_cursor() {
 struct BadPicture;
 struct OddFile;
 
-class PictureToolsTest : public testing::Test {
+class PictureToolsTest : public TempDirTest {
  protected:
-  void SetUp() override {
-    dir_ = make_temp_dir("kavro-pictures");
-    ASSERT_NE(dir_, "");
-  }
-
-  void TearDown() override {
-    if (!dir_.empty()) {
-      EXPECT_TRUE(remove_tree(dir_));
-    }
-  }
-
-  [[nodiscard]] std::string path(const std::string& name) const {
-    return dir_ + "/" + name;
-  }
-
-  void write_file(const std::string& name, const std::string& bytes) const {
-    std::FILE* file = std::fopen(path(name).c_str(), "wb");
-    ASSERT_NE(file, nullptr) << name;
-    ASSERT_EQ(std::fwrite(bytes.data(), 1, bytes.size(), file), bytes.size());
-    ASSERT_EQ(std::fclose(file), 0);
-  }
-
-  // The file's bytes, or "<none>".
-  [[nodiscard]] std::string contents(const std::string& name) const {
-    return read_all(path(name));
-  }
-
-  static std::string read_all(const std::string& file_path) {
-    std::FILE* file = std::fopen(file_path.c_str(), "rb");
-    if (file == nullptr) {
-      return "<none>";
-    }
-    std::string bytes;
-    for (int c = std::fgetc(file); c != EOF; c = std::fgetc(file)) {
-      bytes.push_back(static_cast<char>(c));
-    }
-    std::fclose(file);
-    return bytes;
-  }
-
-  // The names in the test's folder, sorted.
-  [[nodiscard]] Names files() const {
-    Names names;
-    DIR* listing = opendir(dir_.c_str());
-    if (listing == nullptr) {
-      return {"<none>"};
-    }
-    for (const dirent* entry = readdir(listing); entry != nullptr;
-         entry = readdir(listing)) {
-      const std::string name = entry->d_name;
-      if (name != "." && name != "..") {
-        names.push_back(name);
-      }
-    }
-    closedir(listing);
-    std::sort(names.begin(), names.end());
-    return names;
-  }
+  PictureToolsTest() : TempDirTest("kavro-pictures") {}
 
   // Runs `program` with `args` in the test's folder, standard input empty.
   // `while_running` is called with its process while it runs; `out_path`,
@@ -159,8 +93,6 @@ class PictureToolsTest : public testing::Test {
   void expect_help_and_version(const std::string& program);
   void expect_unread(const std::string& name, const std::string& advice);
   void expect_kept_on_fault(const std::string& fault);
-
-  std::string dir_;
 };
 
 Outcome PictureToolsTest::run(const std::string& program,
@@ -201,8 +133,8 @@ Outcome PictureToolsTest::run(const std::string& program,
   waitpid(child, &wait_status, 0);
   Outcome outcome{WIFEXITED(wait_status) ? WEXITSTATUS(wait_status) : -1,
                   WIFSIGNALED(wait_status) ? WTERMSIG(wait_status) : 0,
-                  out_path != nullptr ? "" : read_all(out_file),
-                  read_all(err_file)};
+                  out_path != nullptr ? "" : bytes_of(out_file),
+                  bytes_of(err_file)};
   std::remove(err_file.c_str());
   if (out_path == nullptr) {
     std::remove(out_file.c_str());
@@ -251,11 +183,11 @@ TEST_F(PictureToolsTest, RoundTripsEveryShippedExample) {
   for (const char* example : {"arrow", "cross", "hourglass"}) {
     SCOPED_TRACE(example);
     const std::string base = std::string(KAVRO_EXAMPLES_DIR "/") + example;
-    const std::string cursor_file = read_all(base + ".cur");
+    const std::string cursor_file = bytes_of(base + ".cur");
     write_file("example.cur", cursor_file);
     const Outcome printed = run_picture({"example.cur"});
     EXPECT_EQ(printed.status, 0) << printed.err;
-    EXPECT_EQ(printed.out, read_all(base + ".txt"));
+    EXPECT_EQ(printed.out, bytes_of(base + ".txt"));
     write_file("example.txt", printed.out);
     const Outcome made = run_cursor({"example.txt", "again.cur"});
     EXPECT_EQ(made.status, 0) << made.err;
@@ -526,27 +458,6 @@ TEST_F(PictureToolsTest, RefusesAWrongCommandLineWithStatusTwo) {
   EXPECT_EQ(files(), Names{});
 }
 
-// Whether `process` has `file` open, under any descriptor: it may have
-// inherited others from the test runner.
-bool has_open(pid_t process, const std::string& file) {
-  const std::string fds = "/proc/" + std::to_string(process) + "/fd";
-  DIR* listing = opendir(fds.c_str());
-  if (listing == nullptr) {
-    return false;
-  }
-  bool found = false;
-  for (const dirent* entry = readdir(listing); entry != nullptr && !found;
-       entry = readdir(listing)) {
-    char target[4096];
-    const std::string link = fds + "/" + entry->d_name;
-    const ssize_t got = readlink(link.c_str(), target, sizeof target);
-    found =
-        got > 0 && file == std::string(target, static_cast<std::size_t>(got));
-  }
-  closedir(listing);
-  return found;
-}
-
 // Whether `process` sleeps (state S), as in a read that waits.
 bool sleeps(pid_t process) {
   const std::string stat = "/proc/" + std::to_string(process) + "/stat";
@@ -565,7 +476,7 @@ bool sleeps(pid_t process) {
 // sleeps: it waits for more of the picture.
 void wait_until_waiting_on(pid_t process, const std::string& fifo) {
   for (int wait = 0; wait < 20000; ++wait) {
-    if (has_open(process, fifo) && sleeps(process)) {
+    if (holds_open(process, fifo) && sleeps(process)) {
       return;
     }
     usleep(1000);

@@ -26,63 +26,9 @@ using Names = std::vector<std::string>;
 const char kEarlier[] = "earlier\n";
 const char kNew[] = "new text\n";
 
-// The bytes of the file at `path`, or "<none>" when there is no such file.
-std::string bytes_of(const std::string& path) {
-  std::FILE* file = std::fopen(path.c_str(), "rb");
-  if (file == nullptr) {
-    return "<none>";
-  }
-  std::string text;
-  for (int c = std::fgetc(file); c != EOF; c = std::fgetc(file)) {
-    text.push_back(static_cast<char>(c));
-  }
-  std::fclose(file);
-  return text;
-}
-
-class ReplacementTest : public testing::Test {
+class ReplacementTest : public TempDirTest {
  protected:
-  void SetUp() override {
-    dir_ = make_temp_dir("kavro-replacement");
-    ASSERT_NE(dir_, "");
-  }
-
-  void TearDown() override { EXPECT_TRUE(remove_tree(dir_)); }
-
-  [[nodiscard]] std::string path(const std::string& name) const {
-    return dir_ + "/" + name;
-  }
-
-  void write_file(const std::string& name, const std::string& text) const {
-    std::FILE* file = std::fopen(path(name).c_str(), "wb");
-    ASSERT_NE(file, nullptr) << name;
-    std::fputs(text.c_str(), file);
-    ASSERT_EQ(std::fclose(file), 0);
-  }
-
-  [[nodiscard]] std::string contents(const std::string& name) const {
-    return bytes_of(path(name));
-  }
-
-  [[nodiscard]] Names files() const {
-    Names names;
-    DIR* listing = opendir(dir_.c_str());
-    if (listing == nullptr) {
-      return {"<none>"};
-    }
-    for (const dirent* entry = readdir(listing); entry != nullptr;
-         entry = readdir(listing)) {
-      const std::string name = entry->d_name;
-      if (name != "." && name != "..") {
-        names.push_back(name);
-      }
-    }
-    closedir(listing);
-    std::sort(names.begin(), names.end());
-    return names;
-  }
-
-  std::string dir_;
+  ReplacementTest() : TempDirTest("kavro-replacement") {}
 };
 
 TEST_F(ReplacementTest, ReplacesOnlyOnCommit) {

@@ -1,12 +1,20 @@
-// Helpers that the test programs share: temporary directories, and the
-// command under test on their own command line.
+// Helpers that the test programs share: temporary directories and a
+// fixture that runs each test in one, files read and written whole, what a
+// process holds open, and the command under test on their own command line.
 #ifndef KAVRO_TESTS_TEST_SUPPORT_H_
 #define KAVRO_TESTS_TEST_SUPPORT_H_
 
+#include <dirent.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
 #include <cstdlib>  // and mkdtemp, realpath
 #include <cstring>
 #include <string>
 #include <vector>
+
+#include <gtest/gtest.h>
 
 // `text` as one word for the shell, whatever it holds: single quotes around
 // it, each single quote in it written as '\''.
@@ -34,6 +42,127 @@ inline bool remove_tree(const std::string& dir) {
       "chmod -R u+rwx " + shell_quote(dir) + " && rm -rf " + shell_quote(dir);
   return std::system(command.c_str()) == 0;
 }
+
+// The bytes of the file at `path`, or "<none>" when there is no such file.
+inline std::string bytes_of(const std::string& path) {
+  std::FILE* file = std::fopen(path.c_str(), "rb");
+  if (file == nullptr) {
+    return "<none>";
+  }
+  std::string bytes;
+  for (int c = std::fgetc(file); c != EOF; c = std::fgetc(file)) {
+    bytes.push_back(static_cast<char>(c));
+  }
+  std::fclose(file);
+  return bytes;
+}
+
+// Makes the file at `path` hold exactly `bytes`. Returns whether it does.
+inline bool write_bytes(const std::string& path, const std::string& bytes) {
+  std::FILE* file = std::fopen(path.c_str(), "wb");
+  if (file == nullptr) {
+    return false;
+  }
+  const bool written =
+      std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
+  return std::fclose(file) == 0 && written;
+}
+
+// The names in the directory `dir`, but "." and "..", sorted; {"<none>"}
+// when it cannot be listed.
+inline std::vector<std::string> names_in(const std::string& dir) {
+  DIR* listing = opendir(dir.c_str());
+  if (listing == nullptr) {
+    return {"<none>"};
+  }
+  std::vector<std::string> names;
+  for (const dirent* entry = readdir(listing); entry != nullptr;
+       entry = readdir(listing)) {
+    const std::string name = entry->d_name;
+    if (name != "." && name != "..") {
+      names.push_back(name);
+    }
+  }
+  closedir(listing);
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+// Whether process `pid` has the file `path` open, under any descriptor: it
+// may have inherited others from the test runner.
+inline bool holds_open(pid_t pid, const std::string& path) {
+  const std::string fds = "/proc/" + std::to_string(pid) + "/fd";
+  DIR* listing = opendir(fds.c_str());
+  if (listing == nullptr) {
+    return false;
+  }
+  bool found = false;
+  for (const dirent* entry = readdir(listing); entry != nullptr && !found;
+       entry = readdir(listing)) {
+    char target[4096];
+    const std::string link = fds + "/" + entry->d_name;
+    const ssize_t got = readlink(link.c_str(), target, sizeof target);
+    found =
+        got > 0 && path == std::string(target, static_cast<std::size_t>(got));
+  }
+  closedir(listing);
+  return found;
+}
+
+// `text` with each CR LF made LF, as a Windows build's console output reads
+// on every system.
+inline std::string without_cr_before_lf(std::string text) {
+  for (std::size_t at = text.find("\r\n"); at != std::string::npos;
+       at = text.find("\r\n", at)) {
+    text.erase(at, 1);
+  }
+  return text;
+}
+
+// A fixture whose every test runs in a new, empty directory of its own
+// under $TMPDIR, named from `prefix`, which is removed after the test
+// whatever it left there. A directory that cannot be made fails the test.
+class TempDirTest : public testing::Test {
+ protected:
+  explicit TempDirTest(const char* prefix) : prefix_(prefix) {}
+
+  void SetUp() override {
+    dir_ = make_temp_dir(prefix_);
+    ASSERT_NE(dir_, "");
+  }
+
+  void TearDown() override {
+    // Empty when a test was skipped before SetUp, or SetUp failed.
+    if (!dir_.empty()) {
+      EXPECT_TRUE(remove_tree(dir_));
+    }
+  }
+
+  // The path of `name` in the test's directory.
+  [[nodiscard]] std::string path(const std::string& name) const {
+    return dir_ + "/" + name;
+  }
+
+  void write_file(const std::string& name, const std::string& bytes) const {
+    ASSERT_TRUE(write_bytes(path(name), bytes)) << name;
+  }
+
+  // The file's bytes, or "<none>" when there is no such file.
+  [[nodiscard]] std::string contents(const std::string& name) const {
+    return bytes_of(path(name));
+  }
+
+  // The names in the test's directory, or in `folder` below it, sorted.
+  [[nodiscard]] std::vector<std::string> files(
+      const std::string& folder = "") const {
+    return names_in(folder.empty() ? dir_ : path(folder));
+  }
+
+  std::string dir_;
+
+ private:
+  const char* prefix_;
+};
 
 // The words that follow "--" once GoogleTest has taken its own flags. A word
 // with a slash in it is made absolute, since the tests run the command from
