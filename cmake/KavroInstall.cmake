@@ -13,6 +13,8 @@
 #   share/doc/kavro/copyright          the copyright file and the changelog
 #   share/doc/kavro/changelog.gz
 #   share/doc/kavro/examples/          the shipped cursors and pictures
+#   share/doc/kavro/README.md, docs/   README and the pages by topic, which
+#                                      the manual pages name
 # cmake/KavroDebian.cmake makes the compressed files and, at top level, the
 # Debian package of it all.
 include(GNUInstallDirs)
@@ -66,6 +68,14 @@ foreach(example arrow cross hourglass)
        "${PROJECT_SOURCE_DIR}/examples/${example}.txt")
 endforeach()
 install(FILES ${kavro_example_files} DESTINATION ${KAVRO_DOC_DIR}/examples)
+# README and the pages it links to, in the same places relative to each
+# other as in the source, so that their links hold.
+install(FILES "${PROJECT_SOURCE_DIR}/README.md" DESTINATION ${KAVRO_DOC_DIR})
+install(FILES "${PROJECT_SOURCE_DIR}/docs/builds.md"
+              "${PROJECT_SOURCE_DIR}/docs/cursor-file.md"
+              "${PROJECT_SOURCE_DIR}/docs/dos.md"
+              "${PROJECT_SOURCE_DIR}/docs/replacement.md"
+        DESTINATION ${KAVRO_DOC_DIR}/docs)
 
 # A stripped install (as cpack makes) drops the compilers' version notes too,
 # as Debian's own strip does.
