@@ -211,7 +211,7 @@ function(_kavro_check_arguments unparsed missing_values hot_spot)
   if(count EQUAL 2)
     set(good ON)
     foreach(coordinate IN LISTS hot_spot)
-      if(NOT coordinate MATCHES "^-?[0-9]?[0-9]$" OR coordinate LESS -16
+      if(NOT coordinate MATCHES "^-?0*[0-9]?[0-9]$" OR coordinate LESS -16
          OR coordinate GREATER 16)
         set(good OFF)
       endif()

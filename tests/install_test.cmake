@@ -563,13 +563,21 @@ elseif(CHECK STREQUAL "consumer_errors")
             "-DFOLDER=${WORK_DIR}/run" -P "${script}")
 
   # kavro-step.sh and the run script make the same header and C file, from
-  # a picture and from a cursor file, the hot spot read or given.
+  # a picture and from a cursor file, the hot spot read or given (leading
+  # zeros, which C reads as octal, dropped): each row's source, the hot
+  # spot given, and the header's.
   set(step "${STAGE}/share/kavro/kavro-step.sh")
   set(tools "${STAGE}/bin/kavro-cursor" "${STAGE}/bin/kavro-picture")
-  foreach(case "hourglass.txt|" "arrow.cur|" "cross.txt|-16;16")
+  foreach(case "hourglass.txt||7;7" "arrow.cur||0;0" "cross.txt|-16;16|-16;16"
+               "arrow.cur|010;-08|10;-8")
     string(REPLACE "|" ";" case "${case}")
     list(GET case 0 source)
-    list(SUBLIST case 1 2 hot_spot)
+    list(GET case -2 -1 expected)
+    list(LENGTH case count)
+    set(hot_spot "")
+    if(count EQUAL 5)
+      list(SUBLIST case 1 2 hot_spot)
+    endif()
     set(sh_spot "")
     set(cmake_spot "-DKAVRO_PICTURE=${STAGE}/bin/kavro-picture")
     if(hot_spot)
@@ -594,6 +602,13 @@ elseif(CHECK STREQUAL "consumer_errors")
           "${sh_text}\nand the run script\n${cmake_text}")
       endif()
     endforeach()
+    list(GET expected 0 x)
+    list(GET expected 1 y)
+    file(READ "${sh}/n.h" sh_text)
+    if(NOT sh_text MATCHES "#define n_hot_x \\(${x}\\)\n#define n_hot_y \\(${y}\\)\n")
+      message(FATAL_ERROR "from ${source}, the header's hot spot is not "
+        "(${x}, ${y}):\n${sh_text}")
+    endif()
   endforeach()
   # The step's own mistakes, each refused with what was wrong.
   set(arrow "${SOURCE_DIR}/examples/arrow.cur")
