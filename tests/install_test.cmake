@@ -568,8 +568,15 @@ elseif(CHECK STREQUAL "consumer_errors")
   # spot given, and the header's.
   set(step "${STAGE}/share/kavro/kavro-step.sh")
   set(tools "${STAGE}/bin/kavro-cursor" "${STAGE}/bin/kavro-picture")
+  # The shipped hot spots are alike on both axes; odd.txt's are not.
+  set(sources "${WORK_DIR}/step/sources")
+  file(COPY "${SOURCE_DIR}/examples/hourglass.txt" "${SOURCE_DIR}/examples/arrow.cur"
+       "${SOURCE_DIR}/examples/cross.txt" DESTINATION "${sources}")
+  file(STRINGS "${SOURCE_DIR}/examples/cross.txt" rows REGEX "^[.#O~]+$")
+  string(REPLACE ";" "\n" rows "${rows}")
+  file(WRITE "${sources}/odd.txt" "hot spot 5 -3\n${rows}\n")
   foreach(case "hourglass.txt||7;7" "arrow.cur||0;0" "cross.txt|-16;16|-16;16"
-               "arrow.cur|010;-08|10;-8")
+               "arrow.cur|010;-08|10;-8" "odd.txt||5;-3")
     string(REPLACE "|" ";" case "${case}")
     list(GET case 0 source)
     list(GET case -2 -1 expected)
@@ -589,10 +596,10 @@ elseif(CHECK STREQUAL "consumer_errors")
     set(sh "${WORK_DIR}/step/sh")
     set(cm "${WORK_DIR}/step/cmake")
     run(sh "${step}" -c "${sh}/n.c" ${sh_spot} "${kavro}" ${tools}
-        "${SOURCE_DIR}/examples/${source}" "${sh}/kavro-n" "${sh}/n.h" n)
+        "${sources}/${source}" "${sh}/kavro-n" "${sh}/n.h" n)
     run("${CMAKE_COMMAND}" "-DKAVRO=${kavro}"
         "-DKAVRO_CURSOR=${STAGE}/bin/kavro-cursor" ${cmake_spot}
-        "-DCURSOR=${SOURCE_DIR}/examples/${source}" "-DFOLDER=${cm}/kavro-n"
+        "-DCURSOR=${sources}/${source}" "-DFOLDER=${cm}/kavro-n"
         "-DHEADER=${cm}/n.h" -DNAME=n "-DC_FILE=${cm}/n.c" -P "${script}")
     foreach(file n.h n.c)
       file(READ "${sh}/${file}" sh_text)
