@@ -437,15 +437,22 @@ elseif(CHECK STREQUAL "consumer_cursors")
   endif()
   check_cursor_project("${build}" "${cursor}" "${hand}")
 
-  execute_process(COMMAND "${CMAKE_COMMAND}" -E sleep 1)
-  file(TOUCH "${WORK_DIR}/prefix/bin/kavro")
-  run("${CMAKE_COMMAND}" --build "${build}")
-  string(REGEX MATCHALL "Converting [^\n]* into" converted "${output}")
-  list(LENGTH converted count)
-  if(NOT count EQUAL 6)
-    message(FATAL_ERROR "with kavro rebuilt, not all six cursors were "
-      "converted again:\n${output}")
-  endif()
+  # A rebuilt program converts again each cursor that it takes part in: of
+  # the six, hand alone is a picture, and odd's hot spot is given.
+  foreach(case "kavro|6" "kavro-cursor|1" "kavro-picture|5")
+    string(REPLACE "|" ";" case "${case}")
+    list(GET case 0 program)
+    list(GET case 1 expected)
+    execute_process(COMMAND "${CMAKE_COMMAND}" -E sleep 1)
+    file(TOUCH "${WORK_DIR}/prefix/bin/${program}")
+    run("${CMAKE_COMMAND}" --build "${build}")
+    string(REGEX MATCHALL "Converting [^\n]* into" converted "${output}")
+    list(LENGTH converted count)
+    if(NOT count EQUAL expected)
+      message(FATAL_ERROR "with ${program} rebuilt, ${count} cursors, not "
+        "${expected}, were converted again:\n${output}")
+    endif()
+  endforeach()
 
   # Each fails the build with the message of the program that found it.
   execute_process(COMMAND "${CMAKE_COMMAND}" -E sleep 1)
