@@ -41,7 +41,8 @@
 #   meson_cursors        a Meson build in a subdirectory, hold a cursor's and
 #                        a picture's arrays and hot spots; a new hot spot
 #                        remakes what includes the header, new pixels do not;
-#                        a bad picture and a text file stop the build
+#                        a bad picture and a text file stop the build; in
+#                        make, a hot spot given takes the file's place
 # A check whose tool is not installed prints "kavro-test-skip:" and a reason.
 cmake_minimum_required(VERSION 3.16)
 include("${CMAKE_CURRENT_LIST_DIR}/readme_pictures.cmake")
@@ -318,6 +319,16 @@ elseif(CHECK STREQUAL "make_cursors")
   check_two_cursors(BUILD ${make} PROGRAM "${build}/two_cursors"
                     MAIN "-c -o two_cursors.o" IDLE ${make}
                     IDLE_OUTPUT "'two_cursors' is up to date")
+  # The hot spot given: the text file that check_two_cursors left in
+  # arrow.cur's place builds, under that hot spot.
+  file(STRINGS "${SOURCE_DIR}/examples/cross.txt" rows REGEX "^[.#O~]+$")
+  string(REPLACE ";" "\n" rows "${rows}")
+  file(WRITE "${WORK_DIR}/hand.txt" "hot spot 1 1\n${rows}\n")
+  run(${make} "ARROW_HOT_SPOT=-5 3")
+  run("${build}/two_cursors")
+  if(NOT output MATCHES "^arrow -5 3\n")
+    message(FATAL_ERROR "with ARROW_HOT_SPOT=-5 3, two_cursors holds\n${output}")
+  endif()
 
 elseif(CHECK STREQUAL "meson_cursors")
   find_program(meson meson)
