@@ -23,7 +23,8 @@
 #                        ';', a line break or a backslash, bad HOT_SPOTs
 #                        among them); the run script takes relative paths and
 #                        refuses what it cannot convert; kavro-step.sh and
-#                        the run script write the same header and C file
+#                        the run script write the same header and C file,
+#                        and leave them as they were when nothing changed
 #   consumer_32bit       the consumer built with -m32 and -Werror holds the
 #                        same bytes, converted by the kavro of KAVRO_EXECUTABLE
 #                        through cmake -P, and again when that kavro changes
@@ -586,6 +587,16 @@ elseif(CHECK STREQUAL "consumer_errors")
   # spot given, and the header's.
   set(step "${STAGE}/share/kavro/kavro-step.sh")
   set(tools "${STAGE}/bin/kavro-cursor" "${STAGE}/bin/kavro-picture")
+  set(sh "${WORK_DIR}/step/sh")
+  set(cm "${WORK_DIR}/step/cmake")
+  macro(convert_both)
+    run(sh "${step}" -c "${sh}/n.c" ${sh_spot} "${kavro}" ${tools}
+        "${sources}/${source}" "${sh}/kavro-n" "${sh}/n.h" n)
+    run("${CMAKE_COMMAND}" "-DKAVRO=${kavro}"
+        "-DKAVRO_CURSOR=${STAGE}/bin/kavro-cursor" ${cmake_spot}
+        "-DCURSOR=${sources}/${source}" "-DFOLDER=${cm}/kavro-n"
+        "-DHEADER=${cm}/n.h" -DNAME=n "-DC_FILE=${cm}/n.c" -P "${script}")
+  endmacro()
   # The shipped hot spots are alike on both axes; odd.txt's are not.
   set(sources "${WORK_DIR}/step/sources")
   file(COPY "${SOURCE_DIR}/examples/hourglass.txt" "${SOURCE_DIR}/examples/arrow.cur"
@@ -611,14 +622,7 @@ elseif(CHECK STREQUAL "consumer_errors")
       set(sh_spot --hot-spot ${x} ${y})
       set(cmake_spot "-DHOT_X=${x}" "-DHOT_Y=${y}")
     endif()
-    set(sh "${WORK_DIR}/step/sh")
-    set(cm "${WORK_DIR}/step/cmake")
-    run(sh "${step}" -c "${sh}/n.c" ${sh_spot} "${kavro}" ${tools}
-        "${sources}/${source}" "${sh}/kavro-n" "${sh}/n.h" n)
-    run("${CMAKE_COMMAND}" "-DKAVRO=${kavro}"
-        "-DKAVRO_CURSOR=${STAGE}/bin/kavro-cursor" ${cmake_spot}
-        "-DCURSOR=${sources}/${source}" "-DFOLDER=${cm}/kavro-n"
-        "-DHEADER=${cm}/n.h" -DNAME=n "-DC_FILE=${cm}/n.c" -P "${script}")
+    convert_both()
     foreach(file n.h n.c)
       file(READ "${sh}/${file}" sh_text)
       file(READ "${cm}/${file}" cmake_text)
@@ -635,6 +639,24 @@ elseif(CHECK STREQUAL "consumer_errors")
         "(${x}, ${y}):\n${sh_text}")
     endif()
   endforeach()
+  # The same conversion again leaves both files as they were, for the build
+  # to compile nothing again.
+  function(times_of result)
+    set(times "")
+    foreach(file "${sh}/n.h" "${sh}/n.c" "${cm}/n.h" "${cm}/n.c")
+      file(TIMESTAMP "${file}" time "%s")
+      list(APPEND times "${file} ${time}")
+    endforeach()
+    set(${result} "${times}" PARENT_SCOPE)
+  endfunction()
+  times_of(before)
+  execute_process(COMMAND "${CMAKE_COMMAND}" -E sleep 1)
+  convert_both()
+  times_of(after)
+  if(NOT after STREQUAL before)
+    message(FATAL_ERROR "the same conversion wrote its files again: before\n"
+      "${before}\nafter\n${after}")
+  endif()
   # The step's own mistakes, each refused with what was wrong.
   set(arrow "${SOURCE_DIR}/examples/arrow.cur")
   foreach(case "--hot-spot;17;0|the hot spot '17 0' is not two whole numbers"
