@@ -321,11 +321,13 @@ elseif(CHECK STREQUAL "make_cursors")
                     MAIN "-c -o two_cursors.o" IDLE ${make}
                     IDLE_OUTPUT "'two_cursors' is up to date")
   # The hot spot given: the text file that check_two_cursors left in
-  # arrow.cur's place builds, under that hot spot.
+  # arrow.cur's place builds, under that hot spot, from a folder whose name
+  # holds a quote.
   file(STRINGS "${SOURCE_DIR}/examples/cross.txt" rows REGEX "^[.#O~]+$")
   string(REPLACE ";" "\n" rows "${rows}")
   file(WRITE "${WORK_DIR}/hand.txt" "hot spot 1 1\n${rows}\n")
-  run(${make} "ARROW_HOT_SPOT=-5 3")
+  file(COPY "${WORK_DIR}/arrow.cur" DESTINATION "${WORK_DIR}/it's")
+  run(${make} "ARROW=${WORK_DIR}/it's/arrow.cur" "ARROW_HOT_SPOT=-5 3")
   run("${build}/two_cursors")
   if(NOT output MATCHES "^arrow -5 3\n")
     message(FATAL_ERROR "with ARROW_HOT_SPOT=-5 3, two_cursors holds\n${output}")
