@@ -17,7 +17,8 @@
 # "QELCursor.h"), a header made in the build that declares the array for C
 # and C++ and defines <identifier>_hot_x and <identifier>_hot_y, the hot spot
 # read from the file. It is written only when its text changes, so a new hot
-# spot remakes what includes it, and only that. HOT_SPOT gives the hot spot
+# spot remakes what includes it, and with Ninja only that (CMake's Makefile
+# rules touch each output of a command that ran). HOT_SPOT gives the hot spot
 # of a file whose header holds something else, which is then not checked.
 #
 # kavro_add_cursor must be called in the directory that defines <target>,
