@@ -42,8 +42,8 @@
 #   meson_cursors        a Meson build in a subdirectory, hold a cursor's and
 #                        a picture's arrays and hot spots; a new hot spot
 #                        remakes what includes the header, new pixels do not;
-#                        a bad picture and a text file stop the build; in
-#                        make, a hot spot given takes the file's place
+#                        a bad picture and a text file stop the build; a
+#                        hot spot given takes the file's place
 # A check whose tool is not installed prints "kavro-test-skip:" and a reason.
 cmake_minimum_required(VERSION 3.16)
 include("${CMAKE_CURRENT_LIST_DIR}/readme_pictures.cmake")
@@ -351,6 +351,17 @@ elseif(CHECK STREQUAL "meson_cursors")
   check_two_cursors(BUILD "${NINJA}" -C "${build}"
                     PROGRAM "${build}/game/two_cursors" MAIN "two_cursors.c.o"
                     IDLE "${NINJA}" -C "${build}" IDLE_OUTPUT "no work to do")
+  # The hot spot given: the text file that check_two_cursors left in
+  # arrow.cur's place builds, under that hot spot.
+  file(STRINGS "${SOURCE_DIR}/examples/cross.txt" rows REGEX "^[.#O~]+$")
+  string(REPLACE ";" "\n" rows "${rows}")
+  file(WRITE "${WORK_DIR}/hand.txt" "hot spot 1 1\n${rows}\n")
+  run(${env} "${meson}" configure "${build}" "-Darrow_hot_spot=-5,3")
+  run(${env} "${NINJA}" -C "${build}")
+  run("${build}/game/two_cursors")
+  if(NOT output MATCHES "^arrow -5 3\n")
+    message(FATAL_ERROR "with arrow_hot_spot=-5,3, two_cursors holds\n${output}")
+  endif()
 
 elseif(CHECK STREQUAL "consumer_preview")
   # What preview is to draw is kept beside it for its users; it must be
