@@ -17,7 +17,8 @@
 # "QELCursor.h"), a header made in the build that declares the array for C
 # and C++ and defines <identifier>_hot_x and <identifier>_hot_y, the hot spot
 # read from the file. It is written only when its text changes, so a new hot
-# spot remakes what includes it, and only that. HOT_SPOT gives the hot spot
+# spot remakes what includes it, and with Ninja only that (CMake's Makefile
+# rules touch each output of a command that ran). HOT_SPOT gives the hot spot
 # of a file whose header holds something else, which is then not checked.
 #
 # kavro_add_cursor must be called in the directory that defines <target>,
@@ -129,6 +130,29 @@ function(kavro_add_cursor)
   if(stamped)
     set(stamp "${folder}.made")
   endif()
+  _kavro_cursor_programs()
+  # The command runs in this binary dir, so the paths in it are relative to
+  # it: a shorter build file, read in full by every build.
+  set(here "kavro/${target}/${name}")
+  if(cmake_step)
+    _kavro_cmake_step(command "${cursor}" "${arg_HOT_SPOT}")
+  else()
+    _kavro_sh_step(command "${cursor}" "${arg_HOT_SPOT}")
+  endif()
+  add_custom_command(
+    OUTPUT ${stamp} "${folder}.c" "${folder}.h"
+    COMMAND ${command}
+    DEPENDS ${depends}
+    COMMENT "Converting ${cursor_file} into ${name} for ${target}"
+    VERBATIM)
+  target_sources("${target}" PRIVATE "${folder}.c")
+endfunction()
+
+# Sets the caller's depends to what the conversion of its cursor depends on,
+# and its kavro_cursor and kavro_picture to "-" where the step needs not run
+# them: kavro-cursor runs for a picture alone, kavro-picture unless HOT_SPOT
+# gives the hot spot. Stops if one that must run was not found.
+macro(_kavro_cursor_programs)
   set(depends "${cursor}" ${kavro_depends} "${script}")
   get_filename_component(extension "${cursor}" LAST_EXT)
   if(NOT extension STREQUAL ".txt")
@@ -145,30 +169,22 @@ function(kavro_add_cursor)
   else()
     list(APPEND depends ${picture_depends})
   endif()
-  # The command runs in this binary dir, so the paths in it are relative to
-  # it: a shorter build file, read in full by every build.
-  set(here "kavro/${target}/${name}")
-  if(cmake_step)
-    _kavro_cmake_step(command "${cursor}" "${arg_HOT_SPOT}")
-  else()
-    set(command sh "${script}" -c "${here}.c")
-    if(stamped)
-      list(APPEND command -t "${stamp}")
-    endif()
-    if(DEFINED arg_HOT_SPOT)
-      list(APPEND command --hot-spot ${arg_HOT_SPOT})
-    endif()
-    list(APPEND command "${kavro}" "${kavro_cursor}" "${kavro_picture}"
-         "${cursor}" "${here}" "${here}.h" "${name}")
+endmacro()
+
+# Sets <command> in the caller to the conversion by kavro-step.sh, from the
+# caller's variables. A macro, as a function's scope would cost more than
+# these few lines in a configure step of many cursors.
+macro(_kavro_sh_step command cursor hot_spot)
+  set(${command} sh "${script}" -c "${here}.c")
+  if(stamped)
+    list(APPEND ${command} -t "${stamp}")
   endif()
-  add_custom_command(
-    OUTPUT ${stamp} "${folder}.c" "${folder}.h"
-    COMMAND ${command}
-    DEPENDS ${depends}
-    COMMENT "Converting ${cursor_file} into ${name} for ${target}"
-    VERBATIM)
-  target_sources("${target}" PRIVATE "${folder}.c")
-endfunction()
+  if(NOT "${hot_spot}" STREQUAL "")
+    list(APPEND ${command} --hot-spot ${hot_spot})
+  endif()
+  list(APPEND ${command} "${kavro}" "${kavro_cursor}" "${kavro_picture}"
+       "${cursor}" "${here}" "${here}.h" "${name}")
+endmacro()
 
 # Sets <command> in the caller to the conversion by cmake -P KavroRun.cmake,
 # from the caller's variables.
@@ -211,7 +227,7 @@ function(_kavro_check_arguments unparsed missing_values hot_spot)
   if(count EQUAL 2)
     set(good ON)
     foreach(coordinate IN LISTS hot_spot)
-      if(NOT coordinate MATCHES "^-?[0-9]?[0-9]$" OR coordinate LESS -16
+      if(NOT coordinate MATCHES "^-?0*[0-9]?[0-9]$" OR coordinate LESS -16
          OR coordinate GREATER 16)
         set(good OFF)
       endif()

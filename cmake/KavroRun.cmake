@@ -63,13 +63,15 @@ endif()
 set(hot_spot "")
 if(NOT "${HOT_X}${HOT_Y}" STREQUAL "")
   foreach(coordinate "${HOT_X}" "${HOT_Y}")
-    if(NOT coordinate MATCHES "^-?[0-9]?[0-9]$" OR coordinate LESS -16
+    if(NOT coordinate MATCHES "^-?0*[0-9]?[0-9]$" OR coordinate LESS -16
        OR coordinate GREATER 16)
       message(FATAL_ERROR "KavroRun.cmake: the hot spot '${HOT_X} ${HOT_Y}' "
         "is not two whole numbers from -16 to 16")
     endif()
+    # Without leading zeros: in the header, C would read 010 as 8.
+    math(EXPR coordinate "${coordinate}")
+    list(APPEND hot_spot "${coordinate}")
   endforeach()
-  set(hot_spot "${HOT_X}" "${HOT_Y}")
 elseif(NOT "${KAVRO_PICTURE}" STREQUAL "")
   kavro_run_tool("${KAVRO_PICTURE}" -- "${cursor}")
   if(NOT output MATCHES "^hot spot (-?[0-9]+) (-?[0-9]+)\r?\n")

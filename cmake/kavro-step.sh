@@ -34,16 +34,23 @@ absolute() {
   *) path=$PWD/$1 ;;
   esac
 }
-# Sets hot to "X Y" when both are whole numbers in -16..16.
+# Sets hot to "X Y" when both are whole numbers in -16..16, written without
+# leading zeros: in the header, C would read 010 as 8 and refuse 08.
 hot_spot() {
+  hot=
   for coordinate in "$1" "$2"; do
-    case ${coordinate#-} in
+    digits=${coordinate#-}
+    case $digits in
     '' | *[!0-9]*) return 1 ;;
     esac
-    [ "${#coordinate}" -le 3 ] && [ "$coordinate" -ge -16 ] &&
-      [ "$coordinate" -le 16 ] || return 1
+    while [ "${#digits}" -gt 1 ] && [ "${digits#0}" != "$digits" ]; do
+      digits=${digits#0}
+    done
+    [ "${#digits}" -le 2 ] || return 1
+    coordinate=$((${coordinate%%[0-9]*}$digits))
+    [ "$coordinate" -ge -16 ] && [ "$coordinate" -le 16 ] || return 1
+    hot=$hot${hot:+ }$coordinate
   done
-  hot="$1 $2"
 }
 
 c_file=

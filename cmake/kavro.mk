@@ -32,10 +32,14 @@ KAVRO_STEP ?= $(kavro_mk_dir)/kavro-step.sh
 # A program given by path is a file to watch; one found on PATH is not.
 kavro_file = $(if $(findstring /,$1),$1)
 
+# $1 as one word of the shell, a ' in it too.
+kavro_quote = '$(subst ','\'',$1)'
+
 # The conversion of cursor $1 from $2, with the hot spot $3 if given.
-kavro_step = sh '$(KAVRO_STEP)' -c '$1.c' \
-  $(if $3,--hot-spot $3) '$(KAVRO)' '$(KAVRO_CURSOR)' '$(KAVRO_PICTURE)' \
-  '$2' 'kavro-$1' '$1.h' '$1'
+kavro_step = sh $(call kavro_quote,$(KAVRO_STEP)) -c '$1.c' \
+  $(if $3,--hot-spot $3) $(call kavro_quote,$(KAVRO)) \
+  $(call kavro_quote,$(KAVRO_CURSOR)) $(call kavro_quote,$(KAVRO_PICTURE)) \
+  $(call kavro_quote,$2) 'kavro-$1' '$1.h' '$1'
 
 # The step writes NAME.c and NAME.h only when their text changes, so its own
 # target is a file it always touches; make looks at the two again after

@@ -23,7 +23,8 @@
 #                        ';', a line break or a backslash, bad HOT_SPOTs
 #                        among them); the run script takes relative paths and
 #                        refuses what it cannot convert; kavro-step.sh and
-#                        the run script write the same header and C file
+#                        the run script write the same header and C file,
+#                        and leave them as they were when nothing changed
 #   consumer_32bit       the consumer built with -m32 and -Werror holds the
 #                        same bytes, converted by the kavro of KAVRO_EXECUTABLE
 #                        through cmake -P, and again when that kavro changes
@@ -41,7 +42,8 @@
 #   meson_cursors        a Meson build in a subdirectory, hold a cursor's and
 #                        a picture's arrays and hot spots; a new hot spot
 #                        remakes what includes the header, new pixels do not;
-#                        a bad picture and a text file stop the build
+#                        a bad picture and a text file stop the build; a
+#                        hot spot given takes the file's place
 # A check whose tool is not installed prints "kavro-test-skip:" and a reason.
 cmake_minimum_required(VERSION 3.16)
 include("${CMAKE_CURRENT_LIST_DIR}/readme_pictures.cmake")
@@ -318,6 +320,18 @@ elseif(CHECK STREQUAL "make_cursors")
   check_two_cursors(BUILD ${make} PROGRAM "${build}/two_cursors"
                     MAIN "-c -o two_cursors.o" IDLE ${make}
                     IDLE_OUTPUT "'two_cursors' is up to date")
+  # The hot spot given: the text file that check_two_cursors left in
+  # arrow.cur's place builds, under that hot spot, from a folder whose name
+  # holds a quote.
+  file(STRINGS "${SOURCE_DIR}/examples/cross.txt" rows REGEX "^[.#O~]+$")
+  string(REPLACE ";" "\n" rows "${rows}")
+  file(WRITE "${WORK_DIR}/hand.txt" "hot spot 1 1\n${rows}\n")
+  file(COPY "${WORK_DIR}/arrow.cur" DESTINATION "${WORK_DIR}/it's")
+  run(${make} "ARROW=${WORK_DIR}/it's/arrow.cur" "ARROW_HOT_SPOT=-5 3")
+  run("${build}/two_cursors")
+  if(NOT output MATCHES "^arrow -5 3\n")
+    message(FATAL_ERROR "with ARROW_HOT_SPOT=-5 3, two_cursors holds\n${output}")
+  endif()
 
 elseif(CHECK STREQUAL "meson_cursors")
   find_program(meson meson)
@@ -337,6 +351,17 @@ elseif(CHECK STREQUAL "meson_cursors")
   check_two_cursors(BUILD "${NINJA}" -C "${build}"
                     PROGRAM "${build}/game/two_cursors" MAIN "two_cursors.c.o"
                     IDLE "${NINJA}" -C "${build}" IDLE_OUTPUT "no work to do")
+  # The hot spot given: the text file that check_two_cursors left in
+  # arrow.cur's place builds, under that hot spot.
+  file(STRINGS "${SOURCE_DIR}/examples/cross.txt" rows REGEX "^[.#O~]+$")
+  string(REPLACE ";" "\n" rows "${rows}")
+  file(WRITE "${WORK_DIR}/hand.txt" "hot spot 1 1\n${rows}\n")
+  run(${env} "${meson}" configure "${build}" "-Darrow_hot_spot=-5,3")
+  run(${env} "${NINJA}" -C "${build}")
+  run("${build}/game/two_cursors")
+  if(NOT output MATCHES "^arrow -5 3\n")
+    message(FATAL_ERROR "with arrow_hot_spot=-5,3, two_cursors holds\n${output}")
+  endif()
 
 elseif(CHECK STREQUAL "consumer_preview")
   # What preview is to draw is kept beside it for its users; it must be
@@ -437,15 +462,22 @@ elseif(CHECK STREQUAL "consumer_cursors")
   endif()
   check_cursor_project("${build}" "${cursor}" "${hand}")
 
-  execute_process(COMMAND "${CMAKE_COMMAND}" -E sleep 1)
-  file(TOUCH "${WORK_DIR}/prefix/bin/kavro")
-  run("${CMAKE_COMMAND}" --build "${build}")
-  string(REGEX MATCHALL "Converting [^\n]* into" converted "${output}")
-  list(LENGTH converted count)
-  if(NOT count EQUAL 6)
-    message(FATAL_ERROR "with kavro rebuilt, not all six cursors were "
-      "converted again:\n${output}")
-  endif()
+  # A rebuilt program converts again each cursor that it takes part in: of
+  # the six, hand alone is a picture, and odd's hot spot is given.
+  foreach(case "kavro|6" "kavro-cursor|1" "kavro-picture|5")
+    string(REPLACE "|" ";" case "${case}")
+    list(GET case 0 program)
+    list(GET case 1 expected)
+    execute_process(COMMAND "${CMAKE_COMMAND}" -E sleep 1)
+    file(TOUCH "${WORK_DIR}/prefix/bin/${program}")
+    run("${CMAKE_COMMAND}" --build "${build}")
+    string(REGEX MATCHALL "Converting [^\n]* into" converted "${output}")
+    list(LENGTH converted count)
+    if(NOT count EQUAL expected)
+      message(FATAL_ERROR "with ${program} rebuilt, ${count} cursors, not "
+        "${expected}, were converted again:\n${output}")
+    endif()
+  endforeach()
 
   # Each fails the build with the message of the program that found it.
   execute_process(COMMAND "${CMAKE_COMMAND}" -E sleep 1)
@@ -563,13 +595,38 @@ elseif(CHECK STREQUAL "consumer_errors")
             "-DFOLDER=${WORK_DIR}/run" -P "${script}")
 
   # kavro-step.sh and the run script make the same header and C file, from
-  # a picture and from a cursor file, the hot spot read or given.
+  # a picture and from a cursor file, the hot spot read or given (leading
+  # zeros, which C reads as octal, dropped): each row's source, the hot
+  # spot given, and the header's.
   set(step "${STAGE}/share/kavro/kavro-step.sh")
   set(tools "${STAGE}/bin/kavro-cursor" "${STAGE}/bin/kavro-picture")
-  foreach(case "hourglass.txt|" "arrow.cur|" "cross.txt|-16;16")
+  set(sh "${WORK_DIR}/step/sh")
+  set(cm "${WORK_DIR}/step/cmake")
+  macro(convert_both)
+    run(sh "${step}" -c "${sh}/n.c" ${sh_spot} "${kavro}" ${tools}
+        "${sources}/${source}" "${sh}/kavro-n" "${sh}/n.h" n)
+    run("${CMAKE_COMMAND}" "-DKAVRO=${kavro}"
+        "-DKAVRO_CURSOR=${STAGE}/bin/kavro-cursor" ${cmake_spot}
+        "-DCURSOR=${sources}/${source}" "-DFOLDER=${cm}/kavro-n"
+        "-DHEADER=${cm}/n.h" -DNAME=n "-DC_FILE=${cm}/n.c" -P "${script}")
+  endmacro()
+  # The shipped hot spots are alike on both axes; odd.txt's are not.
+  set(sources "${WORK_DIR}/step/sources")
+  file(COPY "${SOURCE_DIR}/examples/hourglass.txt" "${SOURCE_DIR}/examples/arrow.cur"
+       "${SOURCE_DIR}/examples/cross.txt" DESTINATION "${sources}")
+  file(STRINGS "${SOURCE_DIR}/examples/cross.txt" rows REGEX "^[.#O~]+$")
+  string(REPLACE ";" "\n" rows "${rows}")
+  file(WRITE "${sources}/odd.txt" "hot spot 5 -3\n${rows}\n")
+  foreach(case "hourglass.txt||7;7" "arrow.cur||0;0" "cross.txt|-16;16|-16;16"
+               "arrow.cur|010;-08|10;-8" "odd.txt||5;-3")
     string(REPLACE "|" ";" case "${case}")
     list(GET case 0 source)
-    list(SUBLIST case 1 2 hot_spot)
+    list(GET case -2 -1 expected)
+    list(LENGTH case count)
+    set(hot_spot "")
+    if(count EQUAL 5)
+      list(SUBLIST case 1 2 hot_spot)
+    endif()
     set(sh_spot "")
     set(cmake_spot "-DKAVRO_PICTURE=${STAGE}/bin/kavro-picture")
     if(hot_spot)
@@ -578,14 +635,7 @@ elseif(CHECK STREQUAL "consumer_errors")
       set(sh_spot --hot-spot ${x} ${y})
       set(cmake_spot "-DHOT_X=${x}" "-DHOT_Y=${y}")
     endif()
-    set(sh "${WORK_DIR}/step/sh")
-    set(cm "${WORK_DIR}/step/cmake")
-    run(sh "${step}" -c "${sh}/n.c" ${sh_spot} "${kavro}" ${tools}
-        "${SOURCE_DIR}/examples/${source}" "${sh}/kavro-n" "${sh}/n.h" n)
-    run("${CMAKE_COMMAND}" "-DKAVRO=${kavro}"
-        "-DKAVRO_CURSOR=${STAGE}/bin/kavro-cursor" ${cmake_spot}
-        "-DCURSOR=${SOURCE_DIR}/examples/${source}" "-DFOLDER=${cm}/kavro-n"
-        "-DHEADER=${cm}/n.h" -DNAME=n "-DC_FILE=${cm}/n.c" -P "${script}")
+    convert_both()
     foreach(file n.h n.c)
       file(READ "${sh}/${file}" sh_text)
       file(READ "${cm}/${file}" cmake_text)
@@ -594,7 +644,32 @@ elseif(CHECK STREQUAL "consumer_errors")
           "${sh_text}\nand the run script\n${cmake_text}")
       endif()
     endforeach()
+    list(GET expected 0 x)
+    list(GET expected 1 y)
+    file(READ "${sh}/n.h" sh_text)
+    if(NOT sh_text MATCHES "#define n_hot_x \\(${x}\\)\n#define n_hot_y \\(${y}\\)\n")
+      message(FATAL_ERROR "from ${source}, the header's hot spot is not "
+        "(${x}, ${y}):\n${sh_text}")
+    endif()
   endforeach()
+  # The same conversion again leaves both files as they were, for the build
+  # to compile nothing again.
+  function(times_of result)
+    set(times "")
+    foreach(file "${sh}/n.h" "${sh}/n.c" "${cm}/n.h" "${cm}/n.c")
+      file(TIMESTAMP "${file}" time "%s")
+      list(APPEND times "${file} ${time}")
+    endforeach()
+    set(${result} "${times}" PARENT_SCOPE)
+  endfunction()
+  times_of(before)
+  execute_process(COMMAND "${CMAKE_COMMAND}" -E sleep 1)
+  convert_both()
+  times_of(after)
+  if(NOT after STREQUAL before)
+    message(FATAL_ERROR "the same conversion wrote its files again: before\n"
+      "${before}\nafter\n${after}")
+  endif()
   # The step's own mistakes, each refused with what was wrong.
   set(arrow "${SOURCE_DIR}/examples/arrow.cur")
   foreach(case "--hot-spot;17;0|the hot spot '17 0' is not two whole numbers"
