@@ -14,9 +14,8 @@
 # and NAME_hot_y; it is written only when its text changes, so that a build
 # remakes only what includes it. With -c, C-FILE (beside HEADER) is cursor.c
 # compiled as the array NAME, for builds that cannot give one file its own
-# -D. With -t,
-# STAMP is written at the end of every run, for builds that cannot tell
-# that an output they were promised is as it was. A program not
+# -D. With -t, STAMP is written at the end of every run, for builds that
+# cannot tell that an output they were promised is as it was. A program not
 # needed may be given as -. Every path is an argument, never script text;
 # relative ones are taken from the current folder. Status 0 only on success.
 set -u
