@@ -1,14 +1,14 @@
 // The cursor file and the C source kavro makes of it.
 //
 // A cursor file is a 6-byte header, then a screen mask and a cursor mask of
-// 32 bytes each; anything after byte 70 is ignored. The source text declares
+// 32 bytes each; bytes from offset 70 on are ignored. The source text declares
 // those 64 bytes, in file order, as one array of unsigned chars.
 #ifndef KAVRO_CURSOR_SOURCE_H_
 #define KAVRO_CURSOR_SOURCE_H_
 
 #include <cstdio>
 
-// Bytes before the masks; never read.
+// Bytes before the masks; their values are never used.
 constexpr long kCursorHeaderBytes = 6;
 // The two masks together: the values of the array.
 constexpr int kCursorMaskBytes = 64;
