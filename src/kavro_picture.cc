@@ -7,6 +7,8 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
+#include <utility>
 
 #include "command_line.h"
 #include "cursor_file.h"
@@ -44,19 +46,17 @@ bool read_cursor_file(const char* name, unsigned char* bytes,
   return true;
 }
 
-// Whether the header reads as a cursor file's once each word is taken high
-// byte first, as a copy made on a big-endian machine may have it.
+// Whether the bytes read as a cursor file once each header word is taken
+// high byte first, as a copy made on a big-endian machine may have it.
+// `bytes` holds a whole cursor file's 70.
 bool is_header_high_byte_first(const unsigned char* bytes) {
-  const auto word = [bytes](int index) {
-    const unsigned low_first = cursor_word(bytes, index);
-    const int value =
-        static_cast<int>(((low_first & 0xFFU) << 8U) | (low_first >> 8U));
-    return value >= 0x8000 ? value - 0x10000 : value;
-  };
-  const auto in_range = [](int value) {
-    return value >= -kHotSpotLimit && value <= kHotSpotLimit;
-  };
-  return in_range(word(0)) && in_range(word(1)) && word(2) == 0;
+  unsigned char swapped[kCursorBytes];
+  std::memcpy(swapped, bytes, sizeof swapped);
+  for (int at = 0; at < 6; at += 2) {  // the header's three words
+    std::swap(swapped[at], swapped[at + 1]);
+  }
+  Cursor cursor{};
+  return decode_cursor(swapped, sizeof swapped, &cursor) == CursorFault::kNone;
 }
 
 // Says why the bytes of `name` are no cursor file.
