@@ -28,6 +28,12 @@
 # KAVRO_PICTURE_EXECUTABLE, set to programs, run those instead of the
 # imported ones, as a cross build needs.
 
+# The C library's headers, which a <name>.h on a target's include path
+# would hide; global, as the scripts' paths below, for the same reason.
+set_property(GLOBAL PROPERTY KAVRO_LIBRARY_HEADERS assert complex ctype errno
+             fenv float inttypes iso646 limits locale math setjmp signal
+             stdalign stdarg stdatomic stdbool stddef stdint stdio stdlib
+             stdnoreturn string tgmath threads time uchar wchar wctype)
 # The scripts' paths are kept where every caller sees them, even when
 # find_package(kavro) was called inside a function. kavroConfig.cmake names
 # the installed kavro-step.sh; in kavro's own tree it lies beside this file.
@@ -135,9 +141,9 @@ function(kavro_add_cursor)
   # it: a shorter build file, read in full by every build.
   set(here "kavro/${target}/${name}")
   if(cmake_step)
-    _kavro_cmake_step(command "${cursor}" "${arg_HOT_SPOT}")
+    _kavro_cmake_step()
   else()
-    _kavro_sh_step(command "${cursor}" "${arg_HOT_SPOT}")
+    _kavro_sh_step()
   endif()
   add_custom_command(
     OUTPUT ${stamp} "${folder}.c" "${folder}.h"
@@ -171,35 +177,35 @@ macro(_kavro_cursor_programs)
   endif()
 endmacro()
 
-# Sets <command> in the caller to the conversion by kavro-step.sh, from the
+# Sets the caller's command to the conversion by kavro-step.sh, from the
 # caller's variables. A macro, as a function's scope would cost more than
 # these few lines in a configure step of many cursors.
-macro(_kavro_sh_step command cursor hot_spot)
-  set(${command} sh "${script}" -c "${here}.c")
+macro(_kavro_sh_step)
+  set(command sh "${script}" -c "${here}.c")
   if(stamped)
-    list(APPEND ${command} -t "${stamp}")
+    list(APPEND command -t "${stamp}")
   endif()
-  if(NOT "${hot_spot}" STREQUAL "")
-    list(APPEND ${command} --hot-spot ${hot_spot})
+  if(NOT "${arg_HOT_SPOT}" STREQUAL "")
+    list(APPEND command --hot-spot ${arg_HOT_SPOT})
   endif()
-  list(APPEND ${command} "${kavro}" "${kavro_cursor}" "${kavro_picture}"
+  list(APPEND command "${kavro}" "${kavro_cursor}" "${kavro_picture}"
        "${cursor}" "${here}" "${here}.h" "${name}")
 endmacro()
 
-# Sets <command> in the caller to the conversion by cmake -P KavroRun.cmake,
+# Sets the caller's command to the conversion by cmake -P KavroRun.cmake,
 # from the caller's variables.
-macro(_kavro_cmake_step command cursor hot_spot)
-  set(${command} "${CMAKE_COMMAND}" "-DKAVRO=${kavro}" "-DCURSOR=${cursor}"
+macro(_kavro_cmake_step)
+  set(command "${CMAKE_COMMAND}" "-DKAVRO=${kavro}" "-DCURSOR=${cursor}"
       "-DFOLDER=${here}" "-DHEADER=${here}.h" "-DC_FILE=${here}.c"
       "-DSTAMP=${stamp}" "-DNAME=${name}" "-DKAVRO_CURSOR=${kavro_cursor}")
-  if(NOT "${hot_spot}" STREQUAL "")
+  if(NOT "${arg_HOT_SPOT}" STREQUAL "")
     list(GET arg_HOT_SPOT 0 x)
     list(GET arg_HOT_SPOT 1 y)
-    list(APPEND ${command} "-DHOT_X=${x}" "-DHOT_Y=${y}")
+    list(APPEND command "-DHOT_X=${x}" "-DHOT_Y=${y}")
   else()
-    list(APPEND ${command} "-DKAVRO_PICTURE=${kavro_picture}")
+    list(APPEND command "-DKAVRO_PICTURE=${kavro_picture}")
   endif()
-  list(APPEND ${command} -P "${script}")
+  list(APPEND command -P "${script}")
 endmacro()
 
 # Stops unless the arguments after the cursor file were all understood:
@@ -305,10 +311,8 @@ endfunction()
 # the system's headers, whose <name>.h the target's include folder would
 # hide; where file names ignore case, each NAME is checked in full).
 function(_kavro_once)
-  set(names TUC assert complex ctype errno fenv float inttypes iso646 limits
-      locale math setjmp signal stdalign stdarg stdatomic stdbool stddef
-      stdint stdio stdlib stdnoreturn string tgmath threads time uchar wchar
-      wctype)
+  get_property(names GLOBAL PROPERTY KAVRO_LIBRARY_HEADERS)
+  list(APPEND names TUC)
   foreach(folder IN LISTS CMAKE_C_IMPLICIT_INCLUDE_DIRECTORIES
                           CMAKE_CXX_IMPLICIT_INCLUDE_DIRECTORIES)
     file(GLOB headers RELATIVE "${folder}" "${folder}/*.h")
@@ -364,10 +368,7 @@ function(_kavro_check_name target name)
   endif()
   # The header's folder is on the target's include path, where <name>.h
   # would hide the C library's header of that name from every source.
-  set(library_headers assert complex ctype errno fenv float inttypes iso646
-      limits locale math setjmp signal stdalign stdarg stdatomic stdbool
-      stddef stdint stdio stdlib stdnoreturn string tgmath threads time uchar
-      wchar wctype)
+  get_property(library_headers GLOBAL PROPERTY KAVRO_LIBRARY_HEADERS)
   if(name IN_LIST library_headers)
     message(FATAL_ERROR "kavro_add_cursor: NAME ${name} would make the header "
       "${name}.h, which hides the C library's <${name}.h> from the target's "
