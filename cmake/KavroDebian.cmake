@@ -32,14 +32,15 @@ function(kavro_gzip source)
     COMMENT "Compressing ${name}"
     VERBATIM)
 endfunction()
-set(kavro_manual_pages kavro.1 kavro-cursor.1 kavro-picture.1)
-set(kavro_compressed "${kavro_docs}/changelog.gz")
-foreach(page IN LISTS kavro_manual_pages)
+# The compressed manual pages, which KavroInstall.cmake installs.
+set(kavro_compressed_pages "")
+foreach(page kavro.1 kavro-cursor.1 kavro-picture.1)
   kavro_gzip("${PROJECT_SOURCE_DIR}/docs/${page}")
-  list(APPEND kavro_compressed "${kavro_docs}/${page}.gz")
+  list(APPEND kavro_compressed_pages "${kavro_docs}/${page}.gz")
 endforeach()
 kavro_gzip("${PROJECT_SOURCE_DIR}/packaging/changelog")
-add_custom_target(kavro_docs ALL DEPENDS ${kavro_compressed})
+add_custom_target(kavro_docs ALL
+  DEPENDS ${kavro_compressed_pages} "${kavro_docs}/changelog.gz")
 
 # LICENSE's holder, as the Copyright field, and its terms, without its title
 # and copyright line, as the text of a License paragraph: each line

@@ -31,8 +31,7 @@ else()
   set(KAVRO_DOC_DIR "${CMAKE_INSTALL_DATAROOTDIR}/doc/kavro")
 endif()
 
-install(TARGETS kavro EXPORT kavroTargets RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
-install(TARGETS kavro-cursor kavro-picture EXPORT kavroTargets
+install(TARGETS kavro kavro-cursor kavro-picture EXPORT kavroTargets
         RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 install(EXPORT kavroTargets NAMESPACE kavro:: DESTINATION ${KAVRO_CMAKE_DIR})
 # The conversion step that kavro_add_cursor, make (through kavro.mk) and
@@ -55,8 +54,6 @@ install(FILES "${PROJECT_BINARY_DIR}/kavroConfig.cmake"
               "${PROJECT_SOURCE_DIR}/cmake/KavroRun.cmake"
         DESTINATION ${KAVRO_CMAKE_DIR})
 
-list(TRANSFORM kavro_manual_pages REPLACE "(.+)" "${kavro_docs}/\\1.gz"
-     OUTPUT_VARIABLE kavro_compressed_pages)
 install(FILES ${kavro_compressed_pages} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 install(FILES "${kavro_docs}/copyright" "${kavro_docs}/changelog.gz"
         DESTINATION ${KAVRO_DOC_DIR})
