@@ -102,8 +102,12 @@ if(CHECK STREQUAL "make_stops")
     list(GET refusal 1 pattern)
     execute_process(COMMAND ${make} "CURSOR=${WORK_DIR}/${name}" TIMEOUT 60
                     RESULT_VARIABLE status OUTPUT_VARIABLE output ERROR_VARIABLE output)
+    # The Makefile echoes kavro's command line before it runs kavro; the
+    # paths themselves may hold the word kavro (a clone named so).
+    string(FIND "${output}" "${KAVRO} " kavro_ran)
     if(status EQUAL 0 OR NOT output MATCHES "${WORK_DIR}/${name} is no cursor file: ${pattern}"
-       OR output MATCHES "kavro" OR EXISTS "${WORK_DIR}/cursor.c")
+       OR NOT kavro_ran EQUAL -1 OR output MATCHES "kavro failed"
+       OR EXISTS "${WORK_DIR}/cursor.c")
       message(FATAL_ERROR "make took ${name} for a cursor file (${status}):\n${output}")
     endif()
   endforeach()
