@@ -30,7 +30,9 @@
 namespace {
 
 std::vector<std::string> g_command;
-// A Windows build prints CR LF at the console, and has no FIFOs or /dev/full.
+// A Windows build prints CR LF at the console. It runs under Wine on this
+// system, which gives it /dev/full and /proc, but Windows has no FIFOs,
+// signals, permission bits or owners, and kavro.exe follows no symbolic link.
 bool g_windows = false;
 
 const char kBanner[] =
@@ -119,6 +121,7 @@ class CliTest : public TempDirTest {
               const Options& options = {});
   void check_link(const LinkCase& c);
   bool make_link(const LinkCase& c);
+  std::string mode_of_new_cursor_c(mode_t mask);
 };
 
 // A copy of the program that nobody may run, wherever the build tree is.
@@ -126,8 +129,10 @@ std::string g_unprivileged_program;
 // What the unprivileged cases' suite setup could not do.
 std::string g_setup_failure;
 
+// Under Wine the program runs as the test's user: Wine keeps its prefix for
+// that one user.
 std::vector<std::string> unprivileged_command() {
-  if (geteuid() != 0) {
+  if (g_windows || geteuid() != 0) {
     return g_command;
   }
   return {"setpriv", "--reuid=nobody", "--regid=nogroup", "--clear-groups",
@@ -221,7 +226,8 @@ TEST_F(CliTest, PrintsTheBannerWithoutAnArgument) {
 
 TEST_F(CliTest, PrintsTheBannerWithoutEvenAProgramName) {
   if (g_windows) {
-    GTEST_SKIP() << "Windows always passes a program name";
+    GTEST_SKIP() << "wine gives kavro.exe its name as the first word: no "
+                    "empty command line can be passed through it";
   }
   Options options;
   options.no_program_name = true;
@@ -317,7 +323,7 @@ TEST_F(CliTest, ReportsACursorCItCannotCreate) {
 }
 
 TEST_F(CliTest, FailsWhenItsReportCannotBeWritten) {
-  if (g_windows || access("/dev/full", W_OK) != 0) {
+  if (access("/dev/full", W_OK) != 0) {
     GTEST_SKIP() << "needs /dev/full";
   }
   write_file("counting.cur", to_string(counting_cursor()));
@@ -361,7 +367,7 @@ class FifoTest : public CliTest {
  protected:
   void SetUp() override {
     if (g_windows) {
-      GTEST_SKIP() << "Windows has no FIFOs";
+      GTEST_SKIP() << "Windows has no FIFOs, nor signals such as SIGHUP";
     }
     CliTest::SetUp();
   }
@@ -497,10 +503,9 @@ TEST_F(FifoTest, WritesIntoAFifoNamedCursorC) {
   EXPECT_EQ(files(), (Names{"counting.cur", "cursor.c", "read.c"}));
 }
 
+// The test makes the second name with link(), which works here whatever
+// system the program under test is built for: kavro.exe sees it under Wine.
 TEST_F(CliTest, WritesAFileWithOtherNamesInPlace) {
-  if (g_windows) {
-    GTEST_SKIP() << "hard links are made with POSIX calls here";
-  }
   write_file("counting.cur", to_string(counting_cursor()));
   write_file("cursor.c", kEarlier);
   ASSERT_EQ(link(path("cursor.c").c_str(), path("other.c").c_str()), 0);
@@ -548,7 +553,8 @@ bool CliTest::make_link(const LinkCase& c) {
 
 TEST_F(CliTest, ReplacesTheFileALinkPointsTo) {
   if (g_windows) {
-    GTEST_SKIP() << "Windows replaces a link named cursor.c itself";
+    GTEST_SKIP() << "kavro.exe follows no symbolic link: Windows replaces a "
+                    "link named cursor.c itself";
   }
   const LinkCase cases[] = {
       {"relative", "sub/real.c", nullptr, true},
@@ -564,7 +570,7 @@ TEST_F(CliTest, ReplacesTheFileALinkPointsTo) {
 
 TEST_F(CliTest, KeepsThePermissionBits) {
   if (g_windows) {
-    GTEST_SKIP() << "file modes are POSIX";
+    GTEST_SKIP() << "Windows files have no permission bits to keep";
   }
   write_file("counting.cur", to_string(counting_cursor()));
   for (const mode_t mode : {0600U, 0640U, 0664U, 0755U, 0700U}) {
@@ -576,15 +582,29 @@ TEST_F(CliTest, KeepsThePermissionBits) {
   }
 }
 
+// Converts counting.cur under the umask `mask`, which the run inherits.
+// Returns the permission bits of the new cursor.c, which it removes.
+std::string CliTest::mode_of_new_cursor_c(mode_t mask) {
+  const mode_t before = umask(mask);
+  const Outcome outcome = run({"counting.cur"});
+  umask(before);
+  expect_run(outcome, 0, "Done!\n");
+  const unsigned mode = mode_of("cursor.c");
+  EXPECT_EQ(unlink(path("cursor.c").c_str()), 0);
+  return octal(mode);
+}
+
+// Under each umask, what any new file would get: a fixed mode passes under
+// one of them at most.
 TEST_F(CliTest, GivesANewCursorCTheModeOfAnyNewFile) {
   if (g_windows) {
-    GTEST_SKIP() << "file modes are POSIX";
+    GTEST_SKIP() << "Windows files have no permission bits, nor a umask";
   }
   write_file("counting.cur", to_string(counting_cursor()));
-  const mode_t mask = umask(0);
-  umask(mask);
-  expect_run(run({"counting.cur"}), 0, "Done!\n");
-  EXPECT_EQ(mode_of("cursor.c"), 0666U & ~mask);
+  for (const mode_t mask : {022U, 077U, 027U}) {
+    EXPECT_EQ(mode_of_new_cursor_c(mask), octal(0666U & ~mask))
+        << "umask " << octal(mask);
+  }
 }
 
 // The file number of `path`, links followed; 0 when there is none.
@@ -611,8 +631,11 @@ bool give_to_nobody(const std::string& path) {
 
 // A replaced file owned by root would lock its owner out of a 0600 file.
 TEST_F(CliTest, KeepsTheOwnerAndGroup) {
-  if (g_windows || geteuid() != 0) {
-    GTEST_SKIP() << "only root can give cursor.c to another user (POSIX)";
+  if (g_windows) {
+    GTEST_SKIP() << "Windows files have no POSIX owner and group to keep";
+  }
+  if (geteuid() != 0) {
+    GTEST_SKIP() << "only root can give cursor.c to another user";
   }
   write_file("counting.cur", to_string(counting_cursor()));
   write_file("cursor.c", kEarlier);
@@ -680,10 +703,8 @@ TEST_F(CliTest, EchoesControlCharactersAsQuestionMarks) {
 
 // Linux gives the size of the files under /proc as 0: they are read, and a
 // short one is still refused before an earlier cursor.c is emptied in place.
+// kavro.exe under Wine opens the same files.
 TEST_F(CliTest, ReadsAFileWhoseSizeTheSystemGivesAsZero) {
-  if (g_windows) {
-    GTEST_SKIP() << "the files under /proc are Linux's";
-  }
   const std::string version = bytes_of("/proc/version");
   write_file("cursor.c", kEarlier);
   ASSERT_EQ(link(path("cursor.c").c_str(), path("other.c").c_str()), 0);
@@ -942,10 +963,7 @@ class UnprivilegedTest : public CliTest {
   }
 
   void SetUp() override {
-    if (g_windows) {
-      GTEST_SKIP() << "file modes are POSIX";
-    }
-    if (geteuid() == 0 &&
+    if (!g_windows && geteuid() == 0 &&
         std::system("setpriv --version >/dev/null 2>&1") != 0) {
       GTEST_SKIP() << "running as root, and setpriv is missing";
     }
@@ -954,6 +972,13 @@ class UnprivilegedTest : public CliTest {
     ASSERT_EQ(chmod(dir_.c_str(), 0777), 0);
     write_file("counting.cur", to_string(counting_cursor()));
   }
+
+  // Whether a file's mode keeps the program out: not under Wine run as
+  // root, which opens what it likes. Windows knows only the read-only
+  // attribute, which Wine makes of a mode without write permission.
+  static bool modes_bind() { return !g_windows || geteuid() != 0; }
+  static constexpr const char* kWineAsRoot =
+      "Wine runs kavro.exe as root here, whom no file mode keeps out";
 
   Outcome run_unprivileged(const std::string& name) {
     Options options;
@@ -979,13 +1004,17 @@ class UnprivilegedTest : public CliTest {
 };
 
 TEST_F(UnprivilegedTest, ReportsAnInputItMayNotRead) {
+  if (!modes_bind()) {
+    GTEST_SKIP() << kWineAsRoot;
+  }
   ASSERT_EQ(chmod(path("counting.cur").c_str(), 0), 0);
   expect_run(run_unprivileged("counting.cur"), 0,
              "Error opening file : counting.cur\n");
   EXPECT_FALSE(exists("cursor.c"));
 }
 
-// Nobody's own file, so that only its mode keeps kavro from replacing it.
+// Nobody's own file, so that only its mode keeps kavro from replacing it;
+// on Windows, its read-only attribute.
 TEST_F(UnprivilegedTest, ReportsAReadOnlyCursorC) {
   write_file("cursor.c", kEarlier);
   ASSERT_EQ(chmod(path("cursor.c").c_str(), 0444), 0);
@@ -998,6 +1027,9 @@ TEST_F(UnprivilegedTest, ReportsAReadOnlyCursorC) {
 }
 
 TEST_F(UnprivilegedTest, ReportsADirectoryItMayNotWriteTo) {
+  if (!modes_bind()) {
+    GTEST_SKIP() << kWineAsRoot;
+  }
   ASSERT_EQ(chmod(dir_.c_str(), 0755), 0);
   expect_run(run_unprivileged("counting.cur"), 1,
              "Error creating file : cursor.c\n");
@@ -1006,6 +1038,9 @@ TEST_F(UnprivilegedTest, ReportsADirectoryItMayNotWriteTo) {
 
 // Where no new file can be made beside cursor.c, it is written in place.
 TEST_F(UnprivilegedTest, WritesInPlaceInAFolderItMayNotWriteTo) {
+  if (!modes_bind()) {
+    GTEST_SKIP() << kWineAsRoot;
+  }
   write_file("cursor.c", kEarlier);
   ASSERT_EQ(chmod(path("cursor.c").c_str(), 0666), 0);
   ASSERT_EQ(chmod(dir_.c_str(), 0555), 0);
@@ -1018,6 +1053,10 @@ TEST_F(UnprivilegedTest, WritesInPlaceInAFolderItMayNotWriteTo) {
 // folder (as /tmp) refuses the rename: it is written in place, as it always
 // was, and keeps its owner.
 TEST_F(UnprivilegedTest, WritesAnotherUsersFileInPlace) {
+  if (g_windows) {
+    GTEST_SKIP() << "Windows files have no POSIX owner, and Wine runs as "
+                    "the test's user only";
+  }
   if (geteuid() != 0) {
     GTEST_SKIP() << "needs root, to run kavro as another user";
   }
@@ -1065,6 +1104,10 @@ const std::string kLongName(250, 'n');
 class WhatRemainsTest : public UnprivilegedTest {
  protected:
   void SetUp() override {
+    if (g_windows) {
+      GTEST_SKIP() << "strace injects faults into Linux programs only, and "
+                      "Windows has no FIFOs";
+    }
     UnprivilegedTest::SetUp();
     if (IsSkipped() || HasFatalFailure()) {
       return;
@@ -1300,7 +1343,10 @@ class CrowdTest : public CliTest {
  protected:
   void SetUp() override {
     if (g_windows) {
-      GTEST_SKIP() << "the runs are started and watched with POSIX calls";
+      GTEST_SKIP() << "Windows replaces no file that another run has open, "
+                      "so good runs at once may fail there; kavro.exe locks "
+                      "no file it writes in place; and the runs wait on "
+                      "FIFOs, which Windows has not";
     }
     CliTest::SetUp();
     reports_ = make_temp_dir("kavro-reports");

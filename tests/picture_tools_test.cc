@@ -93,6 +93,7 @@ class PictureToolsTest : public TempDirTest {
   void expect_help_and_version(const std::string& program);
   void expect_unread(const std::string& name, const std::string& advice);
   void expect_kept_on_fault(const std::string& fault);
+  std::string mode_of_new_cursor_file(mode_t mask);
 };
 
 Outcome PictureToolsTest::run(const std::string& program,
@@ -273,6 +274,52 @@ TEST_F(PictureToolsTest, RefusesToWriteTheCursorFileOverItsPicture) {
   EXPECT_EQ(files(), (Names{"hand.txt", "same.txt"}));
 }
 
+// Makes hand.cur of hand.txt under the umask `mask`, which the run
+// inherits. Returns the permission bits of hand.cur, which it removes.
+std::string PictureToolsTest::mode_of_new_cursor_file(mode_t mask) {
+  const mode_t before = umask(mask);
+  const Outcome made = run_cursor({"hand.txt", "hand.cur"});
+  umask(before);
+  EXPECT_EQ(made.status, 0) << made.err;
+  struct stat status {};
+  const bool made_file = stat(path("hand.cur").c_str(), &status) == 0;
+  EXPECT_EQ(std::remove(path("hand.cur").c_str()), 0);
+  return made_file ? octal(status.st_mode & 07777U) : "<none>";
+}
+
+// Under each umask, what any new file would get: a fixed mode passes under
+// one of them at most.
+TEST_F(PictureToolsTest, GivesANewCursorFileTheModeOfAnyNewFile) {
+  if (g_windows) {
+    GTEST_SKIP() << "Windows files have no permission bits, nor a umask";
+  }
+  write_file("hand.txt", kPicture);
+  for (const mode_t mask : {022U, 077U, 027U}) {
+    EXPECT_EQ(mode_of_new_cursor_file(mask), octal(0666U & ~mask))
+        << "umask " << octal(mask);
+  }
+}
+
+// A cursor file with a second name is written in place, so that both names
+// show the new bytes. Among them a line feed and a carriage return, which a
+// file opened in text mode on Windows would change.
+TEST_F(PictureToolsTest, WritesACursorFileWithOtherNamesInPlace) {
+  std::string bytes = picture_cursor();
+  bytes[10] = '\n';
+  bytes[11] = '\r';
+  write_file("a.cur", bytes);
+  ASSERT_EQ(
+      run(g_picture_program, {"a.cur"}, nullptr, path("a.txt").c_str()).status,
+      0);
+  write_file("hand.cur", kEarlier);
+  ASSERT_EQ(link(path("hand.cur").c_str(), path("other.cur").c_str()), 0);
+  const Outcome made = run_cursor({"a.txt", "hand.cur"});
+  EXPECT_EQ(made.status, 0) << made.err;
+  EXPECT_EQ(contents("hand.cur"), bytes);
+  EXPECT_EQ(contents("other.cur"), bytes);
+  EXPECT_EQ(files(), (Names{"a.cur", "a.txt", "hand.cur", "other.cur"}));
+}
+
 void PictureToolsTest::expect_unread(const std::string& name,
                                      const std::string& advice) {
   SCOPED_TRACE(name);
@@ -311,7 +358,7 @@ TEST_F(PictureToolsTest, ReportsACursorFileItCannotCreate) {
 }
 
 TEST_F(PictureToolsTest, ReportsAFailedWriteAndKeepsTheLink) {
-  if (g_windows || access("/dev/full", W_OK) != 0) {
+  if (access("/dev/full", W_OK) != 0) {
     GTEST_SKIP() << "needs /dev/full";
   }
   write_file("hand.txt", kPicture);
@@ -324,7 +371,7 @@ TEST_F(PictureToolsTest, ReportsAFailedWriteAndKeepsTheLink) {
 }
 
 TEST_F(PictureToolsTest, ReportsAPictureItCannotPrint) {
-  if (g_windows || access("/dev/full", W_OK) != 0) {
+  if (access("/dev/full", W_OK) != 0) {
     GTEST_SKIP() << "needs /dev/full";
   }
   write_file("hand.cur", picture_cursor());
@@ -522,7 +569,7 @@ Outcome PictureToolsTest::run_on_fifo(bool killed) {
 
 TEST_F(PictureToolsTest, KeepsTheEarlierFileWhenKilledWhileWaiting) {
   if (g_windows) {
-    GTEST_SKIP() << "Windows has no FIFOs";
+    GTEST_SKIP() << "Windows has no FIFOs, nor signals such as SIGTERM";
   }
   const Outcome outcome = run_on_fifo(true);
   EXPECT_EQ(outcome.signal, SIGTERM);

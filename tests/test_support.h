@@ -119,6 +119,13 @@ inline std::string without_cr_before_lf(std::string text) {
   return text;
 }
 
+// A file's permission bits as chmod writes them, as 0644.
+inline std::string octal(unsigned mode) {
+  char text[16];
+  std::snprintf(text, sizeof text, "%04o", mode);
+  return text;
+}
+
 // A fixture whose every test runs in a new, empty directory of its own
 // under $TMPDIR, named from `prefix`, which is removed after the test
 // whatever it left there. A directory that cannot be made fails the test.
