@@ -285,29 +285,33 @@ struct EndlessPicture {
   long line;
   long column;
   const char* says;
+  long before;  // bytes before the one where reading stops
 };
 
 // However much more there is, the reader stops at the first fault, or at
-// the file's limit: what it takes is the limit and the C library's buffer
-// at most, of a stream 256 MiB long.
+// the file's limit: it takes the bytes up to there, and what the C
+// library's buffer holds beyond, of a stream 256 MiB long.
 TEST(CursorFileTest, StopsReadingAStreamThatNeverEnds) {
   constexpr std::size_t kLong = std::size_t{256} << 20U;
+  constexpr long kBuffer = 16 * 1024;
   const long after_rows = kPictureFileBytes - 16 * 17;
   const EndlessPicture cases[] = {
-      {{"", std::string(1, '\0'), kLong, 0}, 1, 1, "byte 0x00 is no pixel"},
-      {{"", ".", kLong, 0}, 1, 17, "the row is longer than 16 pixels"},
-      {{rows(3), ".", kLong, 0}, 4, 17, "the row is longer than 16 pixels"},
-      {{"", "\n", kLong, 0}, 1, 1, "an empty line after 0 rows"},
-      {{"hot spot ", "9", kLong, 0}, 1, 10, "the hot spot's x"},
-      {{"hot spot 0 ", "0", kLong, 0}, 1, 49, "longer than 48 bytes"},
+      {{"", std::string(1, '\0'), kLong, 0}, 1, 1, "byte 0x00 is no pixel", 0},
+      {{"", ".", kLong, 0}, 1, 17, "the row is longer than 16 pixels", 16},
+      {{rows(3), ".", kLong, 0}, 4, 17, "the row is longer than", 3 * 17 + 16},
+      {{"", "\n", kLong, 0}, 1, 1, "an empty line after 0 rows", 0},
+      {{"hot spot ", "9", kLong, 0}, 1, 10, "the hot spot's x", 48},
+      {{"hot spot 0 ", "0", kLong, 0}, 1, 49, "longer than 48 bytes", 48},
       {{rows(16), "\n", kLong, 0},
        17 + after_rows,
        1,
-       "the file goes on past 65536 bytes"},
+       "the file goes on past 65536 bytes",
+       kPictureFileBytes},
       {{rows(16), " \t", kLong, 0},
        17,
        after_rows + 1,
-       "the file goes on past 65536 bytes"},
+       "the file goes on past 65536 bytes",
+       kPictureFileBytes},
   };
   for (EndlessPicture c : cases) {
     SCOPED_TRACE(c.stream.start + c.stream.pattern);
@@ -322,8 +326,7 @@ TEST(CursorFileTest, StopsReadingAStreamThatNeverEnds) {
     EXPECT_EQ(error.column, c.column);
     EXPECT_NE(std::string(error.text).find(c.says), std::string::npos)
         << error.text;
-    EXPECT_LE(c.stream.taken,
-              static_cast<std::size_t>(kPictureFileBytes) + 64 * 1024);
+    EXPECT_LE(c.stream.taken, static_cast<std::size_t>(c.before + kBuffer));
   }
 }
 
