@@ -458,32 +458,6 @@ TEST_F(PictureToolsTest, RefusesAWrongCommandLineWithStatusTwo) {
   EXPECT_EQ(files(), Names{});
 }
 
-// Whether `process` sleeps (state S), as in a read that waits.
-bool sleeps(pid_t process) {
-  const std::string stat = "/proc/" + std::to_string(process) + "/stat";
-  std::FILE* file = std::fopen(stat.c_str(), "r");
-  char state = '?';
-  if (file != nullptr) {
-    if (std::fscanf(file, "%*d (%*[^)]) %c", &state) != 1) {
-      state = '?';
-    }
-    std::fclose(file);
-  }
-  return state == 'S';
-}
-
-// Waits, for 20 seconds at most, until `process` has `fifo` open and
-// sleeps: it waits for more of the picture.
-void wait_until_waiting_on(pid_t process, const std::string& fifo) {
-  for (int wait = 0; wait < 20000; ++wait) {
-    if (holds_open(process, fifo) && sleeps(process)) {
-      return;
-    }
-    usleep(1000);
-  }
-  ADD_FAILURE() << "the run never waited on " << fifo;
-}
-
 // Gives kavro-cursor the first 40 bytes of a picture through the FIFO
 // "pipe.txt", and then the end of the file, or nothing more until it is
 // killed while it waits. Either way the earlier cursor file is kept, and no
@@ -509,7 +483,8 @@ Outcome PictureToolsTest::run_on_fifo(bool killed) {
   Outcome outcome =
       run(g_cursor_program, {"pipe.txt", "cursor.cur"}, [&](pid_t program) {
         if (killed) {
-          wait_until_waiting_on(program, path("pipe.txt"));
+          EXPECT_TRUE(wait_until_waiting_on(program, path("pipe.txt")))
+              << "the run never waited on pipe.txt";
           kill(program, SIGTERM);
         }
       });
