@@ -11,6 +11,7 @@
 #include "cursor_source.h"
 #include "file_facts.h"
 #include "replacement.h"
+#include "shown_name.h"
 
 namespace {
 
@@ -32,14 +33,17 @@ int finish(int status) {
   return status;
 }
 
-// Prints the name as given, except that each control character (a byte
-// below 32, or 127) shows as '?', as `ls -q` shows it: a name must neither
-// end the message's line nor drive the terminal. Every other byte, UTF-8
-// included, stays.
+// Prints the name as shown_name.h shows it, whole however long: each
+// control character as '?'.
 void print_name(const char* name) {
-  for (const char* at = name; *at != '\0'; ++at) {
-    const auto byte = static_cast<unsigned char>(*at);
-    std::putchar(byte < 32 || byte == 127 ? '?' : byte);
+  for (const char* at = name; *at != '\0';) {
+    const NamePiece piece = next_name_piece(at);
+    if (piece.hidden) {
+      std::putchar('?');
+    } else {
+      std::fwrite(at, 1, piece.length, stdout);
+    }
+    at += piece.length;
   }
 }
 

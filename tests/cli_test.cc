@@ -664,6 +664,10 @@ TEST_F(CliTest, EchoesControlCharactersAsQuestionMarks) {
        "~ !\"#$%&'()*+,-./:;<=>?@[\\]^_`{|}"},
       {"\xc3\xa9t\xc3\xa9 \xe2\x82\xac.cur",
        "\xc3\xa9t\xc3\xa9 \xe2\x82\xac.cur"},
+      // The C1 controls in UTF-8: U+009B is a terminal's CSI, as ESC [ is.
+      {"\xc2\x9b"
+       "2J\xc2\x85\xc2\x80\xc2\x9f\xc2\xa0.cur",
+       "?2J???\xc2\xa0.cur"},
   };
   for (const Case& c : cases) {
     expect_run(run({c.name}), 0, "Error opening file : " + c.shown + "\n");
@@ -671,6 +675,11 @@ TEST_F(CliTest, EchoesControlCharactersAsQuestionMarks) {
   if (g_windows) {
     return;  // Windows allows no control character in a file's name
   }
+  // Bytes 0x80 to 0x9F that are no part of UTF-8 are C1 controls in the
+  // code pages of old terminals; inside a character they stay.
+  expect_run(run({"\x9b"
+                  "2J\x85\xe2\x82\xac"}),
+             0, "Error opening file : ?2J?\xe2\x82\xac\n");
   write_file("short\nDone!", "HEAD");
   expect_run(run({"short\nDone!"}), 1,
              "Error reading file : short?Done! (shorter than 70 bytes)\n");

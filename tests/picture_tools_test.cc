@@ -450,6 +450,18 @@ TEST_F(PictureToolsTest, RefusesAWrongCommandLineWithStatusTwo) {
     expect_usage_error(program, {"-x", "a", "b"}, "unknown option '-x'");
     expect_usage_error(program, {"-\x1b[31m\n", "a", "b"},
                        "unknown option '-?[31m?'");
+    expect_usage_error(program,
+                       {"-\xc2\x9b"
+                        "31m\xc3\xa9",
+                        "a", "b"},
+                       "unknown option '-?31m\xc3\xa9'");
+    if (!g_windows) {  // Windows takes command lines as UTF-8
+      expect_usage_error(program,
+                         {"-\x9b"
+                          "31m",
+                          "a", "b"},
+                         "unknown option '-?31m'");
+    }
   }
   expect_usage_error(g_cursor_program, {"a"}, "missing operand");
   expect_usage_error(g_cursor_program, {"--", "a", "b", "c"},
