@@ -93,6 +93,8 @@ class PictureToolsTest : public TempDirTest {
   void expect_help_and_version(const std::string& program);
   void expect_unread(const std::string& name, const std::string& advice);
   void expect_kept_on_fault(const std::string& fault);
+  int close_of(const std::vector<std::string>& command,
+               const std::string& name);
 };
 
 Outcome PictureToolsTest::run(const std::string& program,
@@ -395,6 +397,23 @@ TEST_F(PictureToolsTest, RefusesFilesThatCannotBeCursorFiles) {
   EXPECT_TRUE(has(folder.err, "; give a file, not a folder\n")) << folder.err;
 }
 
+// A lone "-" is a file's name, not standard input (which is empty here),
+// wherever a name goes.
+TEST_F(PictureToolsTest, TakesALoneDashAsAFileName) {
+  write_file("hand.txt", kPicture);
+  const Outcome made = run_cursor({"hand.txt", "-"});
+  EXPECT_EQ(made.status, 0) << made.err;
+  EXPECT_EQ(contents("-"), picture_cursor());
+  const Outcome printed = run_picture({"-"});
+  EXPECT_EQ(printed.status, 0) << printed.err;
+  EXPECT_EQ(printed.out, kPicture);
+  write_file("-", kPicture);
+  const Outcome again = run_cursor({"-", "again.cur"});
+  EXPECT_EQ(again.status, 0) << again.err;
+  EXPECT_EQ(contents("again.cur"), picture_cursor());
+  EXPECT_EQ(files(), (Names{"-", "again.cur", "hand.txt"}));
+}
+
 TEST_F(PictureToolsTest, TakesNamesThatStartWithADashAfterTwo) {
   write_file("-hand.txt", kPicture);
   const Outcome made = run_cursor({"--", "-hand.txt", "-hand.cur"});
@@ -467,6 +486,10 @@ TEST_F(PictureToolsTest, RefusesAWrongCommandLineWithStatusTwo) {
   expect_usage_error(g_cursor_program, {"--", "a", "b", "c"},
                      "extra operand 'c'");
   expect_usage_error(g_picture_program, {"--", "a", "b"}, "extra operand 'b'");
+  // The first of them is named.
+  expect_usage_error(g_cursor_program, {"a", "b", "c", "d"},
+                     "extra operand 'c'");
+  expect_usage_error(g_picture_program, {"a", "b", "c"}, "extra operand 'b'");
   EXPECT_EQ(files(), Names{});
 }
 
@@ -559,6 +582,98 @@ TEST_F(PictureToolsTest, KeepsTheEarlierFileOnEveryFailedWrite) {
   expect_kept_on_fault("write:error=ENOSPC:when=1");
   expect_kept_on_fault("fchmod:error=EPERM:when=1");
   expect_kept_on_fault("rename:error=EXDEV:when=1");
+}
+
+// The words that run `command` under strace with `options`. LeakSanitizer
+// cannot work under ptrace, and says so.
+std::vector<std::string> under_strace(const std::vector<std::string>& options,
+                                      const std::vector<std::string>& command) {
+  const char* asan = std::getenv("ASAN_OPTIONS");
+  std::vector<std::string> words = {
+      "ASAN_OPTIONS=" + std::string(asan != nullptr ? asan : "") +
+          ":detect_leaks=0",
+      "strace", "-f"};
+  words.insert(words.end(), options.begin(), options.end());
+  words.insert(words.end(), command.begin(), command.end());
+  return words;
+}
+
+// Which of the closes of a run of `command` (1 for its first) closes the
+// file it opens as `name`, from the trace of a run that works; 0 when none
+// does.
+int PictureToolsTest::close_of(const std::vector<std::string>& command,
+                               const std::string& name) {
+  const std::string log = dir_ + ".trace";
+  const Outcome traced = run(
+      "env", under_strace({"-o", log, "-e", "trace=openat,close"}, command));
+  EXPECT_EQ(traced.status, 0) << traced.err;
+  std::FILE* file = std::fopen(log.c_str(), "rb");
+  std::string fd;  // the descriptor `name` was opened as, once it was
+  int closes = 0;
+  char line[4096];
+  while (file != nullptr && std::fgets(line, sizeof line, file) != nullptr) {
+    const std::string text = line;
+    const std::size_t result = text.rfind("= ");
+    if (text.find("close(") != std::string::npos && ++closes > 0 &&
+        !fd.empty() && text.find("close(" + fd + ")") != std::string::npos) {
+      std::fclose(file);
+      std::remove(log.c_str());
+      return closes;
+    }
+    if (fd.empty() && text.find("openat(") != std::string::npos &&
+        has(text, "\"" + name + "\"") && result != std::string::npos) {
+      fd = text.substr(result + 2,
+                       text.find_first_of(" \n", result + 2) - result - 2);
+    }
+  }
+  if (file != nullptr) {
+    std::fclose(file);
+  }
+  std::remove(log.c_str());
+  return 0;
+}
+
+// What was read cannot be trusted once its close fails: the run fails with
+// the system's reason, writes no cursor file and prints no picture.
+TEST_F(PictureToolsTest, FailsWhenTheCloseOfItsInputFails) {
+  if (g_windows) {
+    GTEST_SKIP() << "strace injects faults into Linux programs only";
+  }
+  if (std::system("strace -V >/dev/null 2>&1") != 0) {
+    GTEST_SKIP() << "strace is not installed";
+  }
+  write_file("hand.txt", kPicture);
+  write_file("hand.cur", picture_cursor());
+  write_file("cursor.cur", kEarlier);
+  struct Case {
+    std::vector<std::string> command;
+    std::string input;
+    std::string message;
+  };
+  const Case cases[] = {
+      {{g_cursor_program, "hand.txt", "cursor.cur"},
+       "hand.txt",
+       "kavro-cursor: cannot read the picture hand.txt: Input/output error\n"},
+      {{g_picture_program, "hand.cur"},
+       "hand.cur",
+       "kavro-picture: cannot read hand.cur: Input/output error\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.input);
+    const int when = close_of(c.command, c.input);
+    ASSERT_GT(when, 0) << "no close of " << c.input << " in the trace";
+    write_file("cursor.cur", kEarlier);
+    const Outcome failed = run(
+        "env",
+        under_strace({"-o", "/dev/null", "-e",
+                      "inject=close:error=EIO:when=" + std::to_string(when)},
+                     c.command));
+    EXPECT_EQ(failed.status, 1);
+    EXPECT_EQ(failed.out, "");
+    EXPECT_EQ(failed.err, c.message);
+    EXPECT_EQ(contents("cursor.cur"), kEarlier);
+    EXPECT_EQ(files(), (Names{"cursor.cur", "hand.cur", "hand.txt"}));
+  }
 }
 
 }  // namespace
