@@ -549,6 +549,74 @@ TEST_F(PictureToolsTest, KeepsTheEarlierFileWhenAFifoEndsEarly) {
             "pipe.txt:3:10: the row has 9 pixels; each row has 16\n");
 }
 
+// Starts a process that writes `start` into the FIFO `fifo`, which it
+// makes, and then `pattern` over and over until the reader has gone.
+pid_t start_endless_writer(const std::string& fifo, const std::string& start,
+                           const std::string& pattern) {
+  if (mkfifo(fifo.c_str(), 0600) != 0) {
+    return -1;
+  }
+  const pid_t writer = fork();
+  if (writer == 0) {
+    std::string block;
+    while (block.size() < 4096) {
+      block += pattern;
+    }
+    const int fd = open(fifo.c_str(), O_WRONLY);
+    if (fd < 0 || write(fd, start.data(), start.size()) < 0) {
+      _exit(1);
+    }
+    while (write(fd, block.data(), block.size()) > 0) {
+    }
+    _exit(0);
+  }
+  return writer;
+}
+
+// Inputs that never end are refused at once: at their first fault, or once
+// they go past what a picture file may hold. The earlier cursor file stays.
+TEST_F(PictureToolsTest, RefusesAPictureThatNeverEnds) {
+  if (g_windows) {
+    GTEST_SKIP() << "the devices and FIFOs are Linux's";
+  }
+  struct Case {
+    std::string start;  // before `pattern`, which never ends; or a device
+    std::string pattern;
+    std::string message;
+  };
+  const std::string no_pixel =
+      ":1:1: byte 0x00 is no pixel; draw each pixel as . (transparent), # "
+      "(black), O (white) or ~ (inverted)\n";
+  const Case cases[] = {
+      {"/dev/zero", "", "/dev/zero" + no_pixel},
+      {"/dev/full", "", "/dev/full" + no_pixel},
+      {"", ".",
+       "pipe.txt:1:17: the row is longer than 16 pixels; each row has 16\n"},
+      {rows("................"), "\n",
+       "pipe.txt:65281:1: the file goes on past 65536 bytes, more than any "
+       "picture needs; is it a picture file?\n"},
+  };
+  write_file("cursor.cur", kEarlier);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.message);
+    const bool device = c.pattern.empty();
+    const pid_t writer =
+        device ? 0 : start_endless_writer(path("pipe.txt"), c.start, c.pattern);
+    ASSERT_GE(writer, 0);
+    const Outcome refused =
+        run_cursor({device ? c.start : "pipe.txt", "cursor.cur"});
+    if (writer > 0) {
+      kill(writer, SIGKILL);
+      waitpid(writer, nullptr, 0);
+      ASSERT_EQ(unlink(path("pipe.txt").c_str()), 0);
+    }
+    EXPECT_EQ(refused.status, 1);
+    EXPECT_EQ(refused.err, c.message);
+    EXPECT_EQ(contents("cursor.cur"), kEarlier);
+    EXPECT_EQ(files(), Names{"cursor.cur"});
+  }
+}
+
 // Runs kavro-cursor under strace, which lets a system call fail.
 void PictureToolsTest::expect_kept_on_fault(const std::string& fault) {
   SCOPED_TRACE(fault);
