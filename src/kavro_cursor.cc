@@ -56,9 +56,9 @@ bool read_picture_file(const char* name, Cursor* cursor, FileFacts* facts) {
     return false;
   }
   if (result == PictureResult::kInputError || !closed) {
-    report_input_error(kProgram, "read the picture", name,
-                       result == PictureResult::kInputError ? read_errno
-                                                            : close_errno);
+    report_input_error(
+        kProgram, "read the picture", name,
+        result == PictureResult::kInputError ? read_errno : close_errno);
     return false;
   }
   return true;
