@@ -401,11 +401,8 @@ TEST_F(FifoTest, ConvertsAFifoLikeAFile) {
 void FifoTest::kill_while_waiting(int signal_number, bool hard_linked) {
   SCOPED_TRACE(testing::Message() << signal_number << " " << hard_linked);
   write_file("cursor.c", kEarlier);
-  Names left = {"cursor.c", "pipe.cur"};
-  if (hard_linked) {
-    ASSERT_EQ(link(path("cursor.c").c_str(), path("other.c").c_str()), 0);
-    left = {"cursor.c", "other.c", "pipe.cur"};
-  }
+  ASSERT_TRUE(!hard_linked ||
+              link(path("cursor.c").c_str(), path("other.c").c_str()) == 0);
   // Some of the header, then nothing: kavro waits for the rest.
   start_writer("HEAD\xff\x1a\x01\x02", true);
   Options options;
@@ -418,14 +415,13 @@ void FifoTest::kill_while_waiting(int signal_number, bool hard_linked) {
   const Outcome outcome = run({"pipe.cur"}, options);
   EXPECT_EQ(outcome.signal, signal_number);
   EXPECT_EQ(outcome.out, "");
-  EXPECT_EQ(while_waiting, kEarlier);
-  EXPECT_EQ(contents("cursor.c"), kEarlier);
-  EXPECT_EQ(files(), left);
+  EXPECT_EQ((Names{while_waiting, contents("cursor.c")}),
+            (Names{kEarlier, kEarlier}));
+  EXPECT_EQ(files(), (hard_linked ? Names{"cursor.c", "other.c", "pipe.cur"}
+                                  : Names{"cursor.c", "pipe.cur"}));
   stop_fifo_writer(&writer_);
-  ASSERT_EQ(unlink(path("pipe.cur").c_str()), 0);
-  if (hard_linked) {
-    ASSERT_EQ(unlink(path("other.c").c_str()), 0);
-  }
+  ASSERT_TRUE(unlink(path("pipe.cur").c_str()) == 0 &&
+              (!hard_linked || unlink(path("other.c").c_str()) == 0));
 }
 
 TEST_F(FifoTest, KeepsTheEarlierOutputWhenKilledWhileWaiting) {
@@ -1342,6 +1338,7 @@ class CrowdTest : public CliTest {
   bool wait_until_open(std::size_t run, const std::string& path);
   void continue_until_ended(std::size_t run);
   bool all_hold_open(const std::string& path);
+  std::string start_while_locked(const Names& inputs);
 
   std::string reports_;
   std::vector<pid_t> running_;  // -1 once reaped
@@ -1539,6 +1536,25 @@ std::string cursor_of(unsigned char value) {
   return "HEADER" + std::string(64, static_cast<char>(value));
 }
 
+// Starts kavro on each of `inputs` while the test holds the lock on
+// cursor.c, until every run has it open. Returns what cursor.c held then.
+std::string CrowdTest::start_while_locked(const Names& inputs) {
+  const int held = hold_lock(path("cursor.c"));
+  EXPECT_GE(held, 0) << "cannot lock cursor.c";
+  for (const std::string& input : inputs) {
+    start({g_command.back(), input});
+  }
+  char real_dir[4096];
+  const bool all_open = realpath(dir_.c_str(), real_dir) != nullptr &&
+                        all_hold_open(std::string(real_dir) + "/cursor.c");
+  std::string text = contents("cursor.c");
+  if (held >= 0) {
+    close(held);
+  }
+  EXPECT_TRUE(all_open) << "a run never opened cursor.c";
+  return text;
+}
+
 // Runs at once that write a hard-linked cursor.c in place take turns: the
 // file ends as one input's whole conversion. The test holds the lock until
 // every run has read its input and opened cursor.c, which none may empty
@@ -1554,20 +1570,12 @@ TEST_F(CrowdTest, RunsInPlaceAtOnceLeaveOneWholeConversion) {
   const std::string short_text = contents("cursor.c");
   ASSERT_GT(long_text.size(), short_text.size());
   ASSERT_EQ(link(path("cursor.c").c_str(), path("other.c").c_str()), 0);
-  const int held = hold_lock(path("cursor.c"));
-  ASSERT_GE(held, 0) << "cannot lock cursor.c";
-  constexpr std::size_t kRuns = 12;
-  for (std::size_t run = 0; run < kRuns; ++run) {
-    start({g_command.back(), run % 2 == 0 ? "long.cur" : "short.cur"});
+  Names inputs;
+  for (int run = 0; run < 6; ++run) {
+    inputs.insert(inputs.end(), {"long.cur", "short.cur"});
   }
-  char real_dir[4096];
-  ASSERT_NE(realpath(dir_.c_str(), real_dir), nullptr);
-  const bool all_open = all_hold_open(std::string(real_dir) + "/cursor.c");
-  const std::string while_held = contents("cursor.c");
-  close(held);
-  ASSERT_TRUE(all_open) << "a run never opened cursor.c";
-  EXPECT_EQ(while_held, short_text);
-  EXPECT_EQ(reports(), Names(kRuns, "Done!\nstatus 0"));
+  EXPECT_EQ(start_while_locked(inputs), short_text);
+  EXPECT_EQ(reports(), Names(inputs.size(), "Done!\nstatus 0"));
   const std::string left = contents("cursor.c");
   EXPECT_TRUE(left == long_text || left == short_text) << left;
   EXPECT_EQ(contents("other.c"), left);

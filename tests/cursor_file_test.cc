@@ -140,6 +140,9 @@ TEST(CursorFileTest, LaysOutThePictureAsTheMouseDriverReadsIt) {
   EXPECT_EQ(picture_of(read.cursor), picture);
 }
 
+// The bytes of rows(16).
+constexpr long kSixteenRows = 16L * 17;
+
 std::string rows(int count, const std::string& end = "\n") {
   std::string text;
   for (int row = 0; row < count; ++row) {
@@ -160,7 +163,7 @@ TEST(CursorFileTest, ReadsEveryLineEndAndNoHotSpotLine) {
       "hot spot 0 " + std::string(37, '0') + "\n" + rows(16),
       "hot spot 0 " + std::string(37, '0') + "\r\n" + rows(16),
       // As long as a picture file may be.
-      rows(16) + std::string(kPictureFileBytes - 16 * 17, '\n'),
+      rows(16) + std::string(kPictureFileBytes - kSixteenRows, '\n'),
   };
   for (const std::string& picture : pictures) {
     const Read read = read_text(picture);
@@ -241,11 +244,11 @@ TEST(CursorFileTest, NamesTheLineAndColumnOfWhatItRefuses) {
       {"hot spot 1 2\nhot spot 1 2\n" + rows(16), 2, 1, "'h' is no pixel"},
       {"Hot spot 1 2\n" + rows(16), 1, 1, "'H' is no pixel"},
       // The file's limit, reached by blank lines.
-      {rows(16) + std::string(kPictureFileBytes - 16 * 17 + 1, '\n'),
-       17 + kPictureFileBytes - 16 * 17, 1,
+      {rows(16) + std::string(kPictureFileBytes - kSixteenRows + 1, '\n'),
+       kPictureFileBytes - kSixteenRows + 17, 1,
        "the file goes on past 65536 bytes"},
-      {rows(16) + std::string(kPictureFileBytes - 16 * 17 + 1, ' '), 17,
-       kPictureFileBytes - 16 * 17 + 1, "goes on past 65536 bytes"},
+      {rows(16) + std::string(kPictureFileBytes - kSixteenRows + 1, ' '), 17,
+       kPictureFileBytes - kSixteenRows + 1, "goes on past 65536 bytes"},
   };
   for (const BadPicture& c : cases) {
     SCOPED_TRACE(c.text);
@@ -288,13 +291,32 @@ struct EndlessPicture {
   long before;  // bytes before the one where reading stops
 };
 
+// Reads the endless stream of `c` as a picture, which must be refused where
+// `c` says, with only as much of the stream taken as the C library's buffer
+// holds beyond that.
+void expect_stops(EndlessPicture c) {
+  SCOPED_TRACE(c.stream.start + c.stream.pattern);
+  std::FILE* input =
+      fopencookie(&c.stream, "rb", {read_endless, nullptr, nullptr, nullptr});
+  ASSERT_NE(input, nullptr);
+  Cursor cursor{};
+  PictureError error{};
+  const PictureResult result = read_picture(input, &cursor, &error);
+  std::fclose(input);
+  ASSERT_EQ(result, PictureResult::kRefused);
+  EXPECT_EQ((std::vector<long>{error.line, error.column}),
+            (std::vector<long>{c.line, c.column}));
+  EXPECT_NE(std::string(error.text).find(c.says), std::string::npos)
+      << error.text;
+  constexpr long kBuffer = 16L * 1024;
+  EXPECT_LE(c.stream.taken, static_cast<std::size_t>(c.before + kBuffer));
+}
+
 // However much more there is, the reader stops at the first fault, or at
-// the file's limit: it takes the bytes up to there, and what the C
-// library's buffer holds beyond, of a stream 256 MiB long.
+// the file's limit, of a stream 256 MiB long.
 TEST(CursorFileTest, StopsReadingAStreamThatNeverEnds) {
   constexpr std::size_t kLong = std::size_t{256} << 20U;
-  constexpr long kBuffer = 16 * 1024;
-  const long after_rows = kPictureFileBytes - 16 * 17;
+  const long after_rows = kPictureFileBytes - kSixteenRows;
   const EndlessPicture cases[] = {
       {{"", std::string(1, '\0'), kLong, 0}, 1, 1, "byte 0x00 is no pixel", 0},
       {{"", ".", kLong, 0}, 1, 17, "the row is longer than 16 pixels", 16},
@@ -313,20 +335,8 @@ TEST(CursorFileTest, StopsReadingAStreamThatNeverEnds) {
        "the file goes on past 65536 bytes",
        kPictureFileBytes},
   };
-  for (EndlessPicture c : cases) {
-    SCOPED_TRACE(c.stream.start + c.stream.pattern);
-    std::FILE* input =
-        fopencookie(&c.stream, "rb", {read_endless, nullptr, nullptr, nullptr});
-    ASSERT_NE(input, nullptr);
-    Cursor cursor{};
-    PictureError error{};
-    EXPECT_EQ(read_picture(input, &cursor, &error), PictureResult::kRefused);
-    std::fclose(input);
-    EXPECT_EQ(error.line, c.line);
-    EXPECT_EQ(error.column, c.column);
-    EXPECT_NE(std::string(error.text).find(c.says), std::string::npos)
-        << error.text;
-    EXPECT_LE(c.stream.taken, static_cast<std::size_t>(c.before + kBuffer));
+  for (const EndlessPicture& c : cases) {
+    expect_stops(c);
   }
 }
 

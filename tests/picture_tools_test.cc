@@ -95,6 +95,11 @@ class PictureToolsTest : public TempDirTest {
   void expect_kept_on_fault(const std::string& fault);
   int close_of(const std::vector<std::string>& command,
                const std::string& name);
+  void expect_failed_close(const std::vector<std::string>& command,
+                           const std::string& input,
+                           const std::string& message);
+  Outcome run_cursor_on_endless_fifo(const std::string& start,
+                                     const std::string& pattern);
 };
 
 Outcome PictureToolsTest::run(const std::string& program,
@@ -573,6 +578,22 @@ pid_t start_endless_writer(const std::string& fifo, const std::string& start,
   return writer;
 }
 
+// Runs kavro-cursor on the FIFO "pipe.txt", into which a process writes
+// `start` and then `pattern` over and over, and removes the FIFO after.
+Outcome PictureToolsTest::run_cursor_on_endless_fifo(
+    const std::string& start, const std::string& pattern) {
+  const pid_t writer = start_endless_writer(path("pipe.txt"), start, pattern);
+  if (writer < 0) {
+    ADD_FAILURE() << "cannot start the FIFO's writer";
+    return {};
+  }
+  Outcome outcome = run_cursor({"pipe.txt", "cursor.cur"});
+  kill(writer, SIGKILL);
+  waitpid(writer, nullptr, 0);
+  EXPECT_EQ(unlink(path("pipe.txt").c_str()), 0);
+  return outcome;
+}
+
 // Inputs that never end are refused at once: at their first fault, or once
 // they go past what a picture file may hold. The earlier cursor file stays.
 TEST_F(PictureToolsTest, RefusesAPictureThatNeverEnds) {
@@ -599,19 +620,11 @@ TEST_F(PictureToolsTest, RefusesAPictureThatNeverEnds) {
   write_file("cursor.cur", kEarlier);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.message);
-    const bool device = c.pattern.empty();
-    const pid_t writer =
-        device ? 0 : start_endless_writer(path("pipe.txt"), c.start, c.pattern);
-    ASSERT_GE(writer, 0);
     const Outcome refused =
-        run_cursor({device ? c.start : "pipe.txt", "cursor.cur"});
-    if (writer > 0) {
-      kill(writer, SIGKILL);
-      waitpid(writer, nullptr, 0);
-      ASSERT_EQ(unlink(path("pipe.txt").c_str()), 0);
-    }
-    EXPECT_EQ(refused.status, 1);
-    EXPECT_EQ(refused.err, c.message);
+        c.pattern.empty() ? run_cursor({c.start, "cursor.cur"})
+                          : run_cursor_on_endless_fifo(c.start, c.pattern);
+    EXPECT_EQ(std::to_string(refused.status) + " " + refused.err,
+              "1 " + c.message);
     EXPECT_EQ(contents("cursor.cur"), kEarlier);
     EXPECT_EQ(files(), Names{"cursor.cur"});
   }
@@ -701,6 +714,26 @@ int PictureToolsTest::close_of(const std::vector<std::string>& command,
   return 0;
 }
 
+// Runs `command` with the close of its input `input` failed with EIO;
+// it must end with `message` and leave the folder as it was.
+void PictureToolsTest::expect_failed_close(
+    const std::vector<std::string>& command, const std::string& input,
+    const std::string& message) {
+  SCOPED_TRACE(input);
+  const int when = close_of(command, input);
+  ASSERT_GT(when, 0) << "no close of " << input << " in the trace";
+  write_file("cursor.cur", kEarlier);
+  const Outcome failed =
+      run("env",
+          under_strace({"-o", "/dev/null", "-e",
+                        "inject=close:error=EIO:when=" + std::to_string(when)},
+                       command));
+  EXPECT_EQ(std::to_string(failed.status) + " " + failed.out + failed.err,
+            "1 " + message);
+  EXPECT_EQ(contents("cursor.cur"), kEarlier);
+  EXPECT_EQ(files(), (Names{"cursor.cur", "hand.cur", "hand.txt"}));
+}
+
 // What was read cannot be trusted once its close fails: the run fails with
 // the system's reason, writes no cursor file and prints no picture.
 TEST_F(PictureToolsTest, FailsWhenTheCloseOfItsInputFails) {
@@ -727,20 +760,7 @@ TEST_F(PictureToolsTest, FailsWhenTheCloseOfItsInputFails) {
        "kavro-picture: cannot read hand.cur: Input/output error\n"},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.input);
-    const int when = close_of(c.command, c.input);
-    ASSERT_GT(when, 0) << "no close of " << c.input << " in the trace";
-    write_file("cursor.cur", kEarlier);
-    const Outcome failed = run(
-        "env",
-        under_strace({"-o", "/dev/null", "-e",
-                      "inject=close:error=EIO:when=" + std::to_string(when)},
-                     c.command));
-    EXPECT_EQ(failed.status, 1);
-    EXPECT_EQ(failed.out, "");
-    EXPECT_EQ(failed.err, c.message);
-    EXPECT_EQ(contents("cursor.cur"), kEarlier);
-    EXPECT_EQ(files(), (Names{"cursor.cur", "hand.cur", "hand.txt"}));
+    expect_failed_close(c.command, c.input, c.message);
   }
 }
 

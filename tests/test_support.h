@@ -129,14 +129,15 @@ inline std::vector<pid_t> children_of(pid_t pid) {
   const std::string list = "/proc/" + std::to_string(pid) + "/task/" +
                            std::to_string(pid) + "/children";
   std::vector<pid_t> children;
-  std::FILE* file = std::fopen(list.c_str(), "r");
-  if (file != nullptr) {
-    for (int child = 0; std::fscanf(file, "%d", &child) == 1;) {
-      children.push_back(child);
+  const std::string text = bytes_of(list);
+  const char* at = text.c_str();
+  for (char* end = nullptr;; at = end) {
+    const long child = std::strtol(at, &end, 10);
+    if (end == at) {
+      return children;
     }
-    std::fclose(file);
+    children.push_back(static_cast<pid_t>(child));
   }
-  return children;
 }
 
 // Waits, for a minute at most, until process `pid` has the file `path`
