@@ -6,6 +6,8 @@
 
 #include <sys/stat.h>
 
+#include "shown_name.h"
+
 #ifdef _WIN32
 #include <fcntl.h>
 #include <io.h>
@@ -60,13 +62,24 @@ int print_version(const Program& program);
 ShownName shown(const char* name) {
   ShownName result{};
   constexpr std::size_t kKept = sizeof result.text - 4;  // room for "..."
-  std::size_t at = 0;
-  for (; name[at] != '\0' && at < kKept; ++at) {
-    const auto byte = static_cast<unsigned char>(name[at]);
-    result.text[at] = byte < 32 || byte == 127 ? '?' : name[at];
+  std::size_t at = 0;                                    // in `name`
+  std::size_t shown = 0;                                 // in `result.text`
+  while (name[at] != '\0') {
+    const NamePiece piece = next_name_piece(name + at);
+    const std::size_t length = piece.hidden ? 1 : piece.length;
+    if (shown + length > kKept) {
+      break;
+    }
+    if (piece.hidden) {
+      result.text[shown] = '?';
+    } else {
+      std::memcpy(result.text + shown, name + at, length);
+    }
+    at += piece.length;
+    shown += length;
   }
   if (name[at] != '\0') {
-    std::memcpy(result.text + at, "...", 4);
+    std::memcpy(result.text + shown, "...", 4);
   }
   return result;
 }

@@ -46,11 +46,11 @@ int print_output(const Program& program, const char* text, std::size_t length);
 void report_input_error(const Program& program, const char* what,
                         const char* name, int error_number);
 
-// A name as messages show it: as given, except that each control character
-// (a byte below 32, or 127) shows as '?', as kavro shows a name, so that no
-// name can end the message's line or drive the terminal; a name too long
-// for `text` is cut short with "...". Use `shown(name).text` within the
-// message's statement.
+// A name as messages show it, as kavro shows a name (shown_name.h): each
+// control character as '?', so that no name can end the message's line or
+// drive the terminal; a name too long for `text` is cut short, between
+// characters, with "...". Use `shown(name).text` within the message's
+// statement.
 struct ShownName {
   char text[4096];
 };

@@ -93,86 +93,112 @@ int format_picture(const Cursor& cursor, char* text) {
 
 namespace {
 
-// Enough of a line for every check: a valid line is at most 16 bytes, and
-// where a line is longer only its start is looked at.
-constexpr long kLineKept = 40;
+// How much of a line is read: a row's 16 pixels; for a hot spot line,
+// enough for a number too large however a user may write one. One byte
+// more tells whether the line ends there (two for a CR LF).
+constexpr long kRowRead = kCursorSize;
+constexpr long kHotSpotRead = 48;
 
-// The picture as it is read, one line at a time, in blocks.
+// The picture as it is read, one byte at a time from blocks, with the
+// position of the next byte.
 struct Scan {
   std::FILE* input;
   std::size_t at;
   std::size_t end;
-  bool failed;
+  bool ended;     // the input has ended, or a read failed
+  bool failed;    // a read failed
+  bool too_long;  // a byte came after kPictureFileBytes
+  long taken;     // bytes taken so far
+  long line;      // from 1
+  long column;    // from 1, counted in bytes
   unsigned char block[512];
 };
 
-// One line without its LF, or CR LF. A lone CR stays in it.
-struct Line {
-  long number;
-  long length;   // in bytes, all of them; only kLineKept are kept
-  bool present;  // false once the file has ended before the line
-  bool ended;    // by an LF
-  bool blank;    // nothing but blanks and tabs, or nothing at all
-  // Where the file ended, once it has ended before the line: after the
-  // last LF, or after the last line when no LF ends it.
-  long end_line;
-  long end_column;
-  unsigned char text[kLineKept];
-};
-
+// The next byte, or EOF once the input has ended or failed, or once the
+// file goes on past kPictureFileBytes (the byte after them is not taken,
+// so that the position is its own).
 int next_byte(Scan* scan) {
   if (scan->at == scan->end) {
+    // Never read again once ended: a terminal would wait for a second end.
+    if (scan->ended) {
+      return EOF;
+    }
     scan->at = 0;
     scan->end = std::fread(scan->block, 1, sizeof scan->block, scan->input);
     if (scan->end == 0) {
+      scan->ended = true;
       scan->failed = std::ferror(scan->input) != 0;
       return EOF;
     }
   }
-  return scan->block[scan->at++];
+  if (scan->taken == kPictureFileBytes) {
+    scan->too_long = true;
+    return EOF;
+  }
+  ++scan->taken;
+  const int c = scan->block[scan->at++];
+  if (c == '\n') {
+    ++scan->line;
+    scan->column = 1;
+  } else {
+    ++scan->column;
+  }
+  return c;
 }
 
-// Reads the line after `line` into it; `line` starts as a Line{} with
-// `ended` set, as though an LF came before the file.
-void read_line(Scan* scan, Line* line) {
-  const bool after_line_end = line->ended;
-  const long previous_length = line->length;
-  ++line->number;
+// The start of one line, without its LF or CR LF. A lone CR stays in it.
+struct Line {
+  long number;
+  long length;   // of the bytes read, which `text` holds
+  bool present;  // false once the file has ended before the line
+  bool cut;      // it goes on past `length`: `next` follows, the rest unread
+  int next;      // the byte after `length`, where `cut`
+  unsigned char text[kHotSpotRead];
+};
+
+// Reads the start of the next line into `line`: up to kRowRead bytes of
+// it, or kHotSpotRead where `may_be_hot_spot` and it starts with 'h', and
+// the byte after them, which tells whether it ends there. What follows in
+// a longer line stays unread.
+void read_line(Scan* scan, bool may_be_hot_spot, Line* line) {
+  line->number = scan->line;
   line->length = 0;
   line->present = false;
-  line->ended = false;
-  line->blank = true;
-  bool blank_before_last = true;  // for a CR that turns out to end the line
-  int last = EOF;
+  line->cut = false;
+  long limit = kRowRead;
+  bool after_cr = false;  // a CR came last, whose LF would end the line
   for (int c = next_byte(scan); c != EOF; c = next_byte(scan)) {
     line->present = true;
     if (c == '\n') {
-      if (last == '\r') {
-        --line->length;
-        line->blank = blank_before_last;
-      }
-      line->ended = true;
+      line->length -= after_cr && !line->cut ? 1 : 0;
+      line->cut = false;  // a CR LF right after the limit
       return;
     }
-    if (line->length < kLineKept) {
-      line->text[line->length] = static_cast<unsigned char>(c);
+    if (line->cut) {
+      return;  // a CR right after the limit, and no LF after it
     }
-    ++line->length;
-    blank_before_last = line->blank;
-    line->blank = line->blank && (c == ' ' || c == '\t');
-    last = c;
-  }
-  if (!line->present) {
-    line->end_line = after_line_end ? line->number : line->number - 1;
-    line->end_column = after_line_end ? 1 : previous_length + 1;
+    if (line->length == 0 && may_be_hot_spot && c == 'h') {
+      limit = kHotSpotRead;
+    }
+    after_cr = c == '\r';
+    if (line->length < limit) {
+      line->text[line->length++] = static_cast<unsigned char>(c);
+    } else {
+      line->cut = true;
+      line->next = c;
+      if (!after_cr) {
+        return;
+      }
+    }
   }
 }
 
-// The byte at `column` (from 1) of `line`, or EOF past its end or what is
-// kept of it.
+// The byte at `column` (from 1) of `line`, or EOF past what was read of it.
 int byte_at(const Line& line, long column) {
-  return column <= line.length && column <= kLineKept ? line.text[column - 1]
-                                                      : EOF;
+  if (column <= line.length) {
+    return line.text[column - 1];
+  }
+  return line.cut && column == line.length + 1 ? line.next : EOF;
 }
 
 bool refuse(PictureError* error, const Line& line, long column,
@@ -243,17 +269,18 @@ bool read_row(const Line& line, int row, Cursor* cursor, PictureError* error) {
     screen = (screen << 1U) | (static_cast<unsigned>(pixel) >> 1U);
     shown = (shown << 1U) | (static_cast<unsigned>(pixel) & 1U);
   }
-  if (line.length != kCursorSize) {
+  if (line.length < kCursorSize) {
     char text[sizeof error->text];
-    std::snprintf(text, sizeof text,
-                  line.length < kCursorSize
-                      ? "the row has %ld pixels; each row has 16"
-                      : "the row is longer than 16 pixels (%ld bytes); each "
-                        "row has 16",
+    std::snprintf(text, sizeof text, "the row has %ld pixels; each row has 16",
                   line.length);
-    return refuse_after_end(error, line,
-                            line.length < kCursorSize ? line.length + 1 : 17,
-                            "the row's 16 pixels", text);
+    return refuse_after_end(error, line, line.length + 1, "the row's 16 pixels",
+                            text);
+  }
+  // Its 17th byte is all that is read of the rest.
+  if (line.cut) {
+    return refuse_after_end(
+        error, line, kCursorSize + 1, "the row's 16 pixels",
+        "the row is longer than 16 pixels; each row has 16");
   }
   cursor->screen_mask[row] = static_cast<unsigned short>(screen);
   cursor->cursor_mask[row] = static_cast<unsigned short>(shown);
@@ -272,6 +299,8 @@ bool read_coordinate(const Line& line, long* column, const char* axis,
   if (negative) {
     ++*column;
   }
+  // Once past the limit it grows no more, so that no number of digits can
+  // wrap it back into range.
   long magnitude = 0;
   const long digits = *column;
   for (int c = byte_at(line, *column); c >= '0' && c <= '9';
@@ -294,7 +323,7 @@ bool read_coordinate(const Line& line, long* column, const char* axis,
   return true;
 }
 
-bool read_hot_spot(const Line& line, Cursor* cursor, PictureError* error) {
+bool parse_hot_spot(const Line& line, Cursor* cursor, PictureError* error) {
   long column = 1;
   for (; column <= kHotSpotWordsLength; ++column) {
     if (byte_at(line, column) != kHotSpotWords[column - 1]) {
@@ -315,12 +344,54 @@ bool read_hot_spot(const Line& line, Cursor* cursor, PictureError* error) {
          refuse_after_end(error, line, column, "the hot spot", kHotSpotForm);
 }
 
+// Reads the hot spot from what was read of the first line. A line longer
+// than that is refused where it goes on, unless a fault comes before.
+bool read_hot_spot(const Line& line, Cursor* cursor, PictureError* error) {
+  Line kept = line;
+  kept.cut = false;
+  const bool read = parse_hot_spot(kept, cursor, error);
+  if (line.cut && (read || error->column > line.length)) {
+    char text[sizeof error->text];
+    std::snprintf(text, sizeof text, "the line is longer than %ld bytes; %s",
+                  kHotSpotRead, kHotSpotForm);
+    return refuse(error, line, line.length + 1, text);
+  }
+  return read;
+}
+
+// Reads what follows the last row, to the end of the file: blank lines,
+// each refused at its first byte that is neither a blank nor a tab (nor the
+// CR of a CR LF), however long they are.
+bool read_blank_lines(Scan* scan, PictureError* error) {
+  bool after_cr = false;  // the byte before was a CR
+  long line = scan->line;
+  for (int c = next_byte(scan); c != EOF; c = next_byte(scan)) {
+    if (c == '\n') {
+      after_cr = false;
+      line = scan->line;
+      continue;
+    }
+    if (after_cr || (c != ' ' && c != '\t' && c != '\r')) {
+      break;
+    }
+    after_cr = c == '\r';
+  }
+  if (!after_cr && scan->ended) {
+    return true;
+  }
+  error->line = line;
+  error->column = 1;
+  std::snprintf(error->text, sizeof error->text,
+                "more than 16 rows; only blank lines may follow the last");
+  return false;
+}
+
 // Reads the rows and what follows them, from `line` on.
 bool read_rows(Scan* scan, Line* line, Cursor* cursor, PictureError* error) {
-  for (int row = 0; row < kCursorSize; ++row, read_line(scan, line)) {
+  for (int row = 0; row < kCursorSize; ++row) {
     if (!line->present || line->length == 0) {
-      error->line = line->present ? line->number : line->end_line;
-      error->column = line->present ? 1 : line->end_column;
+      error->line = line->present ? line->number : scan->line;
+      error->column = line->present ? 1 : scan->column;
       std::snprintf(error->text, sizeof error->text,
                     "%s after %d rows; the picture has 16 rows of 16 pixels",
                     line->present ? "an empty line" : "the file ends", row);
@@ -329,14 +400,11 @@ bool read_rows(Scan* scan, Line* line, Cursor* cursor, PictureError* error) {
     if (!read_row(*line, row, cursor, error)) {
       return false;
     }
-  }
-  for (; line->present; read_line(scan, line)) {
-    if (!line->blank) {
-      return refuse(error, *line, 1,
-                    "more than 16 rows; only blank lines may follow the last");
+    if (row + 1 < kCursorSize) {
+      read_line(scan, false, line);
     }
   }
-  return true;
+  return read_blank_lines(scan, error);
 }
 
 }  // namespace
@@ -345,9 +413,10 @@ PictureResult read_picture(std::FILE* input, Cursor* cursor,
                            PictureError* error) {
   Scan scan{};
   scan.input = input;
+  scan.line = 1;
+  scan.column = 1;
   Line line{};
-  line.ended = true;
-  read_line(&scan, &line);
+  read_line(&scan, true, &line);
   cursor->hot_x = 0;
   cursor->hot_y = 0;
   // No row starts with 'h': such a first line is meant as the hot spot.
@@ -355,12 +424,21 @@ PictureResult read_picture(std::FILE* input, Cursor* cursor,
   if (line.length > 0 && line.text[0] == 'h') {
     read = read_hot_spot(line, cursor, error);
     if (read) {
-      read_line(&scan, &line);
+      read_line(&scan, false, &line);
     }
   }
   read = read && read_rows(&scan, &line, cursor, error);
   if (scan.failed) {
     return PictureResult::kInputError;
+  }
+  if (scan.too_long) {
+    error->line = scan.line;
+    error->column = scan.column;
+    std::snprintf(error->text, sizeof error->text,
+                  "the file goes on past %ld bytes, more than any picture "
+                  "needs; is it a picture file?",
+                  kPictureFileBytes);
+    return PictureResult::kRefused;
   }
   return read ? PictureResult::kRead : PictureResult::kRefused;
 }

@@ -11,6 +11,7 @@
 // 0), '#' black (0, 0), 'O' white (0, 1), '~' inverted (1, 1). Lines end in
 // LF or CR LF (the last one may end with the file); blank lines (empty, or
 // of blanks and tabs only) may follow the last row, and nothing else may.
+// The whole file holds kPictureFileBytes at most.
 #ifndef KAVRO_CURSOR_FILE_H_
 #define KAVRO_CURSOR_FILE_H_
 
@@ -26,6 +27,10 @@ constexpr int kCursorBytes = 70;
 constexpr int kHotSpotLimit = 16;
 // The longest picture text that format_picture makes.
 constexpr int kPictureTextBytes = 17 + kCursorSize * (kCursorSize + 1);
+// The most a picture file may hold, blank lines after the rows included:
+// far above any picture drawn by hand, so that only a stream that never
+// ends (/dev/zero, a pipe) or a file given by mistake goes past it.
+constexpr long kPictureFileBytes = 64L * 1024;
 
 struct Cursor {
   int hot_x;
@@ -69,8 +74,12 @@ enum class PictureResult {
 };
 
 // Reads a picture file from `input` to its end into `cursor`. Neither opens
-// nor closes the stream. On kRefused, `error` names the first fault found
-// and `cursor` is unspecified.
+// nor closes the stream. Looks at each byte as it comes, and stops at the
+// first fault: a row is refused at its 17th byte, a file at its byte after
+// kPictureFileBytes, whatever follows, so that no input can keep it
+// reading or grow what it keeps. On kRefused, `error` names the first fault
+// found and `cursor` is unspecified; on kInputError errno tells why the read
+// failed.
 PictureResult read_picture(std::FILE* input, Cursor* cursor,
                            PictureError* error);
 

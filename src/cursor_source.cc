@@ -70,15 +70,14 @@ void write_data_line(const unsigned char* bytes, std::FILE* output) {
 
 }  // namespace
 
-CursorSourceResult write_cursor_source(std::FILE* input, std::FILE* output) {
-  unsigned char masks[kCursorMaskBytes];
-  CursorSourceResult result = skip_header(input);
-  if (result == CursorSourceResult::kComplete) {
-    result = read_bytes(input, masks, sizeof masks);
-  }
-  if (result != CursorSourceResult::kComplete) {
-    return result;
-  }
+CursorSourceResult read_cursor_masks(std::FILE* input, unsigned char* masks) {
+  const CursorSourceResult result = skip_header(input);
+  return result == CursorSourceResult::kComplete
+             ? read_bytes(input, masks, kCursorMaskBytes)
+             : result;
+}
+
+void write_cursor_source(const unsigned char* masks, std::FILE* output) {
   std::fputs(kOpening, output);
   for (int line = 0; line < 2 * kLinesPerMask; ++line) {
     if (line == kLinesPerMask) {
@@ -88,5 +87,4 @@ CursorSourceResult write_cursor_source(std::FILE* input, std::FILE* output) {
                     output);
   }
   std::fputs(kClosing, output);
-  return CursorSourceResult::kComplete;
 }

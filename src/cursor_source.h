@@ -18,22 +18,24 @@ constexpr long kCursorFileBytes = kCursorHeaderBytes + kCursorMaskBytes;
 constexpr const char* kCursorSourceName = "cursor.c";
 
 enum class CursorSourceResult {
-  kComplete,    // all 64 bytes were read and their text written
+  kComplete,    // all 64 mask bytes were read
   kInputEnded,  // the input ended before the 64th mask byte
   kInputError,  // reading the input failed
 };
 
-// Writes the text of cursor.c for the cursor file open on `input` to
-// `output`, with CR LF line breaks and no break after the closing "};".
+// Reads the 64 mask bytes of the cursor file open on `input` into `masks`,
+// in file order.
 //
 // Moves `input` to offset 6 itself, wherever it stood. Where the input
 // cannot seek (a pipe), it reads and drops the header instead, so a stream
-// nothing has read from yet converts like a regular file.
-//
-// Reads all 64 mask bytes before it writes anything, so an input that ends
-// early or fails leaves `output` untouched. Prints nothing, neither opens
-// nor closes a stream, and leaves write errors to be found on `output` by
-// the caller.
-CursorSourceResult write_cursor_source(std::FILE* input, std::FILE* output);
+// nothing has read from yet reads like a regular file. Prints nothing, and
+// neither opens nor closes the stream.
+CursorSourceResult read_cursor_masks(std::FILE* input, unsigned char* masks);
+
+// Writes the text of cursor.c for the 64 mask bytes at `masks` to `output`,
+// with CR LF line breaks and no break after the closing "};". Prints
+// nothing else, neither opens nor closes the stream, and leaves write
+// errors to be found on `output` by the caller.
+void write_cursor_source(const unsigned char* masks, std::FILE* output);
 
 #endif  // KAVRO_CURSOR_SOURCE_H_

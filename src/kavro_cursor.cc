@@ -46,14 +46,19 @@ bool read_picture_file(const char* name, Cursor* cursor, FileFacts* facts) {
   errno = 0;
   const PictureResult result = read_picture(input, cursor, &error);
   const int read_errno = errno;
+  // What was read cannot be trusted once the close fails.
+  errno = 0;
   const bool closed = std::fclose(input) == 0;
+  const int close_errno = errno;
   if (result == PictureResult::kRefused) {
     std::fprintf(stderr, "%s:%ld:%ld: %s\n", shown(name).text, error.line,
                  error.column, error.text);
     return false;
   }
   if (result == PictureResult::kInputError || !closed) {
-    report_input_error(kProgram, "read the picture", name, read_errno);
+    report_input_error(
+        kProgram, "read the picture", name,
+        result == PictureResult::kInputError ? read_errno : close_errno);
     return false;
   }
   return true;

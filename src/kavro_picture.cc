@@ -39,8 +39,11 @@ bool read_cursor_file(const char* name, unsigned char* bytes,
   *size = std::fread(bytes, 1, kCursorBytes, input);
   const int read_errno = errno;
   const bool read = std::ferror(input) == 0;
-  if (std::fclose(input) != 0 || !read) {
-    report_input_error(kProgram, "read", name, read_errno);
+  // What was read cannot be trusted once the close fails.
+  errno = 0;
+  const bool closed = std::fclose(input) == 0;
+  if (!read || !closed) {
+    report_input_error(kProgram, "read", name, !read ? read_errno : errno);
     return false;
   }
   return true;

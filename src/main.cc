@@ -11,6 +11,7 @@
 #include "cursor_source.h"
 #include "file_facts.h"
 #include "replacement.h"
+#include "shown_name.h"
 
 namespace {
 
@@ -32,14 +33,17 @@ int finish(int status) {
   return status;
 }
 
-// Prints the name as given, except that each control character (a byte
-// below 32, or 127) shows as '?', as `ls -q` shows it: a name must neither
-// end the message's line nor drive the terminal. Every other byte, UTF-8
-// included, stays.
+// Prints the name as shown_name.h shows it, whole however long: each
+// control character as '?'.
 void print_name(const char* name) {
-  for (const char* at = name; *at != '\0'; ++at) {
-    const auto byte = static_cast<unsigned char>(*at);
-    std::putchar(byte < 32 || byte == 127 ? '?' : byte);
+  for (const char* at = name; *at != '\0';) {
+    const NamePiece piece = next_name_piece(at);
+    if (piece.hidden) {
+      std::putchar('?');
+    } else {
+      std::fwrite(at, 1, piece.length, stdout);
+    }
+    at += piece.length;
   }
 }
 
@@ -48,6 +52,81 @@ int report_open_failure(const char* name) {
   print_name(name);
   std::putchar('\n');
   return finish(0);
+}
+
+// Reports the input that could not be read whole; cursor.c is untouched.
+int report_unread_input(CursorSourceResult result, const char* name) {
+  std::fputs("Error reading file : ", stdout);
+  print_name(name);
+  if (result == CursorSourceResult::kInputEnded) {
+    std::printf(" (shorter than %ld bytes)", kCursorFileBytes);
+  }
+  std::putchar('\n');
+  return finish(kStatusFailed);
+}
+
+// What is known of the input before it is read.
+enum class InputVerdict {
+  kConvertible,     // nothing known against it: reading will tell
+  kDirectory,       // reported as an input that cannot be opened
+  kShort,           // a regular file shorter than a cursor file
+  kIsCursorSource,  // cursor.c itself, under this or another name
+};
+
+// Judges the input before it is read: a directory is an input that cannot
+// be opened, as it always was, and cursor.c itself is refused unread (as a
+// FIFO, it would be waited on). A regular file whose size the system gives
+// as 0 (as the files under /proc) may hold more: reading tells.
+InputVerdict judge_input(std::FILE* input) {
+  FileFacts facts{};
+  if (!describe_open_file(input, &facts)) {
+    return InputVerdict::kConvertible;
+  }
+  if (facts.kind == FileKind::kDirectory) {
+    return InputVerdict::kDirectory;
+  }
+  if (facts.kind == FileKind::kRegular && facts.size != 0 &&
+      facts.size < kCursorFileBytes) {
+    return InputVerdict::kShort;
+  }
+  return is_same_file(kCursorSourceName, facts) ? InputVerdict::kIsCursorSource
+                                                : InputVerdict::kConvertible;
+}
+
+// Reports an input refused before it was read; `verdict` is not
+// kConvertible.
+int report_refusal(InputVerdict verdict, const char* name) {
+  switch (verdict) {
+    case InputVerdict::kDirectory:
+      return report_open_failure(name);
+    case InputVerdict::kShort:
+      return report_unread_input(CursorSourceResult::kInputEnded, name);
+    case InputVerdict::kIsCursorSource:
+    case InputVerdict::kConvertible:
+      break;
+  }
+  std::printf("Error creating file : %s (it is the cursor file)\n",
+              kCursorSourceName);
+  return finish(kStatusFailed);
+}
+
+// Judges the input, reads its mask bytes into `masks` unless `*verdict`
+// refuses it, and closes it: all before cursor.c is touched, so that a run
+// that waits for its input (a FIFO), is ended while it waits, or finds it
+// short, leaves cursor.c as it was.
+CursorSourceResult read_input(std::FILE* input, InputVerdict* verdict,
+                              unsigned char* masks) {
+  *verdict = judge_input(input);
+  CursorSourceResult read = CursorSourceResult::kComplete;
+  if (*verdict == InputVerdict::kConvertible) {
+    read = read_cursor_masks(input, masks);
+  }
+  // The one place the input is closed. What was read cannot be trusted once
+  // the close fails.
+  if (std::fclose(input) != 0 && read == CursorSourceResult::kComplete) {
+    read = CursorSourceResult::kInputError;
+  }
+  return read;
 }
 
 // The end of a message about a failure that left an incomplete file which
@@ -59,127 +138,17 @@ const char* incomplete_note(ReplacementEnd end) {
   return end == ReplacementEnd::kIncomplete ? kLeftIncomplete : "";
 }
 
-// Reports the input that could not be read whole, once the new text has
-// been dropped.
-int report_unread_input(CursorSourceResult result, const char* name,
-                        ReplacementEnd end) {
-  std::fputs("Error reading file : ", stdout);
-  print_name(name);
-  if (result == CursorSourceResult::kInputEnded) {
-    std::printf(" (shorter than %ld bytes)", kCursorFileBytes);
-  }
-  std::printf("%s\n", incomplete_note(end));
-  return finish(kStatusFailed);
-}
-
-// What is known of the input before cursor.c is touched.
-enum class InputVerdict {
-  kConvertible,     // nothing known against it: reading will tell
-  kDirectory,       // reported as an input that cannot be opened
-  kShort,           // shorter than a cursor file
-  kUnreadable,      // a read failed
-  kIsCursorSource,  // cursor.c itself, under this or another name
-};
-
-// A regular file whose size the system gives as 0 (as the files under /proc)
-// may hold more: it is measured by reading a cursor file's length, and then
-// read again from its start.
-InputVerdict measure_by_reading(std::FILE* input) {
-  unsigned char bytes[kCursorFileBytes];
-  if (std::fread(bytes, 1, sizeof bytes, input) != sizeof bytes) {
-    return std::ferror(input) != 0 ? InputVerdict::kUnreadable
-                                   : InputVerdict::kShort;
-  }
-  return std::fseek(input, 0, SEEK_SET) == 0 ? InputVerdict::kConvertible
-                                             : InputVerdict::kUnreadable;
-}
-
-// Judges the input before cursor.c is created, so that what would be found
-// only after an earlier cursor.c was emptied in place is refused first.
-InputVerdict judge_input(std::FILE* input) {
-  FileFacts facts{};
-  if (!describe_open_file(input, &facts)) {
-    return InputVerdict::kConvertible;
-  }
-  if (facts.kind == FileKind::kDirectory) {
-    return InputVerdict::kDirectory;
-  }
-  if (facts.kind == FileKind::kRegular) {
-    const InputVerdict measured = facts.size == 0 ? measure_by_reading(input)
-                                  : facts.size < kCursorFileBytes
-                                      ? InputVerdict::kShort
-                                      : InputVerdict::kConvertible;
-    if (measured != InputVerdict::kConvertible) {
-      return measured;
-    }
-  }
-  return is_same_file(kCursorSourceName, facts) ? InputVerdict::kIsCursorSource
-                                                : InputVerdict::kConvertible;
-}
-
-// A conversion as far as it goes before the input is closed.
-struct Conversion {
-  InputVerdict verdict = InputVerdict::kConvertible;
-  bool begun = false;  // `output` holds a replacement still to be ended
-  CursorSourceResult result = CursorSourceResult::kComplete;
+// Writes the text of the mask bytes to cursor.c, and reports it. The new
+// text replaces an earlier cursor.c only once all of it is written, so that
+// no build picks up half a file.
+int write_conversion(const unsigned char* masks) {
   Replacement output{};
-};
-
-// Judges the input and, unless it is refused, writes the new text of
-// cursor.c from it. Closes neither the input nor the replacement.
-void convert(std::FILE* input, Conversion* conversion) {
-  conversion->verdict = judge_input(input);
-  if (conversion->verdict != InputVerdict::kConvertible) {
-    return;
-  }
-  conversion->begun = begin_replacement(kCursorSourceName, &conversion->output);
-  if (conversion->begun) {
-    conversion->result = write_cursor_source(input, conversion->output.stream);
-  }
-}
-
-// Reports an input refused before cursor.c was touched; `verdict` is not
-// kConvertible.
-int report_refusal(InputVerdict verdict, const char* name) {
-  switch (verdict) {
-    case InputVerdict::kDirectory:
-      return report_open_failure(name);
-    case InputVerdict::kShort:
-      return report_unread_input(CursorSourceResult::kInputEnded, name,
-                                 ReplacementEnd::kFailed);
-    case InputVerdict::kUnreadable:
-      return report_unread_input(CursorSourceResult::kInputError, name,
-                                 ReplacementEnd::kFailed);
-    case InputVerdict::kIsCursorSource:
-    case InputVerdict::kConvertible:
-      break;
-  }
-  std::printf("Error creating file : %s (it is the cursor file)\n",
-              kCursorSourceName);
-  return finish(kStatusFailed);
-}
-
-// Ends the conversion once its input is closed (`input_closed` tells
-// whether that worked), and reports it. The new text replaces an earlier
-// cursor.c only once all of it was read, so that no build picks up half a
-// file.
-int finish_conversion(Conversion* conversion, bool input_closed,
-                      const char* name) {
-  if (conversion->verdict != InputVerdict::kConvertible) {
-    return report_refusal(conversion->verdict, name);
-  }
-  if (!conversion->begun) {
+  if (!begin_replacement(kCursorSourceName, &output)) {
     std::printf("Error creating file : %s\n", kCursorSourceName);
     return finish(kStatusFailed);
   }
-  if (!input_closed && conversion->result == CursorSourceResult::kComplete) {
-    conversion->result = CursorSourceResult::kInputError;
-  }
-  if (conversion->result != CursorSourceResult::kComplete) {
-    return report_unread_input(conversion->result, name,
-                               abandon_replacement(&conversion->output));
-  }
-  const ReplacementEnd end = commit_replacement(&conversion->output);
+  write_cursor_source(masks, output.stream);
+  const ReplacementEnd end = commit_replacement(&output);
   if (end != ReplacementEnd::kDone) {
     std::printf("Error writing file : %s%s\n", kCursorSourceName,
                 incomplete_note(end));
@@ -211,9 +180,14 @@ int main(int argc, char** argv) {
   if (input == nullptr) {
     return report_open_failure(name);
   }
-  Conversion conversion;
-  convert(input, &conversion);
-  // The one place the input is closed: before cursor.c, as it always was.
-  const bool input_closed = std::fclose(input) == 0;
-  return finish_conversion(&conversion, input_closed, name);
+  InputVerdict verdict = InputVerdict::kConvertible;
+  unsigned char masks[kCursorMaskBytes];
+  const CursorSourceResult read = read_input(input, &verdict, masks);
+  if (verdict != InputVerdict::kConvertible) {
+    return report_refusal(verdict, name);
+  }
+  if (read != CursorSourceResult::kComplete) {
+    return report_unread_input(read, name);
+  }
+  return write_conversion(masks);
 }

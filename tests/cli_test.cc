@@ -383,9 +383,12 @@ class FifoTest : public CliTest {
     CliTest::TearDown();
   }
 
-  // Waits until the folder holds kavro's new file, for a minute at most.
-  void wait_for_new_file() const;
-  void kill_while_waiting(int signal_number);
+  // Waits until kavro waits for more of the FIFO, for a minute at most.
+  void wait_for_input(pid_t kavro) const {
+    EXPECT_TRUE(wait_until_waiting_on(kavro, path("pipe.cur")))
+        << "kavro never waited on pipe.cur";
+  }
+  void kill_while_waiting(int signal_number, bool hard_linked);
 
   pid_t writer_ = -1;
 };
@@ -398,48 +401,40 @@ TEST_F(FifoTest, ConvertsAFifoLikeAFile) {
   EXPECT_EQ(contents("cursor.c"), kCountingSource);
 }
 
-// The names the test's folder holds besides kavro's new file, if any: the
-// file that a run writes before it renames it over cursor.c.
-bool holds_new_file(const Names& names) {
-  return std::any_of(names.begin(), names.end(), [](const std::string& name) {
-    return name.rfind("cursor.c.kavro-", 0) == 0;
-  });
-}
-
-void FifoTest::wait_for_new_file() const {
-  for (int wait = 0; !holds_new_file(files()); ++wait) {
-    if (wait == 60000) {
-      ADD_FAILURE() << "kavro made no new file";
-      return;
-    }
-    usleep(1000);
-  }
-}
-
-// Ends with `signal_number` a run that waits on the FIFO, once it has made
-// its new file.
-void FifoTest::kill_while_waiting(int signal_number) {
-  SCOPED_TRACE(signal_number);
+// Ends with `signal_number` a run that waits on the FIFO. Until it has its
+// whole input it has touched nothing: cursor.c, written in place where
+// `hard_linked`, holds its earlier text while it waits, and after.
+void FifoTest::kill_while_waiting(int signal_number, bool hard_linked) {
+  SCOPED_TRACE(testing::Message() << signal_number << " " << hard_linked);
   write_file("cursor.c", kEarlier);
+  ASSERT_TRUE(!hard_linked ||
+              link(path("cursor.c").c_str(), path("other.c").c_str()) == 0);
   // Some of the header, then nothing: kavro waits for the rest.
   start_writer("HEAD\xff\x1a\x01\x02", true);
   Options options;
-  options.while_running = [this, signal_number](pid_t kavro) {
-    wait_for_new_file();
+  std::string while_waiting;
+  options.while_running = [&](pid_t kavro) {
+    wait_for_input(kavro);
+    while_waiting = contents("cursor.c");
     kill(kavro, signal_number);
   };
   const Outcome outcome = run({"pipe.cur"}, options);
   EXPECT_EQ(outcome.signal, signal_number);
   EXPECT_EQ(outcome.out, "");
-  EXPECT_EQ(contents("cursor.c"), kEarlier);
-  EXPECT_EQ(files(), (Names{"cursor.c", "pipe.cur"}));
+  EXPECT_EQ((Names{while_waiting, contents("cursor.c")}),
+            (Names{kEarlier, kEarlier}));
+  EXPECT_EQ(files(), (hard_linked ? Names{"cursor.c", "other.c", "pipe.cur"}
+                                  : Names{"cursor.c", "pipe.cur"}));
   stop_fifo_writer(&writer_);
-  ASSERT_EQ(unlink(path("pipe.cur").c_str()), 0);
+  ASSERT_TRUE(unlink(path("pipe.cur").c_str()) == 0 &&
+              (!hard_linked || unlink(path("other.c").c_str()) == 0));
 }
 
 TEST_F(FifoTest, KeepsTheEarlierOutputWhenKilledWhileWaiting) {
-  for (const int signal_number : {SIGINT, SIGTERM, SIGHUP}) {
-    kill_while_waiting(signal_number);
+  for (const bool hard_linked : {false, true}) {
+    for (const int signal_number : {SIGINT, SIGTERM, SIGHUP}) {
+      kill_while_waiting(signal_number, hard_linked);
+    }
   }
 }
 
@@ -450,7 +445,7 @@ TEST_F(FifoTest, KeepsIgnoringAnIgnoredHangup) {
   Options options;
   options.hangup_ignored = true;
   options.while_running = [this](pid_t kavro) {
-    wait_for_new_file();
+    wait_for_input(kavro);
     kill(kavro, SIGHUP);  // pending before the FIFO ends, so seen first
     stop_fifo_writer(&writer_);
   };
@@ -688,6 +683,10 @@ TEST_F(CliTest, EchoesControlCharactersAsQuestionMarks) {
        "~ !\"#$%&'()*+,-./:;<=>?@[\\]^_`{|}"},
       {"\xc3\xa9t\xc3\xa9 \xe2\x82\xac.cur",
        "\xc3\xa9t\xc3\xa9 \xe2\x82\xac.cur"},
+      // The C1 controls in UTF-8: U+009B is a terminal's CSI, as ESC [ is.
+      {"\xc2\x9b"
+       "2J\xc2\x85\xc2\x80\xc2\x9f\xc2\xa0.cur",
+       "?2J???\xc2\xa0.cur"},
   };
   for (const Case& c : cases) {
     expect_run(run({c.name}), 0, "Error opening file : " + c.shown + "\n");
@@ -695,6 +694,11 @@ TEST_F(CliTest, EchoesControlCharactersAsQuestionMarks) {
   if (g_windows) {
     return;  // Windows allows no control character in a file's name
   }
+  // Bytes 0x80 to 0x9F that are no part of UTF-8 are C1 controls in the
+  // code pages of old terminals; inside a character they stay.
+  expect_run(run({"\x9b"
+                  "2J\x85\xe2\x82\xac"}),
+             0, "Error opening file : ?2J?\xe2\x82\xac\n");
   write_file("short\nDone!", "HEAD");
   expect_run(run({"short\nDone!"}), 1,
              "Error reading file : short?Done! (shorter than 70 bytes)\n");
@@ -1301,18 +1305,18 @@ TEST_F(WhatRemainsTest, OfEveryKindOfCursorCOnEveryFailure) {
       {T::kLink, F::kShortFifo, L::kEarlierText},
       {T::kLink, F::kWriteFull, L::kEarlierText},
       {T::kLink, F::kCloseFailed, L::kEarlierText},
-      // In place: a short file is refused before cursor.c is emptied.
+      // In place: an input is read whole before cursor.c is emptied.
       {T::kHardLink, F::kShortFile, L::kEarlierText},
-      {T::kHardLink, F::kShortFifo, L::kIncomplete},
+      {T::kHardLink, F::kShortFifo, L::kEarlierText},
       {T::kHardLink, F::kWriteFull, L::kIncomplete},
       {T::kHardLink, F::kCloseFailed, L::kIncomplete},
       {T::kUnwritableFolder, F::kShortFile, L::kEarlierText},
-      {T::kUnwritableFolder, F::kShortFifo, L::kIncomplete},
+      {T::kUnwritableFolder, F::kShortFifo, L::kEarlierText},
       {T::kUnwritableFolder, F::kWriteFull, L::kIncomplete},
       {T::kUnwritableFolder, F::kCloseFailed, L::kIncomplete},
       // Another user's file is never removed.
       {T::kOtherUsers, F::kShortFile, L::kEarlierText},
-      {T::kOtherUsers, F::kShortFifo, L::kIncomplete},
+      {T::kOtherUsers, F::kShortFifo, L::kEarlierText},
       {T::kOtherUsers, F::kWriteFull, L::kIncomplete},
       {T::kOtherUsers, F::kCloseFailed, L::kIncomplete},
       {T::kDevice, F::kShortFile, L::kNothing},
@@ -1323,7 +1327,7 @@ TEST_F(WhatRemainsTest, OfEveryKindOfCursorCOnEveryFailure) {
       // unless its close failed: that ended the lock, and the next run in
       // place may have written the file since.
       {T::kNameTooLong, F::kShortFile, L::kEarlierText},
-      {T::kNameTooLong, F::kShortFifo, L::kRemoved},
+      {T::kNameTooLong, F::kShortFifo, L::kEarlierText},
       {T::kNameTooLong, F::kWriteFull, L::kRemoved},
       {T::kNameTooLong, F::kCloseFailed, L::kIncomplete},
   };
@@ -1334,8 +1338,6 @@ TEST_F(WhatRemainsTest, OfEveryKindOfCursorCOnEveryFailure) {
     check(row);
   }
 }
-
-struct InPlaceFailure;
 
 // Runs at once in one folder. Each run's report goes to a file in a folder
 // of its own, so that the test's folder holds only what kavro leaves.
@@ -1356,13 +1358,12 @@ class CrowdTest : public CliTest {
   void TearDown() override {
     for (const pid_t pid : running_) {
       if (pid > 0) {  // never -1, which would signal every process
+        // A kavro that strace stopped would outlive its tracer.
+        for (const pid_t child : children_of(pid)) {
+          kill(child, SIGKILL);
+        }
         kill(pid, SIGKILL);
         waitpid(pid, nullptr, 0);
-      }
-    }
-    for (const int fd : fifo_fds_) {
-      if (fd >= 0) {  // -1 once ended
-        close(fd);
       }
     }
     if (!reports_.empty()) {
@@ -1378,27 +1379,16 @@ class CrowdTest : public CliTest {
   Names reports();
   // Whether run `run` has ended; reaps it.
   bool has_ended(std::size_t run);
-  // Makes the FIFO `name` and holds it open for writing, so that a run can
-  // open it at once and then waits for what fill_fifo writes.
-  void open_fifo(const std::string& name);
-  void fill_fifo(std::size_t fifo, const std::string& bytes);
-  // Closes the test's end of FIFO `fifo`: a run reading it finds its end.
-  void end_fifo(std::size_t fifo);
-  void fail_beside_next_run(const InPlaceFailure& c, const std::string& file);
   bool start_on_pipe(const std::string& bytes);
   int reads_other_than(const std::string& text, std::size_t first);
   bool wait_until_open(std::size_t run, const std::string& path);
-  void wait_for_end(std::size_t first, std::size_t step, int ms);
-  std::size_t count_ended();
-  Names start_on_fifos(std::size_t runs, const std::vector<std::string>& words);
+  void continue_until_ended(std::size_t run);
   bool all_hold_open(const std::string& path);
-  void fill_fifos(std::size_t first, std::size_t step,
-                  const std::string& bytes);
+  std::string start_while_locked(const Names& inputs);
 
   std::string reports_;
   std::vector<pid_t> running_;  // -1 once reaped
   std::vector<int> statuses_;
-  std::vector<int> fifo_fds_;  // -1 once ended
 };
 
 std::size_t CrowdTest::start(const std::vector<std::string>& words,
@@ -1451,25 +1441,6 @@ Names CrowdTest::reports() {
   return all;
 }
 
-void CrowdTest::open_fifo(const std::string& name) {
-  ASSERT_EQ(mkfifo(path(name).c_str(), 0666), 0);
-  // Linux opens a FIFO for reading and writing without waiting. No run
-  // inherits it, so that end_fifo ends it.
-  const int fd = open(path(name).c_str(), O_RDWR | O_CLOEXEC);
-  ASSERT_GE(fd, 0);
-  fifo_fds_.push_back(fd);
-}
-
-void CrowdTest::fill_fifo(std::size_t fifo, const std::string& bytes) {
-  ASSERT_EQ(write(fifo_fds_[fifo], bytes.data(), bytes.size()),
-            static_cast<ssize_t>(bytes.size()));
-}
-
-void CrowdTest::end_fifo(std::size_t fifo) {
-  EXPECT_EQ(close(fifo_fds_[fifo]), 0);
-  fifo_fds_[fifo] = -1;
-}
-
 // How long a crowd may take to reach the point a test waits for.
 constexpr int kCrowdWaitMs = 60000;
 
@@ -1499,15 +1470,46 @@ int CrowdTest::reads_other_than(const std::string& text, std::size_t first) {
   return others;
 }
 
-// Waits until run `run` holds the file `path` open, or has ended.
+// Waits until run `run` holds the file `path` open; false once it has
+// ended without.
 bool CrowdTest::wait_until_open(std::size_t run, const std::string& path) {
   for (int waited = 0; waited < kCrowdWaitMs; ++waited) {
     if (holds_open(running_[run], path)) {
       return true;
     }
+    if (has_ended(run)) {
+      return false;
+    }
     usleep(1000);
   }
   return false;
+}
+
+// Sends SIGCONT to what run `run` has started (kavro, when the run is
+// strace's), and again, until the run has ended. A signal sent before
+// strace stopped it would be lost.
+void CrowdTest::continue_until_ended(std::size_t run) {
+  for (int waited = 0; waited < kCrowdWaitMs && !has_ended(run); ++waited) {
+    for (const pid_t child : children_of(running_[run])) {
+      kill(child, SIGCONT);
+    }
+    usleep(1000);
+  }
+}
+
+// Holds a lock on the whole file at `path`, as a run in place takes it
+// (an open file description's lock, which no other close in this process
+// ends), until the descriptor it returns is closed; -1 when it cannot.
+int hold_lock(const std::string& path) {
+  const int fd = open(path.c_str(), O_RDWR | O_CLOEXEC);
+  struct flock lock {};
+  lock.l_type = F_WRLCK;
+  lock.l_whence = SEEK_SET;
+  if (fd >= 0 && fcntl(fd, F_OFD_SETLK, &lock) != 0) {
+    close(fd);
+    return -1;
+  }
+  return fd;
 }
 
 // Whether some process holds a lock on the file at `path`.
@@ -1534,36 +1536,6 @@ bool wait_until_locked(const std::string& path) {
   return false;
 }
 
-// Waits, for `ms` milliseconds at most, until every `step`th run from
-// `first` on has ended.
-void CrowdTest::wait_for_end(std::size_t first, std::size_t step, int ms) {
-  for (int waited = 0; waited < ms; ++waited) {
-    bool all_ended = true;
-    for (std::size_t run = first; run < running_.size(); run += step) {
-      all_ended = has_ended(run) && all_ended;
-    }
-    if (all_ended) {
-      return;
-    }
-    usleep(1000);
-  }
-}
-
-// Starts `runs` runs of `words`, each with a FIFO of its own as its last
-// argument, "in<run>.cur". Returns the FIFOs' names.
-Names CrowdTest::start_on_fifos(std::size_t runs,
-                                const std::vector<std::string>& words) {
-  Names fifos;
-  for (std::size_t run = 0; run < runs && !HasFatalFailure(); ++run) {
-    fifos.push_back("in" + std::to_string(run) + ".cur");
-    open_fifo(fifos.back());
-    std::vector<std::string> command = words;
-    command.push_back(fifos.back());
-    start(command);
-  }
-  return fifos;
-}
-
 // Waits until every run holds the file `path` open.
 bool CrowdTest::all_hold_open(const std::string& path) {
   for (std::size_t run = 0; run < running_.size(); ++run) {
@@ -1572,23 +1544,6 @@ bool CrowdTest::all_hold_open(const std::string& path) {
     }
   }
   return true;
-}
-
-// Writes `bytes` into every `step`th FIFO from `first` on.
-void CrowdTest::fill_fifos(std::size_t first, std::size_t step,
-                           const std::string& bytes) {
-  for (std::size_t fifo = first; fifo < fifo_fds_.size(); fifo += step) {
-    fill_fifo(fifo, bytes);
-  }
-}
-
-// How many of the runs have ended; reaps them.
-std::size_t CrowdTest::count_ended() {
-  std::size_t ended = 0;
-  for (std::size_t run = 0; run < running_.size(); ++run) {
-    ended += has_ended(run) ? 1U : 0U;
-  }
-  return ended;
 }
 
 // Good runs beside runs whose input ends early, again and again: the good
@@ -1627,11 +1582,31 @@ std::string cursor_of(unsigned char value) {
   return "HEADER" + std::string(64, static_cast<char>(value));
 }
 
+// Starts kavro on each of `inputs` while the test holds the lock on
+// cursor.c, until every run has it open. Returns what cursor.c held then.
+std::string CrowdTest::start_while_locked(const Names& inputs) {
+  const int held = hold_lock(path("cursor.c"));
+  EXPECT_GE(held, 0) << "cannot lock cursor.c";
+  for (const std::string& input : inputs) {
+    start({g_command.back(), input});
+  }
+  char real_dir[4096];
+  const bool all_open = realpath(dir_.c_str(), real_dir) != nullptr &&
+                        all_hold_open(std::string(real_dir) + "/cursor.c");
+  std::string text = contents("cursor.c");
+  if (held >= 0) {
+    close(held);
+  }
+  EXPECT_TRUE(all_open) << "a run never opened cursor.c";
+  return text;
+}
+
 // Runs at once that write a hard-linked cursor.c in place take turns: the
-// file ends as one input's whole conversion. All of them have cursor.c open
-// before any has its input; the inputs of long text come first, those of
-// short text only once the others could end, so that runs writing over
-// each other would leave a short text followed by the end of a long one.
+// file ends as one input's whole conversion. The test holds the lock until
+// every run has read its input and opened cursor.c, which none may empty
+// before it holds the lock; half of them convert a long text, half a short
+// one, so that runs writing over each other would leave a short text
+// followed by the end of a long one.
 TEST_F(CrowdTest, RunsInPlaceAtOnceLeaveOneWholeConversion) {
   write_file("long.cur", cursor_of(255));
   write_file("short.cur", cursor_of(0));
@@ -1641,107 +1616,86 @@ TEST_F(CrowdTest, RunsInPlaceAtOnceLeaveOneWholeConversion) {
   const std::string short_text = contents("cursor.c");
   ASSERT_GT(long_text.size(), short_text.size());
   ASSERT_EQ(link(path("cursor.c").c_str(), path("other.c").c_str()), 0);
-  constexpr std::size_t kRuns = 12;
-  start_on_fifos(kRuns, {g_command.back()});
-  ASSERT_FALSE(HasFatalFailure());
-  char real_dir[4096];
-  ASSERT_NE(realpath(dir_.c_str(), real_dir), nullptr);
-  ASSERT_TRUE(all_hold_open(std::string(real_dir) + "/cursor.c"))
-      << "a run never opened cursor.c";
-  fill_fifos(0, 2, cursor_of(255));
-  wait_for_end(0, 2, 1000);
-  fill_fifos(1, 2, cursor_of(0));
-  EXPECT_EQ(reports(), Names(kRuns, "Done!\nstatus 0"));
+  Names inputs;
+  for (int run = 0; run < 6; ++run) {
+    inputs.insert(inputs.end(), {"long.cur", "short.cur"});
+  }
+  EXPECT_EQ(start_while_locked(inputs), short_text);
+  EXPECT_EQ(reports(), Names(inputs.size(), "Done!\nstatus 0"));
   const std::string left = contents("cursor.c");
   EXPECT_TRUE(left == long_text || left == short_text) << left;
   EXPECT_EQ(contents("other.c"), left);
 }
 
-// A run in place that fails, and what it must report.
-struct InPlaceFailure {
-  const char* what;
-  std::vector<std::string> before;  // words run before the failing kavro
-  std::size_t input_bytes;          // of counting.cur, through its FIFO
-  const char* report;
-};
-
-// Starts a run in place that fails as `c` says, then, once it holds the
-// lock on `file` (cursor.c's target), a run of counting.cur that waits for
-// that lock. The second run's text must remain.
-void CrowdTest::fail_beside_next_run(const InPlaceFailure& c,
-                                     const std::string& file) {
-  SCOPED_TRACE(c.what);
-  write_file(file, kEarlier);
-  const std::size_t fifo = fifo_fds_.size();
-  const std::string fifo_name = "in" + std::to_string(fifo) + ".cur";
-  open_fifo(fifo_name);
-  std::vector<std::string> failing = c.before;
-  failing.insert(failing.end(), {g_command.back(), fifo_name});
-  start(failing);
-  ASSERT_TRUE(wait_until_locked(path(file))) << "no run took the lock";
-  char real_dir[4096];
-  ASSERT_NE(realpath(dir_.c_str(), real_dir), nullptr);
-  const std::size_t next = start({g_command.back(), "counting.cur"});
-  ASSERT_TRUE(wait_until_open(next, std::string(real_dir) + "/" + file))
-      << "the next run never opened the file";
-  fill_fifo(fifo, to_string(counting_cursor()).substr(0, c.input_bytes));
-  end_fifo(fifo);
-  const Names all = reports();
-  EXPECT_EQ(Names(all.end() - 2, all.end()),
-            (Names{c.report, "Done!\nstatus 0"}));
-  EXPECT_EQ(contents(file), kCountingSource);
-}
-
-// A run in place that fails removes its own file while its lock still
-// keeps the next run waiting, which then makes the file anew: what that run
-// finishes is never removed. cursor.c is a link to a file whose name leaves
-// no room for a new file's, so that both write it in place.
+// A run in place whose write fails removes its own file while its lock
+// still keeps the next run waiting, which then makes the file anew: what
+// that run finishes is never removed. cursor.c is a link to a file whose
+// name leaves no room for a new file's, so that both write it in place.
+// strace fails the failing run's write and stops it there, holding the
+// lock, until the next run waits for it; its close, which ends the lock, is
+// slowed down so that the waiting run writes before the failing one could
+// remove anything after it. (A run whose input ends early never opens the
+// file at all.)
 TEST_F(CrowdTest, AFailingRunInPlaceNeverRemovesWhatTheNextOneWrote) {
   if (std::system("strace -V >/dev/null 2>&1") != 0) {
     GTEST_SKIP() << "strace is not installed";
   }
-  const InPlaceFailure cases[] = {
-      {"input ends early",
-       {},
-       40,
-       "Error reading file : in0.cur (shorter than 70 bytes)\nstatus 1"},
-      // The close, which ends the lock, is slowed down so that the waiting
-      // run writes before the failing one could remove anything after it.
-      {"disk full",
-       under_strace({"-o", "/dev/null", "-e",
-                     "inject=write:error=ENOSPC:when=1", "-e",
-                     "inject=close:delay_exit=300000"}),
-       70, "Error writing file : cursor.c\nstatus 1"},
-  };
   write_file("counting.cur", to_string(counting_cursor()));
   ASSERT_EQ(symlink(kLongName.c_str(), path("cursor.c").c_str()), 0);
-  for (const InPlaceFailure& c : cases) {
-    fail_beside_next_run(c, kLongName);
-  }
+  write_file(kLongName, kEarlier);
+  std::vector<std::string> failing =
+      under_strace({"-o", "/dev/null", "-e",
+                    "inject=write:error=ENOSPC:signal=SIGSTOP:when=1", "-e",
+                    "inject=close:delay_exit=300000"});
+  failing.insert(failing.end(), {g_command.back(), "counting.cur"});
+  const std::size_t failing_run = start(failing);
+  ASSERT_TRUE(wait_until_locked(path(kLongName))) << "no run took the lock";
+  char real_dir[4096];
+  ASSERT_NE(realpath(dir_.c_str(), real_dir), nullptr);
+  const std::size_t next = start({g_command.back(), "counting.cur"});
+  const bool next_waits =
+      wait_until_open(next, std::string(real_dir) + "/" + kLongName);
+  continue_until_ended(failing_run);
+  ASSERT_TRUE(next_waits) << "the next run never opened the file";
+  EXPECT_EQ(reports(), (Names{"Error writing file : cursor.c\nstatus 1",
+                              "Done!\nstatus 0"}));
+  EXPECT_EQ(contents(kLongName), kCountingSource);
 }
 
 // Without address randomisation (as under gdb or valgrind) runs still draw
 // names of their own: many that hold their new files at once all end well.
+// strace stops each once its new file is made, until all hold one.
 TEST_F(CrowdTest, RunsWithoutAddressRandomisationNeverMeet) {
   if (std::system("setarch -R true >/dev/null 2>&1") != 0) {
     GTEST_SKIP() << "setarch -R (no address randomisation) is not available";
   }
+  if (std::system("strace -V >/dev/null 2>&1") != 0) {
+    GTEST_SKIP() << "strace is not installed";
+  }
+  write_file("counting.cur", to_string(counting_cursor()));
   write_file("cursor.c", kEarlier);
   constexpr std::size_t kRuns = 80;
-  Names left = start_on_fifos(kRuns, {"setarch", "-R", g_command.back()});
-  ASSERT_FALSE(HasFatalFailure());
-  left.emplace_back("cursor.c");
-  std::sort(left.begin(), left.end());
-  // Until every run holds its new file, or has ended without one.
-  int waited = 0;
-  while (files().size() - left.size() + count_ended() < kRuns &&
-         waited++ < kCrowdWaitMs) {
+  std::vector<std::string> words = {"setarch", "-R"};
+  const std::vector<std::string> traced =
+      under_strace({"-o", "/dev/null", "-e", "inject=fchmod:signal=SIGSTOP",
+                    g_command.back(), "counting.cur"});
+  words.insert(words.end(), traced.begin(), traced.end());
+  for (std::size_t run = 0; run < kRuns; ++run) {
+    start(words);
+  }
+  // Until every run holds its new file.
+  std::size_t held = 0;
+  for (int waited = 0; held < kRuns && waited < kCrowdWaitMs; ++waited) {
+    held = files().size() - 2;
     usleep(1000);
   }
-  fill_fifos(0, 1, to_string(counting_cursor()));
+  for (std::size_t run = 0; run < kRuns; ++run) {
+    continue_until_ended(run);
+  }
+  EXPECT_EQ(held, kRuns);
   EXPECT_EQ(reports(), Names(kRuns, "Done!\nstatus 0"));
   EXPECT_EQ(contents("cursor.c"), kCountingSource);
-  EXPECT_EQ(files(), left);
+  EXPECT_EQ(files(), (Names{"counting.cur", "cursor.c"}));
 }
 
 }  // namespace

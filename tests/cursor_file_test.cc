@@ -140,6 +140,9 @@ TEST(CursorFileTest, LaysOutThePictureAsTheMouseDriverReadsIt) {
   EXPECT_EQ(picture_of(read.cursor), picture);
 }
 
+// The bytes of rows(16).
+constexpr long kSixteenRows = 16L * 17;
+
 std::string rows(int count, const std::string& end = "\n") {
   std::string text;
   for (int row = 0; row < count; ++row) {
@@ -157,6 +160,10 @@ TEST(CursorFileTest, ReadsEveryLineEndAndNoHotSpotLine) {
       rows(16) + " \t\n\n  ",  // blank lines hold blanks and tabs
       "hot spot 0 0\r\n" + rows(16, "\r\n") + "\r\n",
       "hot spot -0 00\n" + rows(16),
+      "hot spot 0 " + std::string(37, '0') + "\n" + rows(16),
+      "hot spot 0 " + std::string(37, '0') + "\r\n" + rows(16),
+      // As long as a picture file may be.
+      rows(16) + std::string(kPictureFileBytes - kSixteenRows, '\n'),
   };
   for (const std::string& picture : pictures) {
     const Read read = read_text(picture);
@@ -193,9 +200,10 @@ TEST(CursorFileTest, NamesTheLineAndColumnOfWhatItRefuses) {
       {"\xEF\xBB\xBF" + rows(16), 1, 1, "byte order mark"},
       {rows(4) + "...........\n" + rows(11), 5, 12, "the row has 11 pixels"},
       {rows(4) + ".................\n" + rows(11), 5, 17,
-       "longer than 16 pixels (17 bytes)"},
+       "the row is longer than 16 pixels; each row has 16"},
       {rows(4) + std::string(100, '.') + "\n" + rows(11), 5, 17,
-       "longer than 16 pixels (100 bytes)"},
+       "longer than 16 pixels"},
+      {rows(4) + "................\r\r\n" + rows(11), 5, 17, "a CR that no LF"},
       {rows(1) + "........\r.......\n" + rows(14), 2, 9, "a CR that no LF"},
       {rows(1) + "................\r" + rows(14), 2, 17, "a CR that no LF"},
       {rows(1) + "................ \n" + rows(14), 2, 17,
@@ -209,6 +217,19 @@ TEST(CursorFileTest, NamesTheLineAndColumnOfWhatItRefuses) {
       // Past what any integer type holds.
       {"hot spot " + std::string(30, '9') + " 0\n" + rows(16), 1, 10,
        "x, 999999999999999999999999999999, is outside"},
+      // Numbers that wrap into range where they overflow an int or a long,
+      // of 32 or 64 bits: 2^31 + 5, 2^32 + 16, 2^64 + 5, -(2^63 + 5).
+      {"hot spot 2147483653 0\n" + rows(16), 1, 10, "x, 2147483653, is"},
+      {"hot spot 0 4294967312\n" + rows(16), 1, 12, "y, 4294967312, is"},
+      {"hot spot 18446744073709551621 0\n" + rows(16), 1, 10,
+       "x, 18446744073709551621, is outside"},
+      {"hot spot -9223372036854775813 0\n" + rows(16), 1, 10,
+       "x, -9223372036854775813, is outside"},
+      // A hot spot line is read up to 48 bytes, and the byte after them.
+      {"hot spot 0 " + std::string(37, '0') + "1\n" + rows(16), 1, 49,
+       "the line is longer than 48 bytes; the first line is to be"},
+      {"hot spot 0 " + std::string(37, '0') + "\r\r\n" + rows(16), 1, 49,
+       "longer than 48 bytes"},
       {"hotspot 1 2\n" + rows(16), 1, 4, "\"hot spot X Y\""},
       {"hot spot 1,2\n" + rows(16), 1, 11, "\"hot spot X Y\""},
       {"hot spot 1  2\n" + rows(16), 1, 12, "\"hot spot X Y\""},
@@ -222,6 +243,12 @@ TEST(CursorFileTest, NamesTheLineAndColumnOfWhatItRefuses) {
       {"hot spot +1 2\n" + rows(16), 1, 10, "\"hot spot X Y\""},
       {"hot spot 1 2\nhot spot 1 2\n" + rows(16), 2, 1, "'h' is no pixel"},
       {"Hot spot 1 2\n" + rows(16), 1, 1, "'H' is no pixel"},
+      // The file's limit, reached by blank lines.
+      {rows(16) + std::string(kPictureFileBytes - kSixteenRows + 1, '\n'),
+       kPictureFileBytes - kSixteenRows + 17, 1,
+       "the file goes on past 65536 bytes"},
+      {rows(16) + std::string(kPictureFileBytes - kSixteenRows + 1, ' '), 17,
+       kPictureFileBytes - kSixteenRows + 1, "goes on past 65536 bytes"},
   };
   for (const BadPicture& c : cases) {
     SCOPED_TRACE(c.text);
@@ -231,6 +258,85 @@ TEST(CursorFileTest, NamesTheLineAndColumnOfWhatItRefuses) {
     EXPECT_EQ(read.error.column, c.column);
     EXPECT_NE(std::string(read.error.text).find(c.says), std::string::npos)
         << read.error.text;
+  }
+}
+
+// A stream of `pattern` over and over, after `start`, up to `limit` bytes
+// in all; it counts how many were taken.
+struct Endless {
+  std::string start;
+  std::string pattern;
+  std::size_t limit;
+  std::size_t taken;
+};
+
+ssize_t read_endless(void* cookie, char* into, std::size_t size) {
+  auto* endless = static_cast<Endless*>(cookie);
+  std::size_t given = 0;
+  for (; given < size && endless->taken < endless->limit; ++given) {
+    const std::size_t at = endless->taken++;
+    into[given] = at < endless->start.size()
+                      ? endless->start[at]
+                      : endless->pattern[(at - endless->start.size()) %
+                                         endless->pattern.size()];
+  }
+  return static_cast<ssize_t>(given);
+}
+
+struct EndlessPicture {
+  Endless stream;
+  long line;
+  long column;
+  const char* says;
+  long before;  // bytes before the one where reading stops
+};
+
+// Reads the endless stream of `c` as a picture, which must be refused where
+// `c` says, with only as much of the stream taken as the C library's buffer
+// holds beyond that.
+void expect_stops(EndlessPicture c) {
+  SCOPED_TRACE(c.stream.start + c.stream.pattern);
+  std::FILE* input =
+      fopencookie(&c.stream, "rb", {read_endless, nullptr, nullptr, nullptr});
+  ASSERT_NE(input, nullptr);
+  Cursor cursor{};
+  PictureError error{};
+  const PictureResult result = read_picture(input, &cursor, &error);
+  std::fclose(input);
+  ASSERT_EQ(result, PictureResult::kRefused);
+  EXPECT_EQ((std::vector<long>{error.line, error.column}),
+            (std::vector<long>{c.line, c.column}));
+  EXPECT_NE(std::string(error.text).find(c.says), std::string::npos)
+      << error.text;
+  constexpr long kBuffer = 16L * 1024;
+  EXPECT_LE(c.stream.taken, static_cast<std::size_t>(c.before + kBuffer));
+}
+
+// However much more there is, the reader stops at the first fault, or at
+// the file's limit, of a stream 256 MiB long.
+TEST(CursorFileTest, StopsReadingAStreamThatNeverEnds) {
+  constexpr std::size_t kLong = std::size_t{256} << 20U;
+  const long after_rows = kPictureFileBytes - kSixteenRows;
+  const EndlessPicture cases[] = {
+      {{"", std::string(1, '\0'), kLong, 0}, 1, 1, "byte 0x00 is no pixel", 0},
+      {{"", ".", kLong, 0}, 1, 17, "the row is longer than 16 pixels", 16},
+      {{rows(3), ".", kLong, 0}, 4, 17, "the row is longer than", 3 * 17 + 16},
+      {{"", "\n", kLong, 0}, 1, 1, "an empty line after 0 rows", 0},
+      {{"hot spot ", "9", kLong, 0}, 1, 10, "the hot spot's x", 48},
+      {{"hot spot 0 ", "0", kLong, 0}, 1, 49, "longer than 48 bytes", 48},
+      {{rows(16), "\n", kLong, 0},
+       17 + after_rows,
+       1,
+       "the file goes on past 65536 bytes",
+       kPictureFileBytes},
+      {{rows(16), " \t", kLong, 0},
+       17,
+       after_rows + 1,
+       "the file goes on past 65536 bytes",
+       kPictureFileBytes},
+  };
+  for (const EndlessPicture& c : cases) {
+    expect_stops(c);
   }
 }
 

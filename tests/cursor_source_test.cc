@@ -35,10 +35,14 @@ struct Conversion {
   std::string text;
 };
 
-// Converts `input` and closes it.
+// Converts `input` as kavro does, reading first, and closes it.
 Conversion convert_stream(std::FILE* input) {
   std::FILE* output = std::tmpfile();
-  const CursorSourceResult result = write_cursor_source(input, output);
+  unsigned char masks[kCursorMaskBytes];
+  const CursorSourceResult result = read_cursor_masks(input, masks);
+  if (result == CursorSourceResult::kComplete) {
+    write_cursor_source(masks, output);
+  }
   Conversion conversion{result, contents_of(output)};
   std::fclose(output);
   std::fclose(input);
@@ -147,10 +151,6 @@ TEST(CursorSourceTest, ReportsInputThatEndsBeforeTheLastMaskByte) {
     bytes.resize(c.size, 0xff);
     const Conversion conversion = convert(bytes);
     EXPECT_EQ(conversion.result, c.result) << c.size;
-    // Nothing is written before all 64 bytes are read.
-    EXPECT_EQ(conversion.text.empty(),
-              c.result != CursorSourceResult::kComplete)
-        << c.size;
   }
 }
 

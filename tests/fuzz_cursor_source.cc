@@ -58,7 +58,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
   std::FILE* output = open_memstream(&text, &text_size);
   require(input != nullptr && output != nullptr, "cannot open streams");
 
-  const CursorSourceResult result = write_cursor_source(input, output);
+  unsigned char masks[kCursorMaskBytes];
+  const CursorSourceResult result = read_cursor_masks(input, masks);
+  if (result == CursorSourceResult::kComplete) {
+    write_cursor_source(masks, output);
+  }
   std::fclose(input);
   require(std::fclose(output) == 0, "cannot close the output");
 

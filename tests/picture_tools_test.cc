@@ -94,6 +94,13 @@ class PictureToolsTest : public TempDirTest {
   void expect_unread(const std::string& name, const std::string& advice);
   void expect_kept_on_fault(const std::string& fault);
   std::string mode_of_new_cursor_file(mode_t mask);
+  int close_of(const std::vector<std::string>& command,
+               const std::string& name);
+  void expect_failed_close(const std::vector<std::string>& command,
+                           const std::string& input,
+                           const std::string& message);
+  Outcome run_cursor_on_endless_fifo(const std::string& start,
+                                     const std::string& pattern);
 };
 
 Outcome PictureToolsTest::run(const std::string& program,
@@ -442,6 +449,23 @@ TEST_F(PictureToolsTest, RefusesFilesThatCannotBeCursorFiles) {
   EXPECT_TRUE(has(folder.err, "; give a file, not a folder\n")) << folder.err;
 }
 
+// A lone "-" is a file's name, not standard input (which is empty here),
+// wherever a name goes.
+TEST_F(PictureToolsTest, TakesALoneDashAsAFileName) {
+  write_file("hand.txt", kPicture);
+  const Outcome made = run_cursor({"hand.txt", "-"});
+  EXPECT_EQ(made.status, 0) << made.err;
+  EXPECT_EQ(contents("-"), picture_cursor());
+  const Outcome printed = run_picture({"-"});
+  EXPECT_EQ(printed.status, 0) << printed.err;
+  EXPECT_EQ(printed.out, kPicture);
+  write_file("-", kPicture);
+  const Outcome again = run_cursor({"-", "again.cur"});
+  EXPECT_EQ(again.status, 0) << again.err;
+  EXPECT_EQ(contents("again.cur"), picture_cursor());
+  EXPECT_EQ(files(), (Names{"-", "again.cur", "hand.txt"}));
+}
+
 TEST_F(PictureToolsTest, TakesNamesThatStartWithADashAfterTwo) {
   write_file("-hand.txt", kPicture);
   const Outcome made = run_cursor({"--", "-hand.txt", "-hand.cur"});
@@ -497,38 +521,28 @@ TEST_F(PictureToolsTest, RefusesAWrongCommandLineWithStatusTwo) {
     expect_usage_error(program, {"-x", "a", "b"}, "unknown option '-x'");
     expect_usage_error(program, {"-\x1b[31m\n", "a", "b"},
                        "unknown option '-?[31m?'");
+    expect_usage_error(program,
+                       {"-\xc2\x9b"
+                        "31m\xc3\xa9",
+                        "a", "b"},
+                       "unknown option '-?31m\xc3\xa9'");
+    if (!g_windows) {  // Windows takes command lines as UTF-8
+      expect_usage_error(program,
+                         {"-\x9b"
+                          "31m",
+                          "a", "b"},
+                         "unknown option '-?31m'");
+    }
   }
   expect_usage_error(g_cursor_program, {"a"}, "missing operand");
   expect_usage_error(g_cursor_program, {"--", "a", "b", "c"},
                      "extra operand 'c'");
   expect_usage_error(g_picture_program, {"--", "a", "b"}, "extra operand 'b'");
+  // The first of them is named.
+  expect_usage_error(g_cursor_program, {"a", "b", "c", "d"},
+                     "extra operand 'c'");
+  expect_usage_error(g_picture_program, {"a", "b", "c"}, "extra operand 'b'");
   EXPECT_EQ(files(), Names{});
-}
-
-// Whether `process` sleeps (state S), as in a read that waits.
-bool sleeps(pid_t process) {
-  const std::string stat = "/proc/" + std::to_string(process) + "/stat";
-  std::FILE* file = std::fopen(stat.c_str(), "r");
-  char state = '?';
-  if (file != nullptr) {
-    if (std::fscanf(file, "%*d (%*[^)]) %c", &state) != 1) {
-      state = '?';
-    }
-    std::fclose(file);
-  }
-  return state == 'S';
-}
-
-// Waits, for 20 seconds at most, until `process` has `fifo` open and
-// sleeps: it waits for more of the picture.
-void wait_until_waiting_on(pid_t process, const std::string& fifo) {
-  for (int wait = 0; wait < 20000; ++wait) {
-    if (holds_open(process, fifo) && sleeps(process)) {
-      return;
-    }
-    usleep(1000);
-  }
-  ADD_FAILURE() << "the run never waited on " << fifo;
 }
 
 // Gives kavro-cursor the first 40 bytes of a picture through the FIFO
@@ -556,7 +570,8 @@ Outcome PictureToolsTest::run_on_fifo(bool killed) {
   Outcome outcome =
       run(g_cursor_program, {"pipe.txt", "cursor.cur"}, [&](pid_t program) {
         if (killed) {
-          wait_until_waiting_on(program, path("pipe.txt"));
+          EXPECT_TRUE(wait_until_waiting_on(program, path("pipe.txt")))
+              << "the run never waited on pipe.txt";
           kill(program, SIGTERM);
         }
       });
@@ -584,6 +599,82 @@ TEST_F(PictureToolsTest, KeepsTheEarlierFileWhenAFifoEndsEarly) {
   EXPECT_EQ(outcome.status, 1);
   EXPECT_EQ(outcome.err,
             "pipe.txt:3:10: the row has 9 pixels; each row has 16\n");
+}
+
+// Starts a process that writes `start` into the FIFO `fifo`, which it
+// makes, and then `pattern` over and over until the reader has gone.
+pid_t start_endless_writer(const std::string& fifo, const std::string& start,
+                           const std::string& pattern) {
+  if (mkfifo(fifo.c_str(), 0600) != 0) {
+    return -1;
+  }
+  const pid_t writer = fork();
+  if (writer == 0) {
+    std::string block;
+    while (block.size() < 4096) {
+      block += pattern;
+    }
+    const int fd = open(fifo.c_str(), O_WRONLY);
+    if (fd < 0 || write(fd, start.data(), start.size()) < 0) {
+      _exit(1);
+    }
+    while (write(fd, block.data(), block.size()) > 0) {
+    }
+    _exit(0);
+  }
+  return writer;
+}
+
+// Runs kavro-cursor on the FIFO "pipe.txt", into which a process writes
+// `start` and then `pattern` over and over, and removes the FIFO after.
+Outcome PictureToolsTest::run_cursor_on_endless_fifo(
+    const std::string& start, const std::string& pattern) {
+  const pid_t writer = start_endless_writer(path("pipe.txt"), start, pattern);
+  if (writer < 0) {
+    ADD_FAILURE() << "cannot start the FIFO's writer";
+    return {};
+  }
+  Outcome outcome = run_cursor({"pipe.txt", "cursor.cur"});
+  kill(writer, SIGKILL);
+  waitpid(writer, nullptr, 0);
+  EXPECT_EQ(unlink(path("pipe.txt").c_str()), 0);
+  return outcome;
+}
+
+// Inputs that never end are refused at once: at their first fault, or once
+// they go past what a picture file may hold. The earlier cursor file stays.
+TEST_F(PictureToolsTest, RefusesAPictureThatNeverEnds) {
+  if (g_windows) {
+    GTEST_SKIP() << "the devices and FIFOs are Linux's";
+  }
+  struct Case {
+    std::string start;  // before `pattern`, which never ends; or a device
+    std::string pattern;
+    std::string message;
+  };
+  const std::string no_pixel =
+      ":1:1: byte 0x00 is no pixel; draw each pixel as . (transparent), # "
+      "(black), O (white) or ~ (inverted)\n";
+  const Case cases[] = {
+      {"/dev/zero", "", "/dev/zero" + no_pixel},
+      {"/dev/full", "", "/dev/full" + no_pixel},
+      {"", ".",
+       "pipe.txt:1:17: the row is longer than 16 pixels; each row has 16\n"},
+      {rows("................"), "\n",
+       "pipe.txt:65281:1: the file goes on past 65536 bytes, more than any "
+       "picture needs; is it a picture file?\n"},
+  };
+  write_file("cursor.cur", kEarlier);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.message);
+    const Outcome refused =
+        c.pattern.empty() ? run_cursor({c.start, "cursor.cur"})
+                          : run_cursor_on_endless_fifo(c.start, c.pattern);
+    EXPECT_EQ(std::to_string(refused.status) + " " + refused.err,
+              "1 " + c.message);
+    EXPECT_EQ(contents("cursor.cur"), kEarlier);
+    EXPECT_EQ(files(), Names{"cursor.cur"});
+  }
 }
 
 // Runs kavro-cursor under strace, which lets a system call fail.
@@ -619,6 +710,105 @@ TEST_F(PictureToolsTest, KeepsTheEarlierFileOnEveryFailedWrite) {
   expect_kept_on_fault("write:error=ENOSPC:when=1");
   expect_kept_on_fault("fchmod:error=EPERM:when=1");
   expect_kept_on_fault("rename:error=EXDEV:when=1");
+}
+
+// The words that run `command` under strace with `options`. LeakSanitizer
+// cannot work under ptrace, and says so.
+std::vector<std::string> under_strace(const std::vector<std::string>& options,
+                                      const std::vector<std::string>& command) {
+  const char* asan = std::getenv("ASAN_OPTIONS");
+  std::vector<std::string> words = {
+      "ASAN_OPTIONS=" + std::string(asan != nullptr ? asan : "") +
+          ":detect_leaks=0",
+      "strace", "-f"};
+  words.insert(words.end(), options.begin(), options.end());
+  words.insert(words.end(), command.begin(), command.end());
+  return words;
+}
+
+// Which of the closes of a run of `command` (1 for its first) closes the
+// file it opens as `name`, from the trace of a run that works; 0 when none
+// does.
+int PictureToolsTest::close_of(const std::vector<std::string>& command,
+                               const std::string& name) {
+  const std::string log = dir_ + ".trace";
+  const Outcome traced = run(
+      "env", under_strace({"-o", log, "-e", "trace=openat,close"}, command));
+  EXPECT_EQ(traced.status, 0) << traced.err;
+  std::FILE* file = std::fopen(log.c_str(), "rb");
+  std::string fd;  // the descriptor `name` was opened as, once it was
+  int closes = 0;
+  char line[4096];
+  while (file != nullptr && std::fgets(line, sizeof line, file) != nullptr) {
+    const std::string text = line;
+    const std::size_t result = text.rfind("= ");
+    if (text.find("close(") != std::string::npos && ++closes > 0 &&
+        !fd.empty() && text.find("close(" + fd + ")") != std::string::npos) {
+      std::fclose(file);
+      std::remove(log.c_str());
+      return closes;
+    }
+    if (fd.empty() && text.find("openat(") != std::string::npos &&
+        has(text, "\"" + name + "\"") && result != std::string::npos) {
+      fd = text.substr(result + 2,
+                       text.find_first_of(" \n", result + 2) - result - 2);
+    }
+  }
+  if (file != nullptr) {
+    std::fclose(file);
+  }
+  std::remove(log.c_str());
+  return 0;
+}
+
+// Runs `command` with the close of its input `input` failed with EIO;
+// it must end with `message` and leave the folder as it was.
+void PictureToolsTest::expect_failed_close(
+    const std::vector<std::string>& command, const std::string& input,
+    const std::string& message) {
+  SCOPED_TRACE(input);
+  const int when = close_of(command, input);
+  ASSERT_GT(when, 0) << "no close of " << input << " in the trace";
+  write_file("cursor.cur", kEarlier);
+  const Outcome failed =
+      run("env",
+          under_strace({"-o", "/dev/null", "-e",
+                        "inject=close:error=EIO:when=" + std::to_string(when)},
+                       command));
+  EXPECT_EQ(std::to_string(failed.status) + " " + failed.out + failed.err,
+            "1 " + message);
+  EXPECT_EQ(contents("cursor.cur"), kEarlier);
+  EXPECT_EQ(files(), (Names{"cursor.cur", "hand.cur", "hand.txt"}));
+}
+
+// What was read cannot be trusted once its close fails: the run fails with
+// the system's reason, writes no cursor file and prints no picture.
+TEST_F(PictureToolsTest, FailsWhenTheCloseOfItsInputFails) {
+  if (g_windows) {
+    GTEST_SKIP() << "strace injects faults into Linux programs only";
+  }
+  if (std::system("strace -V >/dev/null 2>&1") != 0) {
+    GTEST_SKIP() << "strace is not installed";
+  }
+  write_file("hand.txt", kPicture);
+  write_file("hand.cur", picture_cursor());
+  write_file("cursor.cur", kEarlier);
+  struct Case {
+    std::vector<std::string> command;
+    std::string input;
+    std::string message;
+  };
+  const Case cases[] = {
+      {{g_cursor_program, "hand.txt", "cursor.cur"},
+       "hand.txt",
+       "kavro-cursor: cannot read the picture hand.txt: Input/output error\n"},
+      {{g_picture_program, "hand.cur"},
+       "hand.cur",
+       "kavro-picture: cannot read hand.cur: Input/output error\n"},
+  };
+  for (const Case& c : cases) {
+    expect_failed_close(c.command, c.input, c.message);
+  }
 }
 
 }  // namespace

@@ -109,6 +109,50 @@ inline bool holds_open(pid_t pid, const std::string& path) {
   return found;
 }
 
+// The state of process `pid` as /proc shows it: 'S' asleep (as in a read
+// that waits), 't' or 'T' stopped, and so on; '?' when it cannot be read.
+inline char state_of(pid_t pid) {
+  const std::string stat = "/proc/" + std::to_string(pid) + "/stat";
+  std::FILE* file = std::fopen(stat.c_str(), "r");
+  char state = '?';
+  if (file != nullptr) {
+    if (std::fscanf(file, "%*d (%*[^)]) %c", &state) != 1) {
+      state = '?';
+    }
+    std::fclose(file);
+  }
+  return state;
+}
+
+// The processes that process `pid` has started and not yet reaped.
+inline std::vector<pid_t> children_of(pid_t pid) {
+  const std::string list = "/proc/" + std::to_string(pid) + "/task/" +
+                           std::to_string(pid) + "/children";
+  std::vector<pid_t> children;
+  const std::string text = bytes_of(list);
+  const char* at = text.c_str();
+  for (char* end = nullptr;; at = end) {
+    const long child = std::strtol(at, &end, 10);
+    if (end == at) {
+      return children;
+    }
+    children.push_back(static_cast<pid_t>(child));
+  }
+}
+
+// Waits, for a minute at most, until process `pid` has the file `path`
+// open and sleeps: it waits for more of what it reads there. Returns
+// whether it came to that.
+inline bool wait_until_waiting_on(pid_t pid, const std::string& path) {
+  for (int wait = 0; wait < 60000; ++wait) {
+    if (holds_open(pid, path) && state_of(pid) == 'S') {
+      return true;
+    }
+    usleep(1000);
+  }
+  return false;
+}
+
 // `text` with each CR LF made LF, as a Windows build's console output reads
 // on every system.
 inline std::string without_cr_before_lf(std::string text) {
