@@ -23,13 +23,6 @@
 
 set(KAVRO_EMBED_EXECUTABLE "" CACHE FILEPATH
     "The kavro-embed that kavro_add_cursor runs, one for the build machine (empty: kavro::kavro-embed)")
-# The C library's headers, which a <name>.h on a target's include path
-# would hide; global, so that a call inside a function sees them too.
-set_property(GLOBAL PROPERTY KAVRO_LIBRARY_HEADERS assert complex ctype errno
-             fenv float inttypes iso646 limits locale math setjmp signal
-             stdalign stdarg stdatomic stdbool stddef stdint stdio stdlib
-             stdnoreturn string tgmath threads time uchar wchar wctype)
-
 # The scripts that converted a cursor before kavro-embed did are gone; a
 # build that still reads their variables is told what to write instead.
 function(_kavro_script_gone variable access)
@@ -176,7 +169,7 @@ endfunction()
 # on for it. Stops unless <target> can take a cursor from here.
 function(_kavro_setup target cursor_file)
   _kavro_check_call("${target}" "${cursor_file}")
-  get_property(known GLOBAL PROPERTY KAVRO_REFUSED_stdio SET)
+  get_property(known GLOBAL PROPERTY KAVRO_REFUSED_ SET)
   if(NOT known)
     _kavro_once()
   endif()
@@ -214,11 +207,13 @@ function(_kavro_setup target cursor_file)
   target_include_directories("${target}" PRIVATE "${folder}")
 endfunction()
 
-# Worked out once a configure step: the names whose header the target's
-# include folder would hide, the C library's and the system's, each a
-# global property KAVRO_REFUSED_<name in lower case>.
+# Worked out once a configure step: the names of the headers in the folders
+# that the compilers search on their own, which the target's include folder
+# would hide (kavro-embed refuses the C library's names itself), each a
+# global property KAVRO_REFUSED_<name in lower case>, and KAVRO_REFUSED_ as
+# the mark that the work is done.
 function(_kavro_once)
-  get_property(names GLOBAL PROPERTY KAVRO_LIBRARY_HEADERS)
+  set(names "")
   foreach(folder IN LISTS CMAKE_C_IMPLICIT_INCLUDE_DIRECTORIES
                           CMAKE_CXX_IMPLICIT_INCLUDE_DIRECTORIES)
     file(GLOB headers RELATIVE "${folder}" "${folder}/*.h")
@@ -229,6 +224,7 @@ function(_kavro_once)
   foreach(name IN LISTS names)
     set_property(GLOBAL PROPERTY "KAVRO_REFUSED_${name}" ON)
   endforeach()
+  set_property(GLOBAL PROPERTY KAVRO_REFUSED_ OFF)
 endfunction()
 
 # Stops unless <target> can take a cursor from this directory.
@@ -264,16 +260,10 @@ function(_kavro_check_call target cursor_file)
 endfunction()
 
 # Stops: the header <name>.h, on the target's include path, would hide a
-# header of the C library's or the system's (features.h, unistd.h) from
-# every source.
+# header of the system's (features.h, which <stdio.h> includes on glibc, or
+# unistd.h) from every source.
 function(_kavro_refuse_name name)
   string(TOLOWER "${name}" lower)
-  get_property(library_headers GLOBAL PROPERTY KAVRO_LIBRARY_HEADERS)
-  if(lower IN_LIST library_headers)
-    message(FATAL_ERROR "kavro_add_cursor: NAME ${name} would make the header "
-      "${name}.h, which hides the C library's <${lower}.h> from the target's "
-      "sources; choose another name for the array.")
-  endif()
   foreach(folder IN LISTS CMAKE_C_IMPLICIT_INCLUDE_DIRECTORIES
                           CMAKE_CXX_IMPLICIT_INCLUDE_DIRECTORIES)
     file(GLOB headers "${folder}/*.h")

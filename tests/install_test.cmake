@@ -133,7 +133,7 @@ function(check_cursor_project build cursor hand)
     if(example STREQUAL "hand")
       set(file "${hand}")
     elseif(example STREQUAL "odd")
-      set(file "${SOURCE_DIR}/examples/cross.txt")
+      set(file "${SOURCE_DIR}/LICENSE")
     endif()
     mask_values("${file}" values)
     hot_spot_of("${file}" spot)
@@ -195,18 +195,20 @@ function(check_two_cursors)
   string(REPLACE "#" "O" white_rows "${rows}")
   # Each step: the hand's hot spot and rows, whether two_cursors.c, which
   # includes hand.h, is to be compiled again, and the program touched
-  # before the build, which must convert both cursors again.
+  # instead, which must convert both cursors again.
   foreach(step "-3 5|rows|first|" "4 -2|rows|again|" "4 -2|white_rows|not|"
-               "4 -2|white_rows|not|${arg_EMBED}")
+               "||not|${arg_EMBED}")
     string(REPLACE "|" ";" step "${step}")
     list(GET step 0 spot)
     list(GET step 1 pixels)
     list(GET step 2 main)
     list(GET step 3 touched)
-    file(WRITE "${WORK_DIR}/hand.txt" "hot spot ${spot}\n${${pixels}}\n")
-    run("${STAGE}/bin/kavro-cursor" "${WORK_DIR}/hand.txt" "${WORK_DIR}/hand.cur")
+    # The program alone is touched, the picture left as it was.
     if(touched)
       file(TOUCH "${touched}")
+    else()
+      file(WRITE "${WORK_DIR}/hand.txt" "hot spot ${spot}\n${${pixels}}\n")
+      run("${STAGE}/bin/kavro-cursor" "${WORK_DIR}/hand.txt" "${WORK_DIR}/hand.cur")
     endif()
     run(${arg_BUILD})
     if(main STREQUAL "not" AND output MATCHES "${arg_MAIN}")
@@ -364,7 +366,8 @@ elseif(CHECK STREQUAL "make_cursors")
   # stops.
   file(WRITE "${build}/hand.c" "/* the user's own hand.c */\n")
   file(REMOVE "${build}/hand.kavro-made")
-  run_fails("kavro-embed: [^\n]*hand.c" ${make})
+  run_fails("kavro-embed: hand.c was not written by kavro-embed, so it is kept"
+            ${make})
   file(READ "${build}/hand.c" text)
   if(NOT text STREQUAL "/* the user's own hand.c */\n")
     message(FATAL_ERROR "the user's own hand.c was replaced by\n${text}")
@@ -374,9 +377,9 @@ elseif(CHECK STREQUAL "make_cursors")
   # saying why.
   foreach(case "a b.cur|the source '[^']*a b.cur' holds a blank, at which make splits"
                "a:b.cur|the source '[^']*a:b.cur' holds ':', which make takes for the end of its targets"
-               "a#b.cur|holds '#', which make takes for a comment"
-               "a%b.cur|holds '%', which make takes for a pattern"
-               "a\\b.cur|holds '\\\\', which make takes for an escape")
+               "a#b.cur|the source '[^']*a#b.cur' holds '#', which make takes for a comment"
+               "a%b.cur|the source '[^']*a%b.cur' holds '%', which make takes for a pattern"
+               "a\\b.cur|the source '[^']*a\\\\b.cur' holds '\\\\', which make takes for an escape")
     string(REPLACE "|" ";" case "${case}")
     list(GET case 0 file)
     list(GET case 1 message)
@@ -395,6 +398,7 @@ elseif(CHECK STREQUAL "meson_cursors")
   set(prefix "${WORK_DIR}/prefix")
   file(COPY "${STAGE}/bin" DESTINATION "${prefix}")
   file(GLOB programs "${prefix}/bin/*")
+  file(MAKE_DIRECTORY "${WORK_DIR}/links")
   foreach(program IN LISTS programs)
     get_filename_component(name "${program}" NAME)
     file(CREATE_LINK "${program}" "${WORK_DIR}/links/${name}" SYMBOLIC)
@@ -566,8 +570,8 @@ elseif(CHECK STREQUAL "consumer_cursors")
 elseif(CHECK STREQUAL "consumer_errors")
   set(build "${WORK_DIR}/build")
   foreach(case_and_message
-      "library_name|kavro_add_cursor: NAME time would make the header time.h, which hides the C library's <time.h>"
-      "library_name_case|kavro_add_cursor: NAME Stdio would make the header Stdio.h, which hides the C library's <stdio.h>"
+      "library_name|kavro_add_cursor: NAME time would make the header time.h, which hides the system's /[^ ]*/time.h from"
+      "library_name_case|kavro_add_cursor: NAME Stdio would make the header Stdio.h, which hides the system's /[^ ]*/stdio.h from"
       "system_name_features|kavro_add_cursor: NAME features would make the header features.h, which hides the system's /[^ ]*/features.h from"
       "system_name_unistd|kavro_add_cursor: NAME unistd would make the header unistd.h, which hides the system's /[^ ]*/unistd.h from"
       "hot_spot_one|kavro_add_cursor: HOT_SPOT takes two numbers, x and then y, not '4'"
@@ -607,12 +611,12 @@ elseif(CHECK STREQUAL "consumer_errors")
   # What kavro-embed checks configures, and fails the build with its
   # message, naming what is wrong.
   foreach(case_and_message
-      "bad_name|kavro-embed: [^\n]*9lives"
-      "long_name|kavro-embed: [^\n]*n{32}"
-      "hot_spot_name|kavro-embed: [^\n]*arrow_hot_x"
-      "hot_spot_range|kavro-embed: [^\n]*17"
-      "hot_spot_words|kavro-embed: [^\n]*x"
-      "picture_hot_spot|kavro-embed: [^\n]*1 2")
+      "bad_name|kavro-embed: NAME '9lives' is not a C identifier"
+      "long_name|kavro-embed: NAME 'n+' is 32 characters long; C compilers need tell apart only 31"
+      "hot_spot_name|kavro-embed: NAME 'arrow_hot_x' ends like the hot spot macros"
+      "hot_spot_range|kavro-embed: --hot-spot takes two whole numbers from -16 to 16, x and then y, not '4 17'"
+      "hot_spot_words|kavro-embed: --hot-spot takes two whole numbers .* not 'x y'"
+      "picture_hot_spot|kavro-embed: --hot-spot 1 2 differs from the hot spot 7 7 of [^ ]*hourglass.txt")
     string(REPLACE "|" ";" case_and_message "${case_and_message}")
     list(GET case_and_message 0 case)
     list(GET case_and_message 1 message)
@@ -717,6 +721,9 @@ elseif(CHECK STREQUAL "consumer_pictures")
     run("${CMAKE_COMMAND}" -S "${SOURCE_DIR}/tests/picture_project"
         -B "${build}" "${source}" "-DPICTURE=${example}.txt")
     run("${CMAKE_COMMAND}" --build "${build}" --parallel 4)
+    # Again, for the picture alone: a parallel build's other lines may fall
+    # between its marks.
+    run("${CMAKE_COMMAND}" --build "${build}" --target picture)
     file(READ "${build}/hand.cur" made HEX)
     if(NOT made STREQUAL expected)
       message(FATAL_ERROR "${how}: kavro::kavro-cursor made\n${made}\n"
