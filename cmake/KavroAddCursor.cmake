@@ -70,8 +70,7 @@ function(kavro_add_cursor)
   set(name QELCursor)
   if(DEFINED arg_NAME)
     set(name "${arg_NAME}")
-    # Names that differ only in case count as one: their files would be
-    # one on Windows and macOS.
+    # In any case, as Windows and macOS match file names.
     string(TOLOWER "${name}" lower)
     get_property(refused GLOBAL PROPERTY "KAVRO_REFUSED_${lower}")
     if(refused)
@@ -86,7 +85,9 @@ function(kavro_add_cursor)
     _kavro_check_path("the cursor file" "${cursor}")
     _kavro_check_path("NAME" "${name}")
   endif()
-  # The record: the name, the file, and "-" and the NAME given.
+  # Names that differ only in case count as one: their files would be one
+  # on Windows and macOS. The record: the name, the file, and "-" and the
+  # NAME given.
   string(TOLOWER "KAVRO_CURSOR_${name}" key)
   get_target_property(earlier "${target}" "${key}")
   if(earlier)
