@@ -354,7 +354,7 @@ int main(int argc, char** argv) {
   }
   unsigned char bytes[kCursorBytes];
   encode_cursor(source.cursor, bytes);
-  const EmbedCursor cursor = {argv[first], bytes + kCursorBytes - 64,
+  const EmbedCursor cursor = {argv[first], bytes + kCursorHeaderBytes,
                               source.cursor.hot_x, source.cursor.hot_y,
                               given[kConstant] != 0};
   return write_outputs(given[kFolder] != 0 ? argv[given[kFolder] + 1] : nullptr,

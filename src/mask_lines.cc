@@ -11,7 +11,7 @@ constexpr char kScreenMask[] = "/* SCREEN MASK (16 words) */";
 constexpr char kCursorMask[] = "/* CURSOR MASK (16 words) */";
 
 constexpr int kValuesPerLine = 4;
-constexpr int kLinesPerMask = kMaskLineValues / 2 / kValuesPerLine;
+constexpr int kLinesPerMask = kCursorMaskBytes / 2 / kValuesPerLine;
 // The digits of the largest byte value, 255.
 constexpr int kMostDigits = 3;
 

@@ -4,8 +4,7 @@
 #ifndef KAVRO_MASK_LINES_H_
 #define KAVRO_MASK_LINES_H_
 
-// The two masks' bytes, screen mask first, in the cursor file's order.
-constexpr int kMaskLineValues = 64;
+#include "cursor_file.h"
 // The longest text format_mask_lines makes, with CR LF line breaks.
 constexpr int kMaskLinesBytes = 2 * 30 + 16 * 22;
 
