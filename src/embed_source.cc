@@ -12,118 +12,30 @@ namespace {
 
 // Words that cannot name an array: the keywords of C up to C23 and of C++
 // up to C++20 (NAME.h is read by both), C++'s alternative tokens, and main,
-// which compilers expect to be a function.
-// Arrays of characters, not pointers, which the loader would relocate.
-constexpr char kKeywords[][17] = {"_Alignas",
-                                     "_Alignof",
-                                     "_Atomic",
-                                     "_BitInt",
-                                     "_Bool",
-                                     "_Complex",
-                                     "_Decimal128",
-                                     "_Decimal32",
-                                     "_Decimal64",
-                                     "_Generic",
-                                     "_Imaginary",
-                                     "_Noreturn",
-                                     "_Static_assert",
-                                     "_Thread_local",
-                                     "alignas",
-                                     "alignof",
-                                     "and",
-                                     "and_eq",
-                                     "asm",
-                                     "auto",
-                                     "bitand",
-                                     "bitor",
-                                     "bool",
-                                     "break",
-                                     "case",
-                                     "catch",
-                                     "char",
-                                     "char16_t",
-                                     "char32_t",
-                                     "char8_t",
-                                     "class",
-                                     "co_await",
-                                     "co_return",
-                                     "co_yield",
-                                     "compl",
-                                     "concept",
-                                     "const",
-                                     "const_cast",
-                                     "consteval",
-                                     "constexpr",
-                                     "constinit",
-                                     "continue",
-                                     "decltype",
-                                     "default",
-                                     "delete",
-                                     "do",
-                                     "double",
-                                     "dynamic_cast",
-                                     "else",
-                                     "enum",
-                                     "explicit",
-                                     "export",
-                                     "extern",
-                                     "false",
-                                     "float",
-                                     "for",
-                                     "friend",
-                                     "goto",
-                                     "if",
-                                     "inline",
-                                     "int",
-                                     "long",
-                                     "main",
-                                     "mutable",
-                                     "namespace",
-                                     "new",
-                                     "noexcept",
-                                     "not",
-                                     "not_eq",
-                                     "nullptr",
-                                     "operator",
-                                     "or",
-                                     "or_eq",
-                                     "private",
-                                     "protected",
-                                     "public",
-                                     "register",
-                                     "reinterpret_cast",
-                                     "requires",
-                                     "restrict",
-                                     "return",
-                                     "short",
-                                     "signed",
-                                     "sizeof",
-                                     "static",
-                                     "static_assert",
-                                     "static_cast",
-                                     "struct",
-                                     "switch",
-                                     "template",
-                                     "this",
-                                     "thread_local",
-                                     "throw",
-                                     "true",
-                                     "try",
-                                     "typedef",
-                                     "typeid",
-                                     "typename",
-                                     "typeof",
-                                     "typeof_unqual",
-                                     "union",
-                                     "unsigned",
-                                     "using",
-                                     "virtual",
-                                     "void",
-                                     "volatile",
-                                     "wchar_t",
-                                     "while",
-                                     "xor",
-                                     "xor_eq"};
+// which compilers expect to be a function. Like the list below, an array of
+// arrays, not of pointers, which the loader would relocate on every run;
+// packed by hand, as clang-format would pack a list of pointers.
+using Word = char[17];
+// clang-format off
+constexpr Word kKeywords[] = {
+    "_Alignas", "_Alignof", "_Atomic", "_BitInt", "_Bool", "_Complex",
+    "_Decimal128", "_Decimal32", "_Decimal64", "_Generic", "_Imaginary",
+    "_Noreturn", "_Static_assert", "_Thread_local", "alignas", "alignof", "and",
+    "and_eq", "asm", "auto", "bitand", "bitor", "bool", "break", "case",
+    "catch", "char", "char16_t", "char32_t", "char8_t", "class", "co_await",
+    "co_return", "co_yield", "compl", "concept", "const", "const_cast",
+    "consteval", "constexpr", "constinit", "continue", "decltype", "default",
+    "delete", "do", "double", "dynamic_cast", "else", "enum", "explicit",
+    "export", "extern", "false", "float", "for", "friend", "goto", "if",
+    "inline", "int", "long", "main", "mutable", "namespace", "new", "noexcept",
+    "not", "not_eq", "nullptr", "operator", "or", "or_eq", "private",
+    "protected", "public", "register", "reinterpret_cast", "requires",
+    "restrict", "return", "short", "signed", "sizeof", "static",
+    "static_assert", "static_cast", "struct", "switch", "template", "this",
+    "thread_local", "throw", "true", "try", "typedef", "typeid", "typename",
+    "typeof", "typeof_unqual", "union", "unsigned", "using", "virtual", "void",
+    "volatile", "wchar_t", "while", "xor", "xor_eq"};
+// clang-format on
 
 constexpr bool is_before(const char* a, const char* b) {
   for (; *a != '\0' && *a == *b; ++a, ++b) {
@@ -143,13 +55,14 @@ constexpr bool is_sorted_list() {
 static_assert(is_sorted_list(), "kKeywords is in strcmp's order");
 
 // The C library's headers, up to C23, whose names NAME.h must not take.
-constexpr char kLibraryHeaders[][12] = {
-    "assert",    "complex",  "ctype",   "errno",     "fenv",   "float",
-    "inttypes",  "iso646",   "limits",  "locale",    "math",   "setjmp",
-    "signal",    "stdalign", "stdarg",  "stdatomic", "stdbit", "stdbool",
-    "stdckdint", "stddef",   "stdint",  "stdio",     "stdlib", "stdnoreturn",
-    "string",    "tgmath",   "threads", "time",      "uchar",  "wchar",
-    "wctype"};
+// clang-format off
+constexpr Word kLibraryHeaders[] = {
+    "assert", "complex", "ctype", "errno", "fenv", "float", "inttypes",
+    "iso646", "limits", "locale", "math", "setjmp", "signal", "stdalign",
+    "stdarg", "stdatomic", "stdbit", "stdbool", "stdckdint", "stddef", "stdint",
+    "stdio", "stdlib", "stdnoreturn", "string", "tgmath", "threads", "time",
+    "uchar", "wchar", "wctype"};
+// clang-format on
 
 // The first line of every file written, after "/* Made by kavro": the
 // build step before kavro-embed began its files the same way, so that a
@@ -218,15 +131,18 @@ bool check_embed_name(const char* name, char* why, std::size_t size) {
                   "is a keyword of C or C++, or main; choose another name");
     return false;
   }
-  for (const char* header : kLibraryHeaders) {
-    if (is_header_name(name, header)) {
-      std::snprintf(why, size,
-                    "would make the header %s.h, which hides the C library's "
-                    "<%s.h> from sources that include its folder; choose "
-                    "another name",
-                    name, header);
-      return false;
-    }
+  const auto* const header =
+      std::find_if(std::begin(kLibraryHeaders), std::end(kLibraryHeaders),
+                   [name](const char* library_header) {
+                     return is_header_name(name, library_header);
+                   });
+  if (header != std::end(kLibraryHeaders)) {
+    std::snprintf(why, size,
+                  "would make the header %s.h, which hides the C library's "
+                  "<%s.h> from sources that include its folder; choose "
+                  "another name",
+                  name, *header);
+    return false;
   }
   return true;
 }
@@ -263,7 +179,7 @@ int format_embed_source(const EmbedCursor& cursor, char* text) {
       << "#include \"" << name << ".h\"\n\n"
       << (cursor.constant ? "const " : "") << "unsigned char " << name
       << "[64] = {\n";
-  out.at += format_mask_lines(cursor.masks, "\n", out.at);
+  out.at += format_mask_lines(cursor.masks, LineBreak::kLf, out.at);
   out << "};\n";
   return length_of(out, text);
 }

@@ -12,7 +12,7 @@ namespace {
 bool is_header_high_byte_first(const unsigned char* bytes) {
   unsigned char swapped[kCursorBytes];
   std::memcpy(swapped, bytes, sizeof swapped);
-  for (int at = 0; at < 6; at += 2) {  // the header's three words
+  for (int at = 0; at < kCursorHeaderBytes; at += 2) {
     std::swap(swapped[at], swapped[at + 1]);
   }
   Cursor cursor{};

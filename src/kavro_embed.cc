@@ -208,26 +208,16 @@ bool set_paths(const char* folder, const char* name, Output* source,
   const bool separated = folder_length == 0 ||
                          folder[folder_length - 1] == '/' ||
                          folder[folder_length - 1] == '\\';
-  const std::size_t name_length = std::strlen(name);
-  const std::size_t length =
-      folder_length + (separated ? 0 : 1) + name_length + 2;  // ".c"
-  if (length >= sizeof source->path) {
+  const int length = std::snprintf(source->path, sizeof source->path,
+                                   "%s%s%s.c", folder != nullptr ? folder : "",
+                                   separated ? "" : "/", name);
+  if (length < 0 || static_cast<std::size_t>(length) >= sizeof source->path) {
     std::fprintf(stderr, "kavro-embed: the path of %s.c in %s is too long\n",
                  name, shown(folder).text);
     return false;
   }
-  char* at = source->path;
-  if (folder_length > 0) {
-    std::memcpy(at, folder, folder_length);
-    at += folder_length;
-  }
-  if (!separated) {
-    *at++ = '/';
-  }
-  std::memcpy(at, name, name_length);
-  std::memcpy(at + name_length, ".c", 3);
-  std::memcpy(header->path, source->path, length + 1);
-  header->path[length - 1] = 'h';
+  std::memcpy(header->path, source->path, sizeof header->path);
+  header->path[std::strlen(header->path) - 1] = 'h';
   return true;
 }
 
@@ -310,27 +300,22 @@ bool write_output(const Output& output) {
 // Writes NAME.c and NAME.h for the cursor, in `folder` or here. Both are
 // looked at before either is written, so that a refused one leaves both.
 int write_outputs(const char* folder, const EmbedCursor& cursor) {
-  static Output outputs[2];  // 12 KiB, too much for some systems' stacks
-  Output& source = outputs[0];
-  Output& header = outputs[1];
+  // 12 KiB together, too much for some systems' stacks.
+  static Output source;
+  static Output header;
   if ((folder != nullptr && !is_folder(folder)) ||
       !set_paths(folder, cursor.name, &source, &header)) {
     return kStatusFailed;
   }
   source.length = format_embed_source(cursor, source.text);
   header.length = format_embed_header(cursor, header.text);
-  for (Output& output : outputs) {
-    if (!may_write(&output)) {
-      return kStatusFailed;
-    }
+  if (!may_write(&source) || !may_write(&header)) {
+    return kStatusFailed;
   }
   // NAME.c first, so that the header is never the older of the two.
-  for (const Output& output : outputs) {
-    if (!output.unchanged && !write_output(output)) {
-      return kStatusFailed;
-    }
-  }
-  return kStatusDone;
+  const bool written = (source.unchanged || write_output(source)) &&
+                       (header.unchanged || write_output(header));
+  return written ? kStatusDone : kStatusFailed;
 }
 
 }  // namespace
@@ -354,7 +339,7 @@ int main(int argc, char** argv) {
   }
   unsigned char bytes[kCursorBytes];
   encode_cursor(source.cursor, bytes);
-  const EmbedCursor cursor = {argv[first], bytes + kCursorBytes - 64,
+  const EmbedCursor cursor = {argv[first], bytes + kCursorHeaderBytes,
                               source.cursor.hot_x, source.cursor.hot_y,
                               given[kConstant] != 0};
   return write_outputs(given[kFolder] != 0 ? argv[given[kFolder] + 1] : nullptr,
