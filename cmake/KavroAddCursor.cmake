@@ -53,21 +53,21 @@ function(kavro_add_cursor)
     _kavro_check_call("${target}" "${cursor_file}")
   endif()
   get_target_property(setup "${target}" KAVRO_SETUP)
-  list(POP_FRONT setup setup_dir)
+  list(POP_FRONT setup setup_dir stamped embed embed_depends)
   if(NOT setup_dir STREQUAL CMAKE_CURRENT_SOURCE_DIR)
     _kavro_setup("${target}" "${cursor_file}")
     get_target_property(setup "${target}" KAVRO_SETUP)
-    list(POP_FRONT setup setup_dir)
+    list(POP_FRONT setup setup_dir stamped embed embed_depends)
   endif()
-  list(POP_FRONT setup stamped embed embed_depends)
-  list(LENGTH arg_HOT_SPOT count)
+  # HOT_SPOT's values are none, or two (a list of two).
   if(arg_UNPARSED_ARGUMENTS OR arg_KEYWORDS_MISSING_VALUES
-     OR NOT (count EQUAL 0 OR count EQUAL 2))
+     OR (DEFINED arg_HOT_SPOT AND NOT arg_HOT_SPOT MATCHES "^[^;]*;[^;]*$"))
     _kavro_check_arguments("${arg_UNPARSED_ARGUMENTS}"
       "${arg_KEYWORDS_MISSING_VALUES}" "${arg_HOT_SPOT}")
   endif()
 
   set(name QELCursor)
+  set(lower qelcursor)
   if(DEFINED arg_NAME)
     set(name "${arg_NAME}")
     # In any case, as Windows and macOS match file names.
@@ -88,13 +88,12 @@ function(kavro_add_cursor)
   # Names that differ only in case count as one: their files would be one
   # on Windows and macOS. The record: the name, the file, and "-" and the
   # NAME given.
-  string(TOLOWER "KAVRO_CURSOR_${name}" key)
-  get_target_property(earlier "${target}" "${key}")
+  get_target_property(earlier "${target}" "kavro_cursor_${lower}")
   if(earlier)
     _kavro_refuse_second("${target}" "${earlier}" "${cursor_file}" "${arg_NAME}")
   endif()
-  set_property(TARGET "${target}" PROPERTY "${key}" "${name}" "${cursor_file}"
-               "-${arg_NAME}")
+  set_property(TARGET "${target}" PROPERTY "kavro_cursor_${lower}" "${name}"
+               "${cursor_file}" "-${arg_NAME}")
   if(NOT EXISTS "${cursor}" OR IS_DIRECTORY "${cursor}")
     _kavro_check_file("${cursor}")
   endif()
@@ -111,7 +110,7 @@ function(kavro_add_cursor)
     set(touch COMMAND "${CMAKE_COMMAND}" -E touch "${folder}/${name}.made")
   endif()
   set(hot_spot "")
-  if(count EQUAL 2)
+  if(DEFINED arg_HOT_SPOT)
     set(hot_spot --hot-spot ${arg_HOT_SPOT})
   endif()
   add_custom_command(
