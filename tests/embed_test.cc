@@ -429,6 +429,21 @@ TEST_F(EmbedTest, WritesOrRefusesEachCaseAsTheTableSays) {
        1,
        "kavro-embed: cannot open missing.cur: ...",
        {}},
+      // Linux opens a folder, and fails to read it; Windows fails to open it.
+      {"a folder as the source",
+       {{"d", "<folder>"}},
+       {"hand", "d"},
+       1,
+       std::string("kavro-embed: cannot ") + (g_windows ? "open" : "read") +
+           " d: ...",
+       {{"d", "<folder>"}}},
+      {"a folder named NAME.c",
+       {{"hand.cur", cursor}, {"hand.c", "<folder>"}},
+       {"hand", "hand.cur"},
+       1,
+       std::string("kavro-embed: cannot ") + (g_windows ? "open" : "read") +
+           " the earlier hand.c: ...",
+       {{"hand.cur", cursor}, {"hand.c", "<folder>"}}},
       {"-o a folder that is not there",
        {{"hand.cur", cursor}},
        {"-o", "out", "hand", "hand.cur"},

@@ -1,0 +1,138 @@
+#include "embed_files.h"
+
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
+#include "replacement.h"
+
+namespace {
+
+// One file to write: its path, its new text, and whether the file there
+// holds that text already.
+struct Output {
+  char path[kReplacementPathBytes];
+  char text[kEmbedTextBytes];
+  int length;
+  bool unchanged;
+};
+
+// Sets the paths of NAME.c and NAME.h, in `folder` unless it is null.
+bool set_paths(const Program& program, const char* folder, const char* name,
+               Output* source, Output* header) {
+  const std::size_t folder_length = folder != nullptr ? std::strlen(folder) : 0;
+  const bool separated = folder_length == 0 ||
+                         folder[folder_length - 1] == '/' ||
+                         folder[folder_length - 1] == '\\';
+  const int length = std::snprintf(source->path, sizeof source->path,
+                                   "%s%s%s.c", folder != nullptr ? folder : "",
+                                   separated ? "" : "/", name);
+  if (length < 0 || static_cast<std::size_t>(length) >= sizeof source->path) {
+    std::fprintf(stderr, "%s: the path of %s.c in %s is too long\n",
+                 program.name, name, shown(folder).text);
+    return false;
+  }
+  std::memcpy(header->path, source->path, sizeof header->path);
+  header->path[std::strlen(header->path) - 1] = 'h';
+  return true;
+}
+
+// Stops unless `folder` is one.
+bool is_folder(const Program& program, const char* folder) {
+  struct stat status {};
+  if (stat(folder, &status) != 0) {
+    report_input_error(program, "use the folder", folder, errno);
+    return false;
+  }
+  if ((status.st_mode & S_IFMT) != S_IFDIR) {
+    std::fprintf(stderr,
+                 "%s: %s is no folder; -o takes the folder "
+                 "to write in\n",
+                 program.name, shown(folder).text);
+    return false;
+  }
+  return true;
+}
+
+// Looks at the file the output would replace: none, one with the same
+// text, or one of kavro-embed's. Refuses any other, which is kept.
+bool may_write(const Program& program, Output* output) {
+  output->unchanged = false;
+  std::FILE* earlier = std::fopen(output->path, "rb");
+  if (earlier == nullptr && errno == ENOENT) {
+    return true;
+  }
+  if (earlier == nullptr) {
+    report_input_error(program, "open the earlier", output->path, errno);
+    return false;
+  }
+  char text[kEmbedTextBytes + 1];
+  errno = 0;
+  const std::size_t size = std::fread(text, 1, sizeof text, earlier);
+  const int read_errno = errno;
+  const bool read = std::ferror(earlier) == 0;
+  if (std::fclose(earlier) != 0 || !read) {
+    report_input_error(program, "read the earlier", output->path, read_errno);
+    return false;
+  }
+  output->unchanged = size == static_cast<std::size_t>(output->length) &&
+                      std::memcmp(text, output->text, size) == 0;
+  if (!output->unchanged && !is_embed_output(text, size)) {
+    std::fprintf(stderr,
+                 "%s: %s was not written by kavro-embed, so it is "
+                 "kept; move it away, or choose another NAME\n",
+                 program.name, shown(output->path).text);
+    return false;
+  }
+  return true;
+}
+
+// Replaces the output's file whole with its text.
+bool write_output(const Program& program, const Output& output) {
+  Replacement replacement{};
+  if (!begin_replacement(output.path, &replacement)) {
+    std::fprintf(stderr,
+                 "%s: cannot create %s; is it a folder, or may it "
+                 "or its folder not be written?\n",
+                 program.name, shown(output.path).text);
+    return false;
+  }
+  const auto length = static_cast<std::size_t>(output.length);
+  const bool written =
+      std::fwrite(output.text, 1, length, replacement.stream) == length;
+  const ReplacementEnd end = written ? commit_replacement(&replacement)
+                                     : abandon_replacement(&replacement);
+  if (end != ReplacementEnd::kDone) {
+    std::fprintf(stderr, "%s: cannot write %s (is the disk full?)%s\n",
+                 program.name, shown(output.path).text,
+                 end == ReplacementEnd::kIncomplete
+                     ? "; it is left incomplete"
+                     : "; an earlier file of that name is kept");
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+int write_embed_files(const Program& program, const char* folder,
+                      const EmbedCursor& cursor) {
+  // 12 KiB together, too much for some systems' stacks.
+  static Output source;
+  static Output header;
+  if ((folder != nullptr && !is_folder(program, folder)) ||
+      !set_paths(program, folder, cursor.name, &source, &header)) {
+    return kStatusFailed;
+  }
+  source.length = format_embed_source(cursor, source.text);
+  header.length = format_embed_header(cursor, header.text);
+  if (!may_write(program, &source) || !may_write(program, &header)) {
+    return kStatusFailed;
+  }
+  // NAME.c first, so that the header is never the older of the two.
+  const bool written = (source.unchanged || write_output(program, source)) &&
+                       (header.unchanged || write_output(program, header));
+  return written ? kStatusDone : kStatusFailed;
+}
