@@ -702,6 +702,14 @@ elseif(CHECK STREQUAL "consumer_cursors")
     run_fails("changing.cur is no cursor file: ${message}"
               "${CMAKE_COMMAND}" --build "${build}")
   endforeach()
+  configure_file("${arrow}" "${cursor}" COPYONLY)
+  # A folder in a file's place, where the hot spot is given and so no
+  # header read.
+  set(odd "${build}/named/odd.cur")
+  file(REMOVE "${odd}")
+  file(MAKE_DIRECTORY "${odd}")
+  run_fails("kavro-embed: cannot read [^ ]*odd.cur: Is a directory"
+            "${CMAKE_COMMAND}" --build "${build}")
 
 elseif(CHECK STREQUAL "consumer_errors")
   set(build "${WORK_DIR}/build")
