@@ -19,13 +19,22 @@ struct Output {
   bool unchanged;
 };
 
+// Whether `c` ends a folder's name in a path: a backslash does so on
+// Windows alone, and is a letter of a name elsewhere.
+bool is_separator(char c) {
+#ifdef _WIN32
+  return c == '/' || c == '\\';
+#else
+  return c == '/';
+#endif
+}
+
 // Sets the paths of NAME.c and NAME.h, in `folder` unless it is null.
 bool set_paths(const Program& program, const char* folder, const char* name,
                Output* source, Output* header) {
   const std::size_t folder_length = folder != nullptr ? std::strlen(folder) : 0;
-  const bool separated = folder_length == 0 ||
-                         folder[folder_length - 1] == '/' ||
-                         folder[folder_length - 1] == '\\';
+  const bool separated =
+      folder_length == 0 || is_separator(folder[folder_length - 1]);
   const int length = std::snprintf(source->path, sizeof source->path,
                                    "%s%s%s.c", folder != nullptr ? folder : "",
                                    separated ? "" : "/", name);

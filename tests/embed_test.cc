@@ -476,6 +476,19 @@ TEST_F(EmbedTest, WritesOrRefusesEachCaseAsTheTableSays) {
   }
 }
 
+// A backslash is a separator on Windows alone: elsewhere it may end the
+// name of a folder.
+TEST_F(EmbedTest, WritesInAFolderWhoseNameEndsInABackslash) {
+  if (g_windows) {
+    GTEST_SKIP() << "a backslash ends a folder's name on Windows";
+  }
+  write_file("hand.cur", picture_cursor());
+  ASSERT_EQ(mkdir(path("out\\").c_str(), 0755), 0);
+  const Outcome made = run({"-o", "out\\", "hand", "hand.cur"});
+  EXPECT_EQ(made.status, 0) << made.err;
+  EXPECT_EQ(files("out\\"), (Words{"hand.c", "hand.h"}));
+}
+
 // The lines of the masks, from "/* SCREEN MASK" to the last value's, LF
 // line breaks.
 std::string mask_lines(const std::string& text) {
