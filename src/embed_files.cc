@@ -35,16 +35,27 @@ bool set_paths(const Program& program, const char* folder, const char* name,
   const std::size_t folder_length = folder != nullptr ? std::strlen(folder) : 0;
   const bool separated =
       folder_length == 0 || is_separator(folder[folder_length - 1]);
-  const int length = std::snprintf(source->path, sizeof source->path,
-                                   "%s%s%s.c", folder != nullptr ? folder : "",
-                                   separated ? "" : "/", name);
-  if (length < 0 || static_cast<std::size_t>(length) >= sizeof source->path) {
+  const std::size_t name_length = std::strlen(name);
+  const std::size_t length =
+      folder_length + (separated ? 0 : 1) + name_length + 2;  // ".c"
+  if (length >= sizeof source->path) {
     std::fprintf(stderr, "%s: the path of %s.c in %s is too long\n",
                  program.name, name, shown(folder).text);
     return false;
   }
-  std::memcpy(header->path, source->path, sizeof header->path);
-  header->path[std::strlen(header->path) - 1] = 'h';
+  // Each piece is copied with its '\0', which the next one overwrites.
+  char* at = source->path;
+  if (folder_length > 0) {
+    std::memcpy(at, folder, folder_length + 1);
+    at += folder_length;
+  }
+  if (!separated) {
+    *at++ = '/';
+  }
+  std::memcpy(at, name, name_length + 1);
+  std::memcpy(at + name_length, ".c", 3);
+  std::memcpy(header->path, source->path, length + 1);
+  header->path[length - 1] = 'h';
   return true;
 }
 
