@@ -94,7 +94,9 @@ long read_some(int fd, char* into, std::size_t size) {
 }
 int close_file(int fd) { return _close(fd); }
 #else
-int open_to_read(const char* path) { return open(path, O_RDONLY); }
+// A FIFO in a file's place opens at once, and reads as empty: no file of
+// kavro-embed's, and so refused, not waited on.
+int open_to_read(const char* path) { return open(path, O_RDONLY | O_NONBLOCK); }
 long read_some(int fd, char* into, std::size_t size) {
   return read(fd, into, size);
 }

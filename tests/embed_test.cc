@@ -489,6 +489,21 @@ TEST_F(EmbedTest, WritesInAFolderWhoseNameEndsInABackslash) {
   EXPECT_EQ(files("out\\"), (Words{"hand.c", "hand.h"}));
 }
 
+// A FIFO is no file of kavro-embed's: refused at once, not waited on.
+TEST_F(EmbedTest, RefusesAFifoInNameCsPlaceWithoutWaitingOnIt) {
+  if (g_windows) {
+    GTEST_SKIP() << "Windows has no FIFOs";
+  }
+  write_file("hand.cur", picture_cursor());
+  ASSERT_EQ(mkfifo(path("hand.c").c_str(), 0600), 0);
+  const Outcome refused = run({"hand", "hand.cur"});
+  EXPECT_EQ(refused.status, 1);
+  EXPECT_EQ(refused.err,
+            "kavro-embed: hand.c was not written by kavro-embed, so it is "
+            "kept; move it away, or choose another NAME\n");
+  EXPECT_EQ(files(), (Words{"hand.c", "hand.cur"}));
+}
+
 // The lines of the masks, from "/* SCREEN MASK" to the last value's, LF
 // line breaks.
 std::string mask_lines(const std::string& text) {
