@@ -1,6 +1,12 @@
 #include "embed_files.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#ifdef _WIN32
+#include <io.h>
+#else
+#include <unistd.h>
+#endif
 
 #include <cerrno>
 #include <cstdio>
@@ -19,23 +25,43 @@ struct Output {
   bool unchanged;
 };
 
+// Whether `c` ends a folder's name in a path: a backslash does so on
+// Windows alone, and is a letter of a name elsewhere.
+bool is_separator(char c) {
+#ifdef _WIN32
+  return c == '/' || c == '\\';
+#else
+  return c == '/';
+#endif
+}
+
 // Sets the paths of NAME.c and NAME.h, in `folder` unless it is null.
 bool set_paths(const Program& program, const char* folder, const char* name,
                Output* source, Output* header) {
   const std::size_t folder_length = folder != nullptr ? std::strlen(folder) : 0;
-  const bool separated = folder_length == 0 ||
-                         folder[folder_length - 1] == '/' ||
-                         folder[folder_length - 1] == '\\';
-  const int length = std::snprintf(source->path, sizeof source->path,
-                                   "%s%s%s.c", folder != nullptr ? folder : "",
-                                   separated ? "" : "/", name);
-  if (length < 0 || static_cast<std::size_t>(length) >= sizeof source->path) {
+  const bool separated =
+      folder_length == 0 || is_separator(folder[folder_length - 1]);
+  const std::size_t name_length = std::strlen(name);
+  const std::size_t length =
+      folder_length + (separated ? 0 : 1) + name_length + 2;  // ".c"
+  if (length >= sizeof source->path) {
     std::fprintf(stderr, "%s: the path of %s.c in %s is too long\n",
                  program.name, name, shown(folder).text);
     return false;
   }
-  std::memcpy(header->path, source->path, sizeof header->path);
-  header->path[std::strlen(header->path) - 1] = 'h';
+  // Each piece is copied with its '\0', which the next one overwrites.
+  char* at = source->path;
+  if (folder_length > 0) {
+    std::memcpy(at, folder, folder_length + 1);
+    at += folder_length;
+  }
+  if (!separated) {
+    *at++ = '/';
+  }
+  std::memcpy(at, name, name_length + 1);
+  std::memcpy(at + name_length, ".c", 3);
+  std::memcpy(header->path, source->path, length + 1);
+  header->path[length - 1] = 'h';
   return true;
 }
 
@@ -56,30 +82,66 @@ bool is_folder(const Program& program, const char* folder) {
   return true;
 }
 
+// The system's own calls read the earlier files: a stream, set up and
+// dropped for each, costs a run that changes nothing about a fifth of its
+// own instructions. Binary mode on Windows, where it is not the default.
+#ifdef _WIN32
+int open_to_read(const char* path) {
+  return _open(path, _O_RDONLY | _O_BINARY);
+}
+long read_some(int fd, char* into, std::size_t size) {
+  return _read(fd, into, static_cast<unsigned>(size));
+}
+int close_file(int fd) { return _close(fd); }
+#else
+// A FIFO in a file's place opens at once, and reads as empty: no file of
+// kavro-embed's, and so refused, not waited on.
+int open_to_read(const char* path) { return open(path, O_RDONLY | O_NONBLOCK); }
+long read_some(int fd, char* into, std::size_t size) {
+  return read(fd, into, size);
+}
+int close_file(int fd) { return close(fd); }
+#endif
+
+// Reads up to `size` bytes of the file open on `fd` into `text`, and
+// closes it. Returns how many, or -1 with errno set on a failure.
+long read_start(int fd, char* text, std::size_t size) {
+  std::size_t got = 0;
+  long last = 0;
+  while (got < size && (last = read_some(fd, text + got, size - got)) > 0) {
+    got += static_cast<std::size_t>(last);
+  }
+  const int read_errno = errno;
+  const bool closed = close_file(fd) == 0;
+  if (last < 0) {
+    errno = read_errno;
+    return -1;
+  }
+  return closed ? static_cast<long>(got) : -1;
+}
+
 // Looks at the file the output would replace: none, one with the same
 // text, or one of kavro-embed's. Refuses any other, which is kept.
 bool may_write(const Program& program, Output* output) {
   output->unchanged = false;
-  std::FILE* earlier = std::fopen(output->path, "rb");
-  if (earlier == nullptr && errno == ENOENT) {
+  const int fd = open_to_read(output->path);
+  if (fd < 0 && errno == ENOENT) {
     return true;
   }
-  if (earlier == nullptr) {
+  if (fd < 0) {
     report_input_error(program, "open the earlier", output->path, errno);
     return false;
   }
   char text[kEmbedTextBytes + 1];
-  errno = 0;
-  const std::size_t size = std::fread(text, 1, sizeof text, earlier);
-  const int read_errno = errno;
-  const bool read = std::ferror(earlier) == 0;
-  if (std::fclose(earlier) != 0 || !read) {
-    report_input_error(program, "read the earlier", output->path, read_errno);
+  const long size = read_start(fd, text, sizeof text);
+  if (size < 0) {
+    report_input_error(program, "read the earlier", output->path, errno);
     return false;
   }
-  output->unchanged = size == static_cast<std::size_t>(output->length) &&
-                      std::memcmp(text, output->text, size) == 0;
-  if (!output->unchanged && !is_embed_output(text, size)) {
+  const auto length = static_cast<std::size_t>(size);
+  output->unchanged =
+      size == output->length && std::memcmp(text, output->text, length) == 0;
+  if (!output->unchanged && !is_embed_output(text, length)) {
     std::fprintf(stderr,
                  "%s: %s was not written by kavro-embed, so it is "
                  "kept; move it away, or choose another NAME\n",

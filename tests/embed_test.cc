@@ -476,6 +476,34 @@ TEST_F(EmbedTest, WritesOrRefusesEachCaseAsTheTableSays) {
   }
 }
 
+// A backslash is a separator on Windows alone: elsewhere it may end the
+// name of a folder.
+TEST_F(EmbedTest, WritesInAFolderWhoseNameEndsInABackslash) {
+  if (g_windows) {
+    GTEST_SKIP() << "a backslash ends a folder's name on Windows";
+  }
+  write_file("hand.cur", picture_cursor());
+  ASSERT_EQ(mkdir(path("out\\").c_str(), 0755), 0);
+  const Outcome made = run({"-o", "out\\", "hand", "hand.cur"});
+  EXPECT_EQ(made.status, 0) << made.err;
+  EXPECT_EQ(files("out\\"), (Words{"hand.c", "hand.h"}));
+}
+
+// A FIFO is no file of kavro-embed's: refused at once, not waited on.
+TEST_F(EmbedTest, RefusesAFifoInNameCsPlaceWithoutWaitingOnIt) {
+  if (g_windows) {
+    GTEST_SKIP() << "Windows has no FIFOs";
+  }
+  write_file("hand.cur", picture_cursor());
+  ASSERT_EQ(mkfifo(path("hand.c").c_str(), 0600), 0);
+  const Outcome refused = run({"hand", "hand.cur"});
+  EXPECT_EQ(refused.status, 1);
+  EXPECT_EQ(refused.err,
+            "kavro-embed: hand.c was not written by kavro-embed, so it is "
+            "kept; move it away, or choose another NAME\n");
+  EXPECT_EQ(files(), (Words{"hand.c", "hand.cur"}));
+}
+
 // The lines of the masks, from "/* SCREEN MASK" to the last value's, LF
 // line breaks.
 std::string mask_lines(const std::string& text) {
