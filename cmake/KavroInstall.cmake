@@ -1,15 +1,17 @@
 # What kavro installs, every rule in this one file; CMakeLists.txt includes
 # it only when KAVRO_INSTALL is on. Install puts, under any prefix:
-#   bin/kavro                          the program, and the two beside it
-#   bin/kavro-cursor, bin/kavro-picture
+#   bin/kavro                          the program, and the three beside it
+#   bin/kavro-cursor, bin/kavro-picture,
+#   bin/kavro-embed
 #   lib/cmake/kavro/                   the CMake package: kavro::kavro,
+#                                      kavro::kavro-embed,
 #                                      kavro::kavro-cursor,
-#                                      kavro::kavro-picture,
-#                                      kavro_add_cursor and KavroRun.cmake
-#   share/kavro/                       kavro-step.sh, the conversion step of
-#                                      every build, and kavro.mk for make
-#   share/man/man1/kavro.1.gz          the manual pages, kavro-cursor.1.gz
-#                                      and kavro-picture.1.gz too
+#                                      kavro::kavro-picture and
+#                                      kavro_add_cursor
+#   share/kavro/kavro.mk               kavro_cursor for make
+#   share/man/man1/kavro.1.gz          the manual pages, kavro-cursor.1.gz,
+#                                      kavro-picture.1.gz and
+#                                      kavro-embed.1.gz too
 #   share/doc/kavro/copyright          the copyright file and the changelog
 #   share/doc/kavro/changelog.gz
 #   share/doc/kavro/examples/          the shipped cursors and pictures
@@ -31,19 +33,15 @@ else()
   set(KAVRO_DOC_DIR "${CMAKE_INSTALL_DATAROOTDIR}/doc/kavro")
 endif()
 
-install(TARGETS kavro kavro-cursor kavro-picture EXPORT kavroTargets
+install(TARGETS kavro kavro-cursor kavro-picture kavro-embed EXPORT kavroTargets
         RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 install(EXPORT kavroTargets NAMESPACE kavro:: DESTINATION ${KAVRO_CMAKE_DIR})
-# The conversion step that kavro_add_cursor, make (through kavro.mk) and
-# Meson builds run, with the make fragment, where any build system finds it.
-set(KAVRO_SHARE_DIR ${CMAKE_INSTALL_DATADIR}/kavro)
-install(PROGRAMS "${PROJECT_SOURCE_DIR}/cmake/kavro-step.sh"
-        DESTINATION ${KAVRO_SHARE_DIR})
-install(FILES "${PROJECT_SOURCE_DIR}/cmake/kavro.mk" DESTINATION ${KAVRO_SHARE_DIR})
+# The make fragment, which runs the kavro-embed of bin/ beside it.
+install(FILES "${PROJECT_SOURCE_DIR}/cmake/kavro.mk"
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/kavro)
 configure_package_config_file("${PROJECT_SOURCE_DIR}/cmake/kavroConfig.cmake.in"
                               "${PROJECT_BINARY_DIR}/kavroConfig.cmake"
-                              INSTALL_DESTINATION ${KAVRO_CMAKE_DIR}
-                              PATH_VARS KAVRO_SHARE_DIR)
+                              INSTALL_DESTINATION ${KAVRO_CMAKE_DIR})
 # The package holds a program for the build machine, so its pointer size says
 # nothing about the 32- or 64-bit program that uses it.
 write_basic_package_version_file("${PROJECT_BINARY_DIR}/kavroConfigVersion.cmake"
@@ -51,7 +49,6 @@ write_basic_package_version_file("${PROJECT_BINARY_DIR}/kavroConfigVersion.cmake
 install(FILES "${PROJECT_BINARY_DIR}/kavroConfig.cmake"
               "${PROJECT_BINARY_DIR}/kavroConfigVersion.cmake"
               "${PROJECT_SOURCE_DIR}/cmake/KavroAddCursor.cmake"
-              "${PROJECT_SOURCE_DIR}/cmake/KavroRun.cmake"
         DESTINATION ${KAVRO_CMAKE_DIR})
 
 install(FILES ${kavro_compressed_pages} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
@@ -77,7 +74,7 @@ install(FILES "${PROJECT_SOURCE_DIR}/docs/builds.md"
 # A stripped install (as cpack makes) drops the compilers' version notes too,
 # as Debian's own strip does.
 if(CMAKE_EXECUTABLE_FORMAT STREQUAL "ELF" AND CMAKE_STRIP)
-  foreach(program kavro kavro-cursor kavro-picture)
+  foreach(program kavro kavro-cursor kavro-picture kavro-embed)
     install(CODE "
       if(CMAKE_INSTALL_DO_STRIP)
         execute_process(

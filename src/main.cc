@@ -59,7 +59,7 @@ int report_unread_input(CursorSourceResult result, const char* name) {
   std::fputs("Error reading file : ", stdout);
   print_name(name);
   if (result == CursorSourceResult::kInputEnded) {
-    std::printf(" (shorter than %ld bytes)", kCursorFileBytes);
+    std::printf(" (shorter than %d bytes)", kCursorBytes);
   }
   std::putchar('\n');
   return finish(kStatusFailed);
@@ -86,7 +86,7 @@ InputVerdict judge_input(std::FILE* input) {
     return InputVerdict::kDirectory;
   }
   if (facts.kind == FileKind::kRegular && facts.size != 0 &&
-      facts.size < kCursorFileBytes) {
+      facts.size < kCursorBytes) {
     return InputVerdict::kShort;
   }
   return is_same_file(kCursorSourceName, facts) ? InputVerdict::kIsCursorSource
