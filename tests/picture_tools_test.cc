@@ -12,11 +12,14 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -92,7 +95,8 @@ class PictureToolsTest : public TempDirTest {
   Outcome run_on_fifo(bool killed);
   void expect_help_and_version(const std::string& program);
   void expect_unread(const std::string& name, const std::string& advice);
-  void expect_kept_on_fault(const std::string& fault);
+  void expect_kept_on_fault(const std::string& fault,
+                            const std::string& reason);
 };
 
 Outcome PictureToolsTest::run(const std::string& program,
@@ -301,11 +305,14 @@ TEST_F(PictureToolsTest, ReportsAPictureItCannotReadAndKeepsTheEarlierFile) {
 TEST_F(PictureToolsTest, ReportsACursorFileItCannotCreate) {
   write_file("hand.txt", kPicture);
   ASSERT_EQ(mkdir(path("folder").c_str(), 0755), 0);
-  for (const std::string name : {"folder", "no such folder/hand.cur"}) {
+  // The system's reason, as strerror gives it on each system.
+  const std::pair<std::string, int> cases[] = {
+      {"folder", EISDIR}, {"no such folder/hand.cur", ENOENT}, {"", ENOENT}};
+  for (const auto& [name, error] : cases) {
     const Outcome refused = run_cursor({"hand.txt", name});
     EXPECT_EQ(refused.status, 1) << name;
-    EXPECT_TRUE(has(refused.err, "kavro-cursor: cannot create " + name + ";"))
-        << refused.err;
+    EXPECT_EQ(refused.err, "kavro-cursor: cannot create " + name + ": " +
+                               std::strerror(error) + "\n");
   }
   EXPECT_EQ(files(), (Names{"folder", "hand.txt"}));
 }
@@ -540,7 +547,8 @@ TEST_F(PictureToolsTest, KeepsTheEarlierFileWhenAFifoEndsEarly) {
 }
 
 // Runs kavro-cursor under strace, which lets a system call fail.
-void PictureToolsTest::expect_kept_on_fault(const std::string& fault) {
+void PictureToolsTest::expect_kept_on_fault(const std::string& fault,
+                                            const std::string& reason) {
   SCOPED_TRACE(fault);
   write_file("hand.cur", kEarlier);
   ASSERT_EQ(chmod(path("hand.cur").c_str(), 0640), 0);
@@ -552,9 +560,8 @@ void PictureToolsTest::expect_kept_on_fault(const std::string& fault) {
                   "strace", "-f", "-o", "/dev/null", "-e", "inject=" + fault,
                   g_cursor_program, "hand.txt", "hand.cur"});
   EXPECT_EQ(refused.status, 1);
-  EXPECT_EQ(refused.err,
-            "kavro-cursor: cannot write hand.cur (is the disk full?); an "
-            "earlier file of that name is kept\n");
+  EXPECT_EQ(refused.err, "kavro-cursor: cannot write hand.cur: " + reason +
+                            "; an earlier file of that name is kept\n");
   EXPECT_EQ(contents("hand.cur"), kEarlier);
   EXPECT_EQ(files(), (Names{"hand.cur", "hand.txt"}));
 }
@@ -569,9 +576,9 @@ TEST_F(PictureToolsTest, KeepsTheEarlierFileOnEveryFailedWrite) {
     GTEST_SKIP() << "strace is not installed";
   }
   write_file("hand.txt", kPicture);
-  expect_kept_on_fault("write:error=ENOSPC:when=1");
-  expect_kept_on_fault("fchmod:error=EPERM:when=1");
-  expect_kept_on_fault("rename:error=EXDEV:when=1");
+  expect_kept_on_fault("write:error=ENOSPC:when=1", std::strerror(ENOSPC));
+  expect_kept_on_fault("fchmod:error=EPERM:when=1", std::strerror(EPERM));
+  expect_kept_on_fault("rename:error=EXDEV:when=1", std::strerror(EXDEV));
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -44,7 +45,7 @@ TEST_F(ReplacementTest, ReplacesOnlyOnCommit) {
 
   ASSERT_TRUE(begin_replacement(path("out.c").c_str(), &replacement));
   std::fputs("dropped", replacement.stream);
-  EXPECT_EQ(abandon_replacement(&replacement), ReplacementEnd::kFailed);
+  EXPECT_EQ(abandon_replacement(&replacement), ReplacementEnd::kKept);
   EXPECT_EQ(contents("out.c"), kNew);
   EXPECT_EQ(files(), Names{"out.c"});
 }
@@ -65,9 +66,19 @@ bool others_may_lock(const std::string& path) {
 }
 
 const char* end_name(ReplacementEnd end) {
-  return end == ReplacementEnd::kDone         ? "done"
-         : end == ReplacementEnd::kIncomplete ? "incomplete"
-                                              : "failed";
+  switch (end) {
+    case ReplacementEnd::kDone:
+      return "done";
+    case ReplacementEnd::kKept:
+      return "kept";
+    case ReplacementEnd::kFailed:
+      return "failed";
+    case ReplacementEnd::kRemoved:
+      return "removed";
+    case ReplacementEnd::kIncomplete:
+      return "incomplete";
+  }
+  return "?";
 }
 
 // Replaces `target` with kNew, committed or abandoned, and tells how it
@@ -252,7 +263,8 @@ std::string committed_then_abandoned(const std::string& target) {
 }
 
 // Where the path leaves no room for the temporary name, the file is
-// written in place; abandoned, the file of the user's own is removed.
+// written in place; abandoned, the file of the user's own is removed. A
+// file the abandoned run made itself leaves nothing to tell of.
 TEST_F(ReplacementTest, WritesInPlaceWhereNoTemporaryNameFits) {
   // Too long for one name in the folder (255 bytes), or for a path.
   const std::string targets[] = {
@@ -261,9 +273,36 @@ TEST_F(ReplacementTest, WritesInPlaceWhereNoTemporaryNameFits) {
   for (const std::string& target : targets) {
     EXPECT_EQ(
         committed_then_abandoned(target),
-        std::string("in place, done: ") + kNew + "in place, failed: <none>")
+        std::string("in place, done: ") + kNew + "in place, removed: <none>")
         << target.size();
+    EXPECT_EQ(replacement_story(target, false) + ": " + bytes_of(target),
+              "in place, failed: <none>");
   }
+}
+
+// A replacement that cannot begin tells the system's reason, and touches
+// nothing.
+TEST_F(ReplacementTest, TellsWhyItCannotBegin) {
+  ASSERT_EQ(mkdir(path("folder").c_str(), 0755), 0);
+  struct Case {
+    std::string target;
+    int error;
+  };
+  const Case cases[] = {
+      {path("folder"), EISDIR},
+      {path("no such folder/out.c"), ENOENT},
+      {"", ENOENT},
+      {path("out.c/out.c"), ENOTDIR},
+  };
+  write_file("out.c", kEarlier);
+  for (const Case& c : cases) {
+    Replacement replacement{};
+    EXPECT_FALSE(begin_replacement(c.target.c_str(), &replacement)) << c.target;
+    EXPECT_EQ(replacement.error, c.error) << c.target;
+    EXPECT_FALSE(replacement.link_refused) << c.target;
+  }
+  EXPECT_EQ(contents("out.c"), kEarlier);
+  EXPECT_EQ(files(), (Names{"folder", "out.c"}));
 }
 
 }  // namespace
