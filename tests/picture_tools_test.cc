@@ -7,6 +7,8 @@
 //   picture_tools_test -- wine kavro-cursor.exe kavro-picture.exe
 
 #include <fcntl.h>
+#include <pwd.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -25,6 +27,7 @@
 #include <gtest/gtest.h>
 
 #include "test_support.h"
+#include "trace_support.h"
 
 namespace {
 
@@ -117,10 +120,12 @@ Outcome PictureToolsTest::run(const std::string& program,
     const int in = open("/dev/null", O_RDONLY);
     const int out = open(out_file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     const int err = open(err_file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    for (const int signal_number : {SIGPIPE, SIGINT, SIGTERM, SIGHUP}) {
+    for (const int signal_number : {SIGPIPE, SIGINT, SIGTERM, SIGHUP, SIGQUIT}) {
       std::signal(signal_number, SIG_DFL);
     }
+    const rlimit no_core = {0, 0};  // SIGQUIT leaves no core file behind
     if (chdir(dir_.c_str()) != 0 || in < 0 || out < 0 || err < 0 ||
+        setrlimit(RLIMIT_CORE, &no_core) != 0 ||
         dup2(in, 0) < 0 || dup2(out, 1) < 0 || dup2(err, 2) < 0) {
       _exit(126);
     }
@@ -579,6 +584,395 @@ TEST_F(PictureToolsTest, KeepsTheEarlierFileOnEveryFailedWrite) {
   expect_kept_on_fault("write:error=ENOSPC:when=1", std::strerror(ENOSPC));
   expect_kept_on_fault("fchmod:error=EPERM:when=1", std::strerror(EPERM));
   expect_kept_on_fault("rename:error=EXDEV:when=1", std::strerror(EXDEV));
+}
+
+
+// A copy of kavro-cursor that nobody may run, wherever the build tree is,
+// and what the suite's setup could not do to make it.
+std::string g_nobody_program;
+std::string g_nobody_failure;
+
+// The words that run `program` as nobody, when the tests run as root.
+std::vector<std::string> as_nobody(const std::string& program) {
+  if (geteuid() != 0) {
+    return {program};
+  }
+  return {"setpriv", "--reuid=nobody", "--regid=nogroup", "--clear-groups",
+          program};
+}
+
+bool give_to(const std::string& path, const char* user, gid_t group) {
+  const passwd* entry = getpwnam(user);
+  return entry != nullptr && lchown(path.c_str(), entry->pw_uid, group) == 0;
+}
+
+// Cases that need strace to fail a call, or nobody (through setpriv, as
+// root ignores file modes) to run kavro-cursor; Linux only.
+class CursorFileFaultTest : public PictureToolsTest {
+ protected:
+  static void SetUpTestSuite() {
+    const std::string dir = g_windows ? "" : make_temp_dir("kavro-bin");
+    if (dir.empty()) {
+      g_nobody_failure = g_windows ? "" : "no temporary directory";
+      return;
+    }
+    g_nobody_program = dir + "/kavro-cursor";
+    const std::string command = "chmod 755 " + shell_quote(dir) + " && cp " +
+                                shell_quote(g_cursor_program) + " " +
+                                shell_quote(g_nobody_program);
+    if (std::system(command.c_str()) != 0) {
+      g_nobody_failure = "cannot copy kavro-cursor for nobody: " + command;
+    }
+  }
+
+  static void TearDownTestSuite() {
+    if (!g_nobody_program.empty()) {
+      EXPECT_TRUE(
+          remove_tree(g_nobody_program.substr(0, g_nobody_program.rfind('/'))));
+    }
+  }
+
+  void SetUp() override {
+    if (g_windows) {
+      GTEST_SKIP() << "strace, setpriv and file owners are Linux's here";
+    }
+    if (std::system("strace -V >/dev/null 2>&1") != 0) {
+      GTEST_SKIP() << "strace is not installed";
+    }
+    if (geteuid() == 0 &&
+        std::system("setpriv --version >/dev/null 2>&1") != 0) {
+      GTEST_SKIP() << "running as root, and setpriv is missing";
+    }
+    ASSERT_EQ(g_nobody_failure, "") << "the suite's setup failed";
+    PictureToolsTest::SetUp();
+    ASSERT_EQ(chmod(dir_.c_str(), 0777), 0);
+  }
+
+  // Runs `words` (a command, then its arguments) in the test's folder.
+  Outcome run_words(std::vector<std::string> words,
+                    const std::function<void(pid_t)>& while_running = nullptr) {
+    const std::string program = words.front();
+    words.erase(words.begin());
+    return run(program, words, while_running);
+  }
+};
+
+// What the cursor file is, in the table of what a failed run leaves.
+enum class Kind {
+  kFile,              // a file of its own: replaced
+  kNew,               // no file of that name yet
+  kLink,              // a symbolic link to sub/real.cur: that file replaced
+  kHardLink,          // a file also named other.cur: written in place
+  kLongName,          // a link to a file whose name has no room for more
+  kNewLongName,       // no file yet, and a name with no room for more
+  kOtherGroup,        // nobody's, of a group nobody is not in: in place
+  kOtherUsers,        // root's, in a folder anyone may write: in place
+  kUnwritableFolder,  // nobody's, in a folder nobody may not write
+  kDevice,            // a symbolic link to /dev/null
+};
+
+enum class Fault {
+  kWrite,   // the write of the 70 bytes fails with ENOSPC
+  kClose,   // the close of the file written fails with EIO
+  kFchmod,  // giving the new file its permission bits fails with EPERM
+  kRename,  // the rename over the earlier file fails with EXDEV
+  kStream,  // the stream cannot be made (fdopen's fcntl fails with EBADF)
+};
+
+// What a failed run must leave.
+enum class Left {
+  kKept,        // the earlier file as it was
+  kNone,        // no file: there was none, and none is left
+  kIncomplete,  // a start of the new bytes (all of them, once a close failed)
+  kRemoved,     // no file: written in place, and removed
+  kNothing,     // a device: nothing stored
+};
+
+struct FaultRow {
+  Kind kind;
+  Fault fault;
+  Left left;
+};
+
+const std::string kLongName(250, 'n');
+
+bool unprivileged(Kind kind) {
+  return kind == Kind::kOtherGroup || kind == Kind::kOtherUsers ||
+         kind == Kind::kUnwritableFolder;
+}
+
+// The name kavro-cursor is given, and the file that holds what it writes.
+std::string argument(Kind kind) {
+  return kind == Kind::kNewLongName ? kLongName : "hand.cur";
+}
+
+std::string written(Kind kind) {
+  return kind == Kind::kLink
+             ? "sub/real.cur"
+             : kind == Kind::kLongName ? kLongName : argument(kind);
+}
+
+// Makes the cursor file in `dir` as `kind` says; whether all was made.
+bool make_kind(const std::string& dir, Kind kind) {
+  const std::string file = dir + "/hand.cur";
+  switch (kind) {
+    case Kind::kNew:
+    case Kind::kNewLongName:
+      return true;
+    case Kind::kLink:
+      return mkdir((dir + "/sub").c_str(), 0777) == 0 &&
+             write_bytes(dir + "/sub/real.cur", kEarlier) &&
+             symlink("sub/real.cur", file.c_str()) == 0;
+    case Kind::kHardLink:
+      return write_bytes(file, kEarlier) &&
+             link(file.c_str(), (dir + "/other.cur").c_str()) == 0;
+    case Kind::kLongName:
+      return write_bytes(dir + "/" + kLongName, kEarlier) &&
+             symlink(kLongName.c_str(), file.c_str()) == 0;
+    case Kind::kOtherGroup:
+      return write_bytes(file, kEarlier) && give_to(file, "nobody", 0);
+    case Kind::kOtherUsers:
+      return write_bytes(file, kEarlier) && chmod(file.c_str(), 0666) == 0;
+    case Kind::kUnwritableFolder:
+      return write_bytes(file, kEarlier) &&
+             give_to(file, "nobody", static_cast<gid_t>(-1));
+    case Kind::kDevice:
+      return symlink("/dev/null", file.c_str()) == 0;
+    case Kind::kFile:
+      break;
+  }
+  return write_bytes(file, kEarlier);
+}
+
+class WhatRemainsTest : public CursorFileFaultTest {
+ protected:
+  void check(const FaultRow& row);
+  void make_folder(Kind kind);
+  std::vector<std::string> words(Kind kind,
+                                 const std::vector<std::string>& strace);
+  int fault_when(const FaultRow& row);
+};
+
+void WhatRemainsTest::make_folder(Kind kind) {
+  ASSERT_TRUE(remove_tree(dir_) && mkdir(dir_.c_str(), 0777) == 0 &&
+              chmod(dir_.c_str(), 0777) == 0);
+  write_file("hand.txt", kPicture);
+  ASSERT_TRUE(make_kind(dir_, kind));
+  const mode_t folder = kind == Kind::kUnwritableFolder ? 0555 : 0777;
+  ASSERT_EQ(chmod(dir_.c_str(), folder), 0);
+}
+
+std::vector<std::string> WhatRemainsTest::words(
+    Kind kind, const std::vector<std::string>& strace) {
+  std::vector<std::string> all = under_strace(strace);
+  const std::vector<std::string> program =
+      unprivileged(kind) ? as_nobody(g_nobody_program)
+                         : std::vector<std::string>{g_cursor_program};
+  all.insert(all.end(), program.begin(), program.end());
+  all.insert(all.end(), {"hand.txt", argument(kind)});
+  return all;
+}
+
+// Which line of `lines` is the last that opened a file to be written (the
+// new file, or the cursor file in place); lines.size() when none did.
+std::size_t last_opened_to_write(const std::vector<std::string>& lines) {
+  std::size_t found = lines.size();
+  for (std::size_t at = 0; at < lines.size(); ++at) {
+    const std::string& line = lines[at];
+    if (call_of(line) == "openat" && line.find("= -1") == std::string::npos &&
+        (has(line, "O_CREAT") || has(line, "O_WRONLY"))) {
+      found = at;
+    }
+  }
+  return found;
+}
+
+// Which call the row's fault fails, from the trace of a run that works.
+int WhatRemainsTest::fault_when(const FaultRow& row) {
+  const std::string log = dir_ + ".trace";
+  make_folder(row.kind);
+  const Outcome traced = run_words(words(
+      row.kind,
+      {"-o", log, "-e", "trace=openat,write,close,fchmod,rename,fcntl"}));
+  EXPECT_EQ(traced.status, 0) << "the run to trace failed: " << traced.err;
+  const std::vector<std::string> lines = take_lines(log);
+  switch (row.fault) {
+    case Fault::kWrite:
+      return nth_call(lines, "write", R"("\3\0\376\377)");
+    case Fault::kClose:
+      return std::max(nth_close_of(lines, "O_CREAT"),
+                      nth_close_of(lines, "O_WRONLY"));
+    case Fault::kFchmod:
+      return nth_call(lines, "fchmod", "(");
+    case Fault::kRename:
+      return nth_call(lines, "rename", ".kavro-");
+    case Fault::kStream:
+      return nth_call_after(lines, last_opened_to_write(lines), "fcntl",
+                            "F_GETFL");
+  }
+  return 0;
+}
+
+// The injection that makes `fault` at call `when`, and its errno.
+std::string injection(Fault fault, int when, int* error) {
+  const char* call = "write";
+  *error = ENOSPC;
+  switch (fault) {
+    case Fault::kWrite:
+      break;
+    case Fault::kClose:
+      call = "close";
+      *error = EIO;
+      break;
+    case Fault::kFchmod:
+      call = "fchmod";
+      *error = EPERM;
+      break;
+    case Fault::kRename:
+      call = "rename";
+      *error = EXDEV;
+      break;
+    case Fault::kStream:
+      call = "fcntl";
+      *error = EBADF;
+      break;
+  }
+  const char* name = *error == ENOSPC  ? "ENOSPC"
+                     : *error == EIO   ? "EIO"
+                     : *error == EPERM ? "EPERM"
+                     : *error == EXDEV ? "EXDEV"
+                                       : "EBADF";
+  return std::string("inject=") + call + ":error=" + name +
+         ":when=" + std::to_string(when);
+}
+
+// How the message about a file not written ends, for what it left.
+std::string tail_for(Left left) {
+  switch (left) {
+    case Left::kKept:
+      return "; an earlier file of that name is kept";
+    case Left::kIncomplete:
+      return "; it is left incomplete";
+    case Left::kRemoved:
+      return "; it was written in place, and is removed";
+    case Left::kNone:
+    case Left::kNothing:
+      break;
+  }
+  return "";
+}
+
+bool fits(Left left, const std::string& text) {
+  switch (left) {
+    case Left::kKept:
+      return text == kEarlier;
+    case Left::kIncomplete:
+      return text != kEarlier && picture_cursor().rfind(text, 0) == 0;
+    case Left::kNone:
+    case Left::kRemoved:
+      return text == "<none>";
+    case Left::kNothing:
+      return true;
+  }
+  return false;
+}
+
+void WhatRemainsTest::check(const FaultRow& row) {
+  SCOPED_TRACE(testing::Message() << "cursor file kind "
+                                  << static_cast<int>(row.kind) << ", fault "
+                                  << static_cast<int>(row.fault));
+  const int when = fault_when(row);
+  ASSERT_GT(when, 0) << "the call is not in the trace";
+  int error = 0;
+  const std::string inject = injection(row.fault, when, &error);
+  make_folder(row.kind);
+  std::vector<std::string> expected_files = files();
+  if (row.left == Left::kRemoved) {
+    expected_files.erase(std::remove(expected_files.begin(),
+                                     expected_files.end(), written(row.kind)),
+                         expected_files.end());
+  }
+  // An incomplete file that the run made itself is left too.
+  if (row.left == Left::kIncomplete &&
+      std::count(expected_files.begin(), expected_files.end(),
+                 written(row.kind)) == 0) {
+    expected_files.push_back(written(row.kind));
+    std::sort(expected_files.begin(), expected_files.end());
+  }
+  const Outcome failed =
+      run_words(words(row.kind, {"-o", "/dev/null", "-e", inject}));
+  // The stream is made as the replacement begins, so that a failure there
+  // is one to create the file, and leaves it untouched.
+  const std::string message =
+      row.fault == Fault::kStream
+          ? "cannot create " + shown(argument(row.kind)) + ": " +
+                std::strerror(error)
+          : "cannot write " + shown(argument(row.kind)) + ": " +
+                std::strerror(error) + tail_for(row.left);
+  EXPECT_EQ(failed.status, 1);
+  EXPECT_EQ(failed.err, "kavro-cursor: " + message + "\n");
+  ASSERT_EQ(chmod(dir_.c_str(), 0777), 0);
+  const std::string text = contents(written(row.kind));
+  EXPECT_TRUE(fits(row.left, text)) << text;
+  if (row.kind == Kind::kHardLink) {
+    EXPECT_EQ(contents("other.cur"), text);
+  }
+  EXPECT_EQ(files(), expected_files);
+}
+
+TEST_F(WhatRemainsTest, OfEveryKindOfCursorFileOnEveryFailure) {
+  using F = Fault;
+  using K = Kind;
+  using L = Left;
+  const FaultRow rows[] = {
+      {K::kFile, F::kWrite, L::kKept},
+      {K::kFile, F::kClose, L::kKept},
+      {K::kFile, F::kFchmod, L::kKept},
+      {K::kFile, F::kRename, L::kKept},
+      {K::kFile, F::kStream, L::kKept},
+      // No earlier file: nothing to keep, and none is left.
+      {K::kNew, F::kWrite, L::kNone},
+      {K::kNew, F::kClose, L::kNone},
+      {K::kNew, F::kFchmod, L::kNone},
+      {K::kNew, F::kRename, L::kNone},
+      {K::kNew, F::kStream, L::kNone},
+      {K::kLink, F::kWrite, L::kKept},
+      {K::kLink, F::kClose, L::kKept},
+      {K::kLink, F::kRename, L::kKept},
+      {K::kLink, F::kStream, L::kKept},
+      // In place: emptied only once its stream is made.
+      {K::kHardLink, F::kWrite, L::kIncomplete},
+      {K::kHardLink, F::kClose, L::kIncomplete},
+      {K::kHardLink, F::kStream, L::kKept},
+      // In place, the user's own file with no other name is removed, unless
+      // its close failed: that ended the lock, and the next run in place
+      // may have written the file since.
+      {K::kLongName, F::kWrite, L::kRemoved},
+      {K::kLongName, F::kClose, L::kIncomplete},
+      {K::kLongName, F::kStream, L::kKept},
+      {K::kNewLongName, F::kWrite, L::kNone},
+      {K::kNewLongName, F::kClose, L::kIncomplete},
+      {K::kNewLongName, F::kStream, L::kNone},
+      {K::kOtherGroup, F::kWrite, L::kRemoved},
+      {K::kOtherGroup, F::kClose, L::kIncomplete},
+      {K::kOtherGroup, F::kStream, L::kKept},
+      // Another user's file is never removed.
+      {K::kOtherUsers, F::kWrite, L::kIncomplete},
+      {K::kOtherUsers, F::kClose, L::kIncomplete},
+      {K::kOtherUsers, F::kStream, L::kKept},
+      {K::kUnwritableFolder, F::kWrite, L::kIncomplete},
+      {K::kUnwritableFolder, F::kClose, L::kIncomplete},
+      {K::kUnwritableFolder, F::kStream, L::kKept},
+      {K::kDevice, F::kWrite, L::kNothing},
+      {K::kDevice, F::kClose, L::kNothing},
+      {K::kDevice, F::kStream, L::kNothing},
+  };
+  for (const FaultRow& row : rows) {
+    if (unprivileged(row.kind) && geteuid() != 0) {
+      continue;  // only root can make nobody's files and run as nobody
+    }
+    check(row);
+  }
 }
 
 }  // namespace
