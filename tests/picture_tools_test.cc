@@ -975,6 +975,80 @@ TEST_F(WhatRemainsTest, OfEveryKindOfCursorFileOnEveryFailure) {
   }
 }
 
+// A symbolic link as the cursor file, in the table of which links are
+// followed: where it lies, whose it is, and who runs kavro-cursor.
+struct LinkRow {
+  mode_t folder;             // the mode of the folder that holds the link
+  const char* folder_owner;  // its owner
+  const char* link_owner;
+  bool by_nobody;  // kavro-cursor runs as nobody, else as the tests' root
+  bool followed;   // the file the link points to is replaced
+};
+
+using LinkTest = CursorFileFaultTest;
+
+// In a sticky folder that anyone may write, as /tmp, a link is followed
+// only where its owner is the user or the folder's owner, as Linux's
+// protected_symlinks allows; else the run is refused, and touches nothing.
+// Everywhere else a link is followed.
+TEST_F(LinkTest, FollowsALinkOnlyAsTheKernelWould) {
+  if (geteuid() != 0) {
+    GTEST_SKIP() << "needs root, to give the links and folders away";
+  }
+  const LinkRow rows[] = {
+      {01777, "root", "nobody", false, false},
+      {01777, "root", "root", false, true},
+      {01777, "nobody", "nobody", false, true},
+      {00777, "root", "nobody", false, true},
+      {01775, "root", "nobody", false, true},  // not for anyone to write
+      {01777, "root", "nobody", true, true},
+      {01777, "root", "root", true, true},
+      {01777, "root", "daemon", true, false},
+      {01777, "daemon", "daemon", true, true},
+      {00777, "root", "daemon", true, true},
+  };
+  for (const LinkRow& row : rows) {
+    SCOPED_TRACE(testing::Message()
+                 << std::oct << row.folder << " of " << row.folder_owner
+                 << ", link of " << row.link_owner << ", run by "
+                 << (row.by_nobody ? "nobody" : "root"));
+    ASSERT_TRUE(remove_tree(dir_) && mkdir(dir_.c_str(), 0777) == 0 &&
+                chmod(dir_.c_str(), 0777) == 0);
+    write_file("hand.txt", kPicture);
+    const std::string real = path("sub/real.cur");
+    ASSERT_TRUE(mkdir(path("sub").c_str(), 0777) == 0 &&
+                chmod(path("sub").c_str(), 0777) == 0 &&
+                write_bytes(real, kEarlier) &&
+                give_to(real, row.by_nobody ? "nobody" : "root",
+                        static_cast<gid_t>(-1)) &&
+                symlink("sub/real.cur", path("hand.cur").c_str()) == 0 &&
+                give_to(path("hand.cur"), row.link_owner,
+                        static_cast<gid_t>(-1)) &&
+                give_to(dir_, row.folder_owner, static_cast<gid_t>(-1)) &&
+                chmod(dir_.c_str(), row.folder) == 0);
+    std::vector<std::string> words =
+        row.by_nobody ? as_nobody(g_nobody_program)
+                      : std::vector<std::string>{g_cursor_program};
+    words.insert(words.end(), {"hand.txt", "hand.cur"});
+    const Outcome outcome = run_words(words);
+    if (row.followed) {
+      EXPECT_EQ(outcome.status, 0) << outcome.err;
+      EXPECT_EQ(outcome.err, "");
+    } else {
+      EXPECT_EQ(outcome.status, 1);
+      EXPECT_EQ(outcome.err,
+                "kavro-cursor: cannot create hand.cur: " +
+                    std::string(std::strerror(EACCES)) +
+                    " (another user's link in a sticky folder that anyone "
+                    "may write is not followed)\n");
+    }
+    EXPECT_EQ(bytes_of(real), row.followed ? picture_cursor() : kEarlier);
+    EXPECT_EQ(files(), (Names{"hand.cur", "hand.txt", "sub"}));
+    EXPECT_EQ(files("sub"), Names{"real.cur"});
+    ASSERT_TRUE(give_to(dir_, "root", static_cast<gid_t>(-1)));
+  }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
