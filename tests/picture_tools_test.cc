@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <climits>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -1046,6 +1047,87 @@ TEST_F(LinkTest, FollowsALinkOnlyAsTheKernelWould) {
     EXPECT_EQ(files(), (Names{"hand.cur", "hand.txt", "sub"}));
     EXPECT_EQ(files("sub"), Names{"real.cur"});
     ASSERT_TRUE(give_to(dir_, "root", static_cast<gid_t>(-1)));
+  }
+}
+
+// The process, other than this one, that holds open a file whose path
+// starts with `prefix`; 0 when none does.
+pid_t holder_of(const std::string& prefix) {
+  DIR* processes = opendir("/proc");
+  pid_t found = 0;
+  for (const dirent* entry = processes != nullptr ? readdir(processes)
+                                                  : nullptr;
+       entry != nullptr && found == 0; entry = readdir(processes)) {
+    const std::string fds = std::string("/proc/") + entry->d_name + "/fd";
+    DIR* listing = entry->d_name[0] >= '1' && entry->d_name[0] <= '9'
+                       ? opendir(fds.c_str())
+                       : nullptr;
+    for (const dirent* fd = listing != nullptr ? readdir(listing) : nullptr;
+         fd != nullptr && found == 0; fd = readdir(listing)) {
+      char target[PATH_MAX];
+      const ssize_t got = readlink((fds + "/" + fd->d_name).c_str(), target,
+                                   sizeof target);
+      if (got > 0 && std::string(target, static_cast<std::size_t>(got))
+                             .rfind(prefix, 0) == 0) {
+        found = static_cast<pid_t>(std::atol(entry->d_name));
+      }
+    }
+    if (listing != nullptr) {
+      closedir(listing);
+    }
+  }
+  if (processes != nullptr) {
+    closedir(processes);
+  }
+  return found;
+}
+
+using SignalTest = CursorFileFaultTest;
+
+// A run ended by SIGINT, SIGTERM, SIGHUP or SIGQUIT removes its new file,
+// also when the signal comes just as mkstemp has made it: strace holds the
+// run at that moment (the end of mkstemp's open, or of the fchmod after
+// it) while the signal is sent.
+TEST_F(SignalTest, RemovesTheNewFileWhateverEndsTheRun) {
+  write_file("hand.txt", kPicture);
+  const std::string log = dir_ + ".trace";
+  const Outcome traced =
+      run_words(under_strace({"-o", log, "-e", "trace=openat,fchmod",
+                              g_cursor_program, "hand.txt", "hand.cur"}));
+  ASSERT_EQ(traced.status, 0) << traced.err;
+  const std::vector<std::string> lines = take_lines(log);
+  const std::string moments[] = {
+      "openat:delay_exit=1000000:when=" +
+          std::to_string(nth_call(lines, "openat", ".kavro-")),
+      "fchmod:delay_exit=1000000:when=" +
+          std::to_string(nth_call(lines, "fchmod", "("))};
+  char real_dir[PATH_MAX];
+  ASSERT_NE(realpath(dir_.c_str(), real_dir), nullptr);
+  const std::string temp_prefix = std::string(real_dir) + "/hand.cur.kavro-";
+  for (const int signal_number : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) {
+    for (const std::string& moment : moments) {
+      SCOPED_TRACE(moment + ", signal " + std::to_string(signal_number));
+      for (const std::string& left : files()) {  // what a case before left
+        std::remove(path(left).c_str());
+      }
+      write_file("hand.txt", kPicture);
+      write_file("hand.cur", kEarlier);
+      bool sent = false;
+      const Outcome ended = run_words(
+          under_strace({"-o", "/dev/null", "-e", "inject=" + moment,
+                        g_cursor_program, "hand.txt", "hand.cur"}),
+          [&](pid_t /*run*/) {
+            for (int waited = 0; waited < 20000 && !sent; ++waited) {
+              const pid_t holder = holder_of(temp_prefix);
+              sent = holder > 0 && kill(holder, signal_number) == 0;
+              usleep(sent ? 0 : 1000);
+            }
+          });
+      EXPECT_TRUE(sent) << "no run held a new file";
+      EXPECT_EQ(ended.signal, signal_number) << ended.err;
+      EXPECT_EQ(contents("hand.cur"), kEarlier);
+      EXPECT_EQ(files(), (Names{"hand.cur", "hand.txt"}));
+    }
   }
 }
 
