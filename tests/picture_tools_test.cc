@@ -1131,6 +1131,65 @@ TEST_F(SignalTest, RemovesTheNewFileWhateverEndsTheRun) {
   }
 }
 
+using LockTest = CursorFileFaultTest;
+
+// A file system without locks (ENOLCK) is written in place unserialised;
+// any other failure to lock it is one to create the file, which is left
+// untouched.
+TEST_F(LockTest, WritesInPlaceWithoutLocksWhereTheFileSystemHasNone) {
+  struct Case {
+    Kind kind;
+    const char* error;
+    const char* message;  // "" where the run works
+  };
+  const std::string deadlock = std::strerror(EDEADLK);
+  const Case cases[] = {
+      {Kind::kHardLink, "ENOLCK", ""},
+      {Kind::kLongName, "ENOLCK", ""},
+      {Kind::kNewLongName, "ENOLCK", ""},
+      {Kind::kHardLink, "EDEADLK", "cannot create hand.cur: "},
+      {Kind::kLongName, "EDEADLK", "cannot create hand.cur: "},
+  };
+  const std::string log = dir_ + ".trace";
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "cursor file kind "
+                                    << static_cast<int>(c.kind) << ", "
+                                    << c.error);
+    ASSERT_TRUE(remove_tree(dir_) && mkdir(dir_.c_str(), 0777) == 0);
+    write_file("hand.txt", kPicture);
+    ASSERT_TRUE(make_kind(dir_, c.kind));
+    const Outcome traced = run_words(
+        under_strace({"-o", log, "-e", "trace=fcntl", g_cursor_program,
+                      "hand.txt", argument(c.kind)}));
+    ASSERT_EQ(traced.status, 0) << traced.err;
+    const int when = nth_call(take_lines(log), "fcntl", "F_SETLKW");
+    ASSERT_GT(when, 0) << "the file was not locked";
+    ASSERT_TRUE(remove_tree(dir_) && mkdir(dir_.c_str(), 0777) == 0);
+    write_file("hand.txt", kPicture);
+    ASSERT_TRUE(make_kind(dir_, c.kind));
+    const std::vector<std::string> files_before = files();
+    const Outcome outcome = run_words(under_strace(
+        {"-o", "/dev/null", "-e",
+         std::string("inject=fcntl:error=") + c.error +
+             ":when=" + std::to_string(when),
+         g_cursor_program, "hand.txt", argument(c.kind)}));
+    const bool works = *c.message == '\0';
+    EXPECT_EQ(outcome.status, works ? 0 : 1);
+    EXPECT_EQ(outcome.err, works ? std::string()
+                                 : "kavro-cursor: " + std::string(c.message) +
+                                       deadlock + "\n");
+    const std::string text = contents(written(c.kind));
+    EXPECT_EQ(text, works                       ? picture_cursor()
+                    : c.kind == Kind::kNewLongName ? "<none>"
+                                                   : kEarlier);
+    std::vector<std::string> expected_files = files_before;
+    if (works && c.kind == Kind::kNewLongName) {
+      expected_files.push_back(kLongName);  // after "hand.txt"
+    }
+    EXPECT_EQ(files(), expected_files);
+  }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
