@@ -1190,6 +1190,77 @@ TEST_F(LockTest, WritesInPlaceWithoutLocksWhereTheFileSystemHasNone) {
   }
 }
 
+// Opens `path` for writing and locks it as a run in place would; -1 when
+// that cannot be done at once.
+int open_and_lock(const std::string& path) {
+  const int fd = open(path.c_str(), O_WRONLY);
+  struct flock lock {};
+  lock.l_type = F_WRLCK;
+  lock.l_whence = SEEK_SET;
+  if (fd >= 0 && fcntl(fd, F_SETLK, &lock) != 0) {
+    close(fd);
+    return -1;
+  }
+  return fd;
+}
+
+// Waits, for 20 seconds at most, until `process` holds `path` open (under
+// that name, not a removed file) and sleeps: it waits for its lock.
+bool waits_for_lock_on(pid_t process, const std::string& path) {
+  for (int wait = 0; wait < 20000; ++wait) {
+    if (holds_open(process, path) && sleeps(process)) {
+      return true;
+    }
+    usleep(1000);
+  }
+  return false;
+}
+
+// A run in place that waits for another's lock, which then removes the
+// file or renames another over it before it lets go, opens the file again
+// and waits anew, as often as that happens, and never gives up: the test
+// does so a dozen times, then lets the run write.
+TEST_F(PictureToolsTest, WaitsInPlaceHoweverOftenTheFileIsReplaced) {
+  if (g_windows) {
+    GTEST_SKIP() << "Windows does not lock a file written in place";
+  }
+  write_file("hand.txt", kPicture);
+  write_file(kLongName, kEarlier);
+  ASSERT_EQ(symlink(kLongName.c_str(), path("hand.cur").c_str()), 0);
+  char real_dir[PATH_MAX];
+  ASSERT_NE(realpath(dir_.c_str(), real_dir), nullptr);
+  const std::string file = std::string(real_dir) + "/" + kLongName;
+  int held = open_and_lock(file);
+  ASSERT_GE(held, 0);
+  constexpr int kRounds = 12;
+  int rounds = 0;
+  const Outcome outcome =
+      run(g_cursor_program, {"hand.txt", "hand.cur"}, [&](pid_t program) {
+        for (; rounds < kRounds && waits_for_lock_on(program, file);
+             ++rounds) {
+          // The next file is locked before the last is let go, so that the
+          // run finds the file it waited for gone, and waits again.
+          const bool replaced =
+              rounds % 2 == 0
+                  ? unlink(file.c_str()) == 0 && write_bytes(file, kEarlier)
+                  : write_bytes(path("next"), kEarlier) &&
+                        rename(path("next").c_str(), file.c_str()) == 0;
+          const int next = replaced ? open_and_lock(file) : -1;
+          close(held);
+          held = next;
+          if (held < 0) {
+            break;
+          }
+        }
+        close(held);
+      });
+  EXPECT_EQ(rounds, kRounds);
+  EXPECT_EQ(outcome.status, 0) << outcome.err;
+  EXPECT_EQ(outcome.err, "");
+  EXPECT_EQ(contents(kLongName), picture_cursor());
+  EXPECT_EQ(files(), (Names{"hand.cur", "hand.txt", kLongName}));
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
