@@ -173,8 +173,8 @@ bool may_follow(const char* path, const struct stat& link,
     copy_path(folder, ".");
   } else {
     // The slash itself for a link in "/", so that "/x" looks at "/".
-    const int length = static_cast<int>(last_slash - path) +
-                       (last_slash == path ? 1 : 0);
+    const int length =
+        static_cast<int>(last_slash - path) + (last_slash == path ? 1 : 0);
     std::snprintf(folder, sizeof folder, "%.*s", length, path);
   }
   struct stat status {};

@@ -121,13 +121,14 @@ Outcome PictureToolsTest::run(const std::string& program,
     const int in = open("/dev/null", O_RDONLY);
     const int out = open(out_file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     const int err = open(err_file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    for (const int signal_number : {SIGPIPE, SIGINT, SIGTERM, SIGHUP, SIGQUIT}) {
+    for (const int signal_number :
+         {SIGPIPE, SIGINT, SIGTERM, SIGHUP, SIGQUIT}) {
       std::signal(signal_number, SIG_DFL);
     }
     const rlimit no_core = {0, 0};  // SIGQUIT leaves no core file behind
     if (chdir(dir_.c_str()) != 0 || in < 0 || out < 0 || err < 0 ||
-        setrlimit(RLIMIT_CORE, &no_core) != 0 ||
-        dup2(in, 0) < 0 || dup2(out, 1) < 0 || dup2(err, 2) < 0) {
+        setrlimit(RLIMIT_CORE, &no_core) != 0 || dup2(in, 0) < 0 ||
+        dup2(out, 1) < 0 || dup2(err, 2) < 0) {
       _exit(126);
     }
     for (const int fd : {in, out, err}) {
@@ -567,7 +568,7 @@ void PictureToolsTest::expect_kept_on_fault(const std::string& fault,
                   g_cursor_program, "hand.txt", "hand.cur"});
   EXPECT_EQ(refused.status, 1);
   EXPECT_EQ(refused.err, "kavro-cursor: cannot write hand.cur: " + reason +
-                            "; an earlier file of that name is kept\n");
+                             "; an earlier file of that name is kept\n");
   EXPECT_EQ(contents("hand.cur"), kEarlier);
   EXPECT_EQ(files(), (Names{"hand.cur", "hand.txt"}));
 }
@@ -586,7 +587,6 @@ TEST_F(PictureToolsTest, KeepsTheEarlierFileOnEveryFailedWrite) {
   expect_kept_on_fault("fchmod:error=EPERM:when=1", std::strerror(EPERM));
   expect_kept_on_fault("rename:error=EXDEV:when=1", std::strerror(EXDEV));
 }
-
 
 // A copy of kavro-cursor that nobody may run, wherever the build tree is,
 // and what the suite's setup could not do to make it.
@@ -708,9 +708,9 @@ std::string argument(Kind kind) {
 }
 
 std::string written(Kind kind) {
-  return kind == Kind::kLink
-             ? "sub/real.cur"
-             : kind == Kind::kLongName ? kLongName : argument(kind);
+  return kind == Kind::kLink       ? "sub/real.cur"
+         : kind == Kind::kLongName ? kLongName
+                                   : argument(kind);
 }
 
 // Makes the cursor file in `dir` as `kind` says; whether all was made.
@@ -774,27 +774,13 @@ std::vector<std::string> WhatRemainsTest::words(
   return all;
 }
 
-// Which line of `lines` is the last that opened a file to be written (the
-// new file, or the cursor file in place); lines.size() when none did.
-std::size_t last_opened_to_write(const std::vector<std::string>& lines) {
-  std::size_t found = lines.size();
-  for (std::size_t at = 0; at < lines.size(); ++at) {
-    const std::string& line = lines[at];
-    if (call_of(line) == "openat" && line.find("= -1") == std::string::npos &&
-        (has(line, "O_CREAT") || has(line, "O_WRONLY"))) {
-      found = at;
-    }
-  }
-  return found;
-}
-
 // Which call the row's fault fails, from the trace of a run that works.
 int WhatRemainsTest::fault_when(const FaultRow& row) {
   const std::string log = dir_ + ".trace";
   make_folder(row.kind);
-  const Outcome traced = run_words(words(
-      row.kind,
-      {"-o", log, "-e", "trace=openat,write,close,fchmod,rename,fcntl"}));
+  const Outcome traced = run_words(
+      words(row.kind,
+            {"-o", log, "-e", "trace=openat,write,close,fchmod,rename,fcntl"}));
   EXPECT_EQ(traced.status, 0) << "the run to trace failed: " << traced.err;
   const std::vector<std::string> lines = take_lines(log);
   switch (row.fault) {
@@ -879,9 +865,9 @@ bool fits(Left left, const std::string& text) {
 }
 
 void WhatRemainsTest::check(const FaultRow& row) {
-  SCOPED_TRACE(testing::Message() << "cursor file kind "
-                                  << static_cast<int>(row.kind) << ", fault "
-                                  << static_cast<int>(row.fault));
+  SCOPED_TRACE(testing::Message()
+               << "cursor file kind " << static_cast<int>(row.kind)
+               << ", fault " << static_cast<int>(row.fault));
   const int when = fault_when(row);
   ASSERT_GT(when, 0) << "the call is not in the trace";
   int error = 0;
@@ -1017,16 +1003,15 @@ TEST_F(LinkTest, FollowsALinkOnlyAsTheKernelWould) {
                 chmod(dir_.c_str(), 0777) == 0);
     write_file("hand.txt", kPicture);
     const std::string real = path("sub/real.cur");
-    ASSERT_TRUE(mkdir(path("sub").c_str(), 0777) == 0 &&
-                chmod(path("sub").c_str(), 0777) == 0 &&
-                write_bytes(real, kEarlier) &&
-                give_to(real, row.by_nobody ? "nobody" : "root",
-                        static_cast<gid_t>(-1)) &&
-                symlink("sub/real.cur", path("hand.cur").c_str()) == 0 &&
-                give_to(path("hand.cur"), row.link_owner,
-                        static_cast<gid_t>(-1)) &&
-                give_to(dir_, row.folder_owner, static_cast<gid_t>(-1)) &&
-                chmod(dir_.c_str(), row.folder) == 0);
+    ASSERT_TRUE(
+        mkdir(path("sub").c_str(), 0777) == 0 &&
+        chmod(path("sub").c_str(), 0777) == 0 && write_bytes(real, kEarlier) &&
+        give_to(real, row.by_nobody ? "nobody" : "root",
+                static_cast<gid_t>(-1)) &&
+        symlink("sub/real.cur", path("hand.cur").c_str()) == 0 &&
+        give_to(path("hand.cur"), row.link_owner, static_cast<gid_t>(-1)) &&
+        give_to(dir_, row.folder_owner, static_cast<gid_t>(-1)) &&
+        chmod(dir_.c_str(), row.folder) == 0);
     std::vector<std::string> words =
         row.by_nobody ? as_nobody(g_nobody_program)
                       : std::vector<std::string>{g_cursor_program};
@@ -1065,10 +1050,11 @@ pid_t holder_of(const std::string& prefix) {
     for (const dirent* fd = listing != nullptr ? readdir(listing) : nullptr;
          fd != nullptr && found == 0; fd = readdir(listing)) {
       char target[PATH_MAX];
-      const ssize_t got = readlink((fds + "/" + fd->d_name).c_str(), target,
-                                   sizeof target);
-      if (got > 0 && std::string(target, static_cast<std::size_t>(got))
-                             .rfind(prefix, 0) == 0) {
+      const ssize_t got =
+          readlink((fds + "/" + fd->d_name).c_str(), target, sizeof target);
+      if (got > 0 &&
+          std::string(target, static_cast<std::size_t>(got)).rfind(prefix, 0) ==
+              0) {
         found = static_cast<pid_t>(std::atol(entry->d_name));
       }
     }
@@ -1113,16 +1099,16 @@ TEST_F(SignalTest, RemovesTheNewFileWhateverEndsTheRun) {
       write_file("hand.txt", kPicture);
       write_file("hand.cur", kEarlier);
       bool sent = false;
-      const Outcome ended = run_words(
-          under_strace({"-o", "/dev/null", "-e", "inject=" + moment,
-                        g_cursor_program, "hand.txt", "hand.cur"}),
-          [&](pid_t /*run*/) {
-            for (int waited = 0; waited < 20000 && !sent; ++waited) {
-              const pid_t holder = holder_of(temp_prefix);
-              sent = holder > 0 && kill(holder, signal_number) == 0;
-              usleep(sent ? 0 : 1000);
-            }
-          });
+      const Outcome ended =
+          run_words(under_strace({"-o", "/dev/null", "-e", "inject=" + moment,
+                                  g_cursor_program, "hand.txt", "hand.cur"}),
+                    [&](pid_t /*run*/) {
+                      for (int waited = 0; waited < 20000 && !sent; ++waited) {
+                        const pid_t holder = holder_of(temp_prefix);
+                        sent = holder > 0 && kill(holder, signal_number) == 0;
+                        usleep(sent ? 0 : 1000);
+                      }
+                    });
       EXPECT_TRUE(sent) << "no run held a new file";
       EXPECT_EQ(ended.signal, signal_number) << ended.err;
       EXPECT_EQ(contents("hand.cur"), kEarlier);
@@ -1152,9 +1138,9 @@ TEST_F(LockTest, WritesInPlaceWithoutLocksWhereTheFileSystemHasNone) {
   };
   const std::string log = dir_ + ".trace";
   for (const Case& c : cases) {
-    SCOPED_TRACE(testing::Message() << "cursor file kind "
-                                    << static_cast<int>(c.kind) << ", "
-                                    << c.error);
+    SCOPED_TRACE(testing::Message()
+                 << "cursor file kind " << static_cast<int>(c.kind) << ", "
+                 << c.error);
     ASSERT_TRUE(remove_tree(dir_) && mkdir(dir_.c_str(), 0777) == 0);
     write_file("hand.txt", kPicture);
     ASSERT_TRUE(make_kind(dir_, c.kind));
@@ -1168,18 +1154,18 @@ TEST_F(LockTest, WritesInPlaceWithoutLocksWhereTheFileSystemHasNone) {
     write_file("hand.txt", kPicture);
     ASSERT_TRUE(make_kind(dir_, c.kind));
     const std::vector<std::string> files_before = files();
-    const Outcome outcome = run_words(under_strace(
-        {"-o", "/dev/null", "-e",
-         std::string("inject=fcntl:error=") + c.error +
-             ":when=" + std::to_string(when),
-         g_cursor_program, "hand.txt", argument(c.kind)}));
+    const Outcome outcome = run_words(
+        under_strace({"-o", "/dev/null", "-e",
+                      std::string("inject=fcntl:error=") + c.error +
+                          ":when=" + std::to_string(when),
+                      g_cursor_program, "hand.txt", argument(c.kind)}));
     const bool works = *c.message == '\0';
     EXPECT_EQ(outcome.status, works ? 0 : 1);
     EXPECT_EQ(outcome.err, works ? std::string()
                                  : "kavro-cursor: " + std::string(c.message) +
                                        deadlock + "\n");
     const std::string text = contents(written(c.kind));
-    EXPECT_EQ(text, works                       ? picture_cursor()
+    EXPECT_EQ(text, works                          ? picture_cursor()
                     : c.kind == Kind::kNewLongName ? "<none>"
                                                    : kEarlier);
     std::vector<std::string> expected_files = files_before;
@@ -1236,8 +1222,7 @@ TEST_F(PictureToolsTest, WaitsInPlaceHoweverOftenTheFileIsReplaced) {
   int rounds = 0;
   const Outcome outcome =
       run(g_cursor_program, {"hand.txt", "hand.cur"}, [&](pid_t program) {
-        for (; rounds < kRounds && waits_for_lock_on(program, file);
-             ++rounds) {
+        for (; rounds < kRounds && waits_for_lock_on(program, file); ++rounds) {
           // The next file is locked before the last is let go, so that the
           // run finds the file it waited for gone, and waits again.
           const bool replaced =

@@ -51,8 +51,8 @@ inline std::string call_of(const std::string& line) {
 
 // Which call of `name` (1 for the first) is the first whose line holds
 // `marker`; 0 when none does.
-inline int nth_call(const std::vector<std::string>& lines, const std::string& name,
-             const std::string& marker) {
+inline int nth_call(const std::vector<std::string>& lines,
+                    const std::string& name, const std::string& marker) {
   int count = 0;
   const auto found =
       std::find_if(lines.begin(), lines.end(), [&](const std::string& line) {
@@ -64,8 +64,9 @@ inline int nth_call(const std::vector<std::string>& lines, const std::string& na
 
 // Which call of `name` is the first, after the line `after`, whose line
 // holds `marker`; 0 when none does.
-inline int nth_call_after(const std::vector<std::string>& lines, std::size_t after,
-                   const std::string& name, const std::string& marker) {
+inline int nth_call_after(const std::vector<std::string>& lines,
+                          std::size_t after, const std::string& name,
+                          const std::string& marker) {
   int count = 0;
   for (std::size_t at = 0; at < lines.size(); ++at) {
     if (call_of(lines[at]) == name && ++count > 0 && at > after &&
@@ -78,7 +79,8 @@ inline int nth_call_after(const std::vector<std::string>& lines, std::size_t aft
 
 // Which call of close closes the file that the last successful openat
 // whose line holds `marker` opened; 0 when there is none.
-inline int nth_close_of(const std::vector<std::string>& lines, const std::string& marker) {
+inline int nth_close_of(const std::vector<std::string>& lines,
+                        const std::string& marker) {
   const auto last = std::find_if(
       lines.rbegin(), lines.rend(), [&marker](const std::string& candidate) {
         const std::size_t result = candidate.rfind("= ");
@@ -97,6 +99,21 @@ inline int nth_close_of(const std::vector<std::string>& lines, const std::string
   return nth_call_after(lines,
                         static_cast<std::size_t>(lines.rend() - last - 1),
                         "close", "close(" + fd + ")");
+}
+
+// Which line of `lines` is the last that opened a file to be written (the
+// new file, or the cursor file in place); lines.size() when none did.
+inline std::size_t last_opened_to_write(const std::vector<std::string>& lines) {
+  std::size_t found = lines.size();
+  for (std::size_t at = 0; at < lines.size(); ++at) {
+    const std::string& line = lines[at];
+    if (call_of(line) == "openat" && line.find("= -1") == std::string::npos &&
+        (line.find("O_CREAT") != std::string::npos ||
+         line.find("O_WRONLY") != std::string::npos)) {
+      found = at;
+    }
+  }
+  return found;
 }
 
 #endif  // KAVRO_TESTS_TRACE_SUPPORT_H_
