@@ -911,7 +911,7 @@ TEST_F(WhatRemainsTest, OfEveryKindOfCursorFileOnEveryFailure) {
   using F = Fault;
   using K = Kind;
   using L = Left;
-  const FaultRow rows[] = {
+  const FaultRow table[] = {
       {K::kFile, F::kWrite, L::kKept},
       {K::kFile, F::kClose, L::kKept},
       {K::kFile, F::kFchmod, L::kKept},
@@ -954,7 +954,7 @@ TEST_F(WhatRemainsTest, OfEveryKindOfCursorFileOnEveryFailure) {
       {K::kDevice, F::kClose, L::kNothing},
       {K::kDevice, F::kStream, L::kNothing},
   };
-  for (const FaultRow& row : rows) {
+  for (const FaultRow& row : table) {
     if (unprivileged(row.kind) && geteuid() != 0) {
       continue;  // only root can make nobody's files and run as nobody
     }
@@ -982,7 +982,7 @@ TEST_F(LinkTest, FollowsALinkOnlyAsTheKernelWould) {
   if (geteuid() != 0) {
     GTEST_SKIP() << "needs root, to give the links and folders away";
   }
-  const LinkRow rows[] = {
+  const LinkRow table[] = {
       {01777, "root", "nobody", false, false},
       {01777, "root", "root", false, true},
       {01777, "nobody", "nobody", false, true},
@@ -994,7 +994,7 @@ TEST_F(LinkTest, FollowsALinkOnlyAsTheKernelWould) {
       {01777, "daemon", "daemon", true, true},
       {00777, "root", "daemon", true, true},
   };
-  for (const LinkRow& row : rows) {
+  for (const LinkRow& row : table) {
     SCOPED_TRACE(testing::Message()
                  << std::oct << row.folder << " of " << row.folder_owner
                  << ", link of " << row.link_owner << ", run by "
