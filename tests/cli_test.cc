@@ -776,24 +776,26 @@ TEST_F(FaultTest, KeepsTheEarlierOutputOnEveryFailure) {
 // Where the stream of the file written cannot be made (fdopen's fcntl
 // fails), cursor.c is as it was, whether it was to be replaced or written
 // in place: it is emptied only once its stream is made.
-TEST_F(FaultTest, LeavesCursorCUntouchedWhereItsStreamCannotBeMade) {
-  const std::string long_name(250, 'n');
-  for (const bool in_place : {false, true}) {
-    SCOPED_TRACE(in_place ? "in place" : "replaced");
-    if (in_place) {
-      std::remove(path("cursor.c").c_str());
-      write_file(long_name, kEarlier);
-      ASSERT_EQ(symlink(long_name.c_str(), path("cursor.c").c_str()), 0);
-    }
+class StreamFaultTest : public FaultTest {
+ protected:
+  // Which call of fcntl makes the stream of the file written, from the
+  // trace of a run that works.
+  int stream_call() {
     const std::string log = dir_ + ".trace";
     Options traced;
     traced.prefix = under_strace({"-o", log, "-e", "trace=openat,fcntl"});
     expect_run(run({"counting.cur"}, traced), 0, "Done!\n");
     const Names lines = take_lines(log);
-    const int when =
-        nth_call_after(lines, last_opened_to_write(lines), "fcntl", "F_GETFL");
+    return nth_call_after(lines, last_opened_to_write(lines), "fcntl",
+                          "F_GETFL");
+  }
+
+  // `file` holds cursor.c's text.
+  void check(const std::string& file) {
+    SCOPED_TRACE(file);
+    const int when = stream_call();
     ASSERT_GT(when, 0) << "no stream was made";
-    ASSERT_TRUE(write_bytes(path(in_place ? long_name : "cursor.c"), kEarlier));
+    ASSERT_TRUE(write_bytes(path(file), kEarlier));
     const Names before = files();
     Options options;
     options.prefix =
@@ -804,6 +806,16 @@ TEST_F(FaultTest, LeavesCursorCUntouchedWhereItsStreamCannotBeMade) {
     EXPECT_EQ(contents("cursor.c"), kEarlier);
     EXPECT_EQ(files(), before);
   }
+};
+
+TEST_F(StreamFaultTest, LeavesCursorCUntouchedWhereItsStreamCannotBeMade) {
+  check("cursor.c");
+  // In place: a link to a file whose name leaves no room for a new file's.
+  const std::string long_name(250, 'n');
+  ASSERT_EQ(std::remove(path("cursor.c").c_str()), 0);
+  write_file(long_name, kEarlier);
+  ASSERT_EQ(symlink(long_name.c_str(), path("cursor.c").c_str()), 0);
+  check(long_name);
 }
 
 // A folder on a read-only mount, around a writable cursor.c mounted on its

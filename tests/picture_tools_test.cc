@@ -749,8 +749,8 @@ class WhatRemainsTest : public CursorFileFaultTest {
  protected:
   void check(const FaultRow& row);
   void make_folder(Kind kind);
-  std::vector<std::string> words(Kind kind,
-                                 const std::vector<std::string>& strace);
+  static std::vector<std::string> words(Kind kind,
+                                        const std::vector<std::string>& strace);
   int fault_when(const FaultRow& row);
 };
 
@@ -864,6 +864,40 @@ bool fits(Left left, const std::string& text) {
   return false;
 }
 
+// How a run ended, in one line, then what it printed on standard error.
+std::string status_and_err(const Outcome& outcome) {
+  return "status " + std::to_string(outcome.status) + ", signal " +
+         std::to_string(outcome.signal) + "\n" + outcome.err;
+}
+
+// The files the row's failed run leaves, from those there before.
+std::vector<std::string> files_left(const FaultRow& row,
+                                    std::vector<std::string> names) {
+  const std::string file = written(row.kind);
+  if (row.left == Left::kRemoved) {
+    names.erase(std::remove(names.begin(), names.end(), file), names.end());
+  }
+  // An incomplete file that the run made itself is left too.
+  if (row.left == Left::kIncomplete &&
+      std::count(names.begin(), names.end(), file) == 0) {
+    names.push_back(file);
+    std::sort(names.begin(), names.end());
+  }
+  return names;
+}
+
+// The stream is made as the replacement begins, so that a failure there is
+// one to create the file, and leaves it untouched.
+std::string expected_message(const FaultRow& row, int error) {
+  const std::string reason =
+      shown(argument(row.kind)) + ": " + std::strerror(error);
+  return "kavro-cursor: " +
+         (row.fault == Fault::kStream
+              ? "cannot create " + reason
+              : "cannot write " + reason + tail_for(row.left)) +
+         "\n";
+}
+
 void WhatRemainsTest::check(const FaultRow& row) {
   SCOPED_TRACE(testing::Message()
                << "cursor file kind " << static_cast<int>(row.kind)
@@ -873,37 +907,17 @@ void WhatRemainsTest::check(const FaultRow& row) {
   int error = 0;
   const std::string inject = injection(row.fault, when, &error);
   make_folder(row.kind);
-  std::vector<std::string> expected_files = files();
-  if (row.left == Left::kRemoved) {
-    expected_files.erase(std::remove(expected_files.begin(),
-                                     expected_files.end(), written(row.kind)),
-                         expected_files.end());
-  }
-  // An incomplete file that the run made itself is left too.
-  if (row.left == Left::kIncomplete &&
-      std::count(expected_files.begin(), expected_files.end(),
-                 written(row.kind)) == 0) {
-    expected_files.push_back(written(row.kind));
-    std::sort(expected_files.begin(), expected_files.end());
-  }
+  const std::vector<std::string> expected_files = files_left(row, files());
   const Outcome failed =
       run_words(words(row.kind, {"-o", "/dev/null", "-e", inject}));
-  // The stream is made as the replacement begins, so that a failure there
-  // is one to create the file, and leaves it untouched.
-  const std::string message =
-      row.fault == Fault::kStream
-          ? "cannot create " + shown(argument(row.kind)) + ": " +
-                std::strerror(error)
-          : "cannot write " + shown(argument(row.kind)) + ": " +
-                std::strerror(error) + tail_for(row.left);
-  EXPECT_EQ(failed.status, 1);
-  EXPECT_EQ(failed.err, "kavro-cursor: " + message + "\n");
+  EXPECT_EQ(status_and_err(failed),
+            status_and_err({1, 0, "", ""}) + expected_message(row, error));
   ASSERT_EQ(chmod(dir_.c_str(), 0777), 0);
   const std::string text = contents(written(row.kind));
-  EXPECT_TRUE(fits(row.left, text)) << text;
-  if (row.kind == Kind::kHardLink) {
-    EXPECT_EQ(contents("other.cur"), text);
-  }
+  // The other name of a hard link holds the same.
+  const std::string other =
+      row.kind == Kind::kHardLink ? contents("other.cur") : text;
+  EXPECT_TRUE(fits(row.left, text) && other == text) << text;
   EXPECT_EQ(files(), expected_files);
 }
 
@@ -972,7 +986,66 @@ struct LinkRow {
   bool followed;   // the file the link points to is replaced
 };
 
-using LinkTest = CursorFileFaultTest;
+class LinkTest : public CursorFileFaultTest {
+ protected:
+  bool make_link_folder(const LinkRow& row);
+  void check(const LinkRow& row);
+};
+
+// Makes the test's folder afresh: hand.txt, and hand.cur, a link to
+// sub/real.cur that holds kEarlier, each owned as `row` says.
+bool LinkTest::make_link_folder(const LinkRow& row) {
+  const std::string real = path("sub/real.cur");
+  return remove_tree(dir_) && mkdir(dir_.c_str(), 0777) == 0 &&
+         chmod(dir_.c_str(), 0777) == 0 &&
+         write_bytes(path("hand.txt"), kPicture) &&
+         mkdir(path("sub").c_str(), 0777) == 0 &&
+         chmod(path("sub").c_str(), 0777) == 0 && write_bytes(real, kEarlier) &&
+         give_to(real, row.by_nobody ? "nobody" : "root",
+                 static_cast<gid_t>(-1)) &&
+         symlink("sub/real.cur", path("hand.cur").c_str()) == 0 &&
+         give_to(path("hand.cur"), row.link_owner, static_cast<gid_t>(-1)) &&
+         give_to(dir_, row.folder_owner, static_cast<gid_t>(-1)) &&
+         chmod(dir_.c_str(), row.folder) == 0;
+}
+
+// How a run that follows the link, or refuses it, ends.
+Outcome link_outcome(bool followed) {
+  if (followed) {
+    return {0, 0, "", ""};
+  }
+  return {1, 0, "",
+          "kavro-cursor: cannot create hand.cur: " +
+              std::string(std::strerror(EACCES)) +
+              " (another user's link in a sticky folder that anyone may "
+              "write is not followed)\n"};
+}
+
+// What the file written holds after a run that wrote it, or did not.
+std::string left_after(bool written) {
+  return written ? picture_cursor() : kEarlier;
+}
+
+void LinkTest::check(const LinkRow& row) {
+  const char* const runner = row.by_nobody ? "nobody" : "root";
+  SCOPED_TRACE(testing::Message()
+               << std::oct << row.folder << " of " << row.folder_owner
+               << ", link of " << row.link_owner << ", run by " << runner);
+  ASSERT_TRUE(make_link_folder(row));
+  std::vector<std::string> words =
+      row.by_nobody ? as_nobody(g_nobody_program) : Names{g_cursor_program};
+  words.insert(words.end(), {"hand.txt", "hand.cur"});
+  EXPECT_EQ(status_and_err(run_words(words)),
+            status_and_err(link_outcome(row.followed)));
+  EXPECT_EQ(contents("sub/real.cur"), left_after(row.followed));
+  Names left = files();
+  left.push_back("and in sub:");
+  for (const std::string& name : files("sub")) {
+    left.push_back(name);
+  }
+  EXPECT_EQ(left,
+            (Names{"hand.cur", "hand.txt", "sub", "and in sub:", "real.cur"}));
+}
 
 // In a sticky folder that anyone may write, as /tmp, a link is followed
 // only where its owner is the user or the folder's owner, as Linux's
@@ -995,43 +1068,7 @@ TEST_F(LinkTest, FollowsALinkOnlyAsTheKernelWould) {
       {00777, "root", "daemon", true, true},
   };
   for (const LinkRow& row : table) {
-    SCOPED_TRACE(testing::Message()
-                 << std::oct << row.folder << " of " << row.folder_owner
-                 << ", link of " << row.link_owner << ", run by "
-                 << (row.by_nobody ? "nobody" : "root"));
-    ASSERT_TRUE(remove_tree(dir_) && mkdir(dir_.c_str(), 0777) == 0 &&
-                chmod(dir_.c_str(), 0777) == 0);
-    write_file("hand.txt", kPicture);
-    const std::string real = path("sub/real.cur");
-    ASSERT_TRUE(
-        mkdir(path("sub").c_str(), 0777) == 0 &&
-        chmod(path("sub").c_str(), 0777) == 0 && write_bytes(real, kEarlier) &&
-        give_to(real, row.by_nobody ? "nobody" : "root",
-                static_cast<gid_t>(-1)) &&
-        symlink("sub/real.cur", path("hand.cur").c_str()) == 0 &&
-        give_to(path("hand.cur"), row.link_owner, static_cast<gid_t>(-1)) &&
-        give_to(dir_, row.folder_owner, static_cast<gid_t>(-1)) &&
-        chmod(dir_.c_str(), row.folder) == 0);
-    std::vector<std::string> words =
-        row.by_nobody ? as_nobody(g_nobody_program)
-                      : std::vector<std::string>{g_cursor_program};
-    words.insert(words.end(), {"hand.txt", "hand.cur"});
-    const Outcome outcome = run_words(words);
-    if (row.followed) {
-      EXPECT_EQ(outcome.status, 0) << outcome.err;
-      EXPECT_EQ(outcome.err, "");
-    } else {
-      EXPECT_EQ(outcome.status, 1);
-      EXPECT_EQ(outcome.err,
-                "kavro-cursor: cannot create hand.cur: " +
-                    std::string(std::strerror(EACCES)) +
-                    " (another user's link in a sticky folder that anyone "
-                    "may write is not followed)\n");
-    }
-    EXPECT_EQ(bytes_of(real), row.followed ? picture_cursor() : kEarlier);
-    EXPECT_EQ(files(), (Names{"hand.cur", "hand.txt", "sub"}));
-    EXPECT_EQ(files("sub"), Names{"real.cur"});
-    ASSERT_TRUE(give_to(dir_, "root", static_cast<gid_t>(-1)));
+    check(row);
   }
 }
 
@@ -1055,7 +1092,7 @@ pid_t holder_of(const std::string& prefix) {
       if (got > 0 &&
           std::string(target, static_cast<std::size_t>(got)).rfind(prefix, 0) ==
               0) {
-        found = static_cast<pid_t>(std::atol(entry->d_name));
+        found = static_cast<pid_t>(std::strtol(entry->d_name, nullptr, 10));
       }
     }
     if (listing != nullptr) {
@@ -1068,7 +1105,52 @@ pid_t holder_of(const std::string& prefix) {
   return found;
 }
 
-using SignalTest = CursorFileFaultTest;
+// Waits, for 20 seconds at most, until a process holds open a file whose
+// path starts with `prefix`, and sends it `signal_number`; whether it did.
+bool signal_holder(const std::string& prefix, int signal_number) {
+  for (int waited = 0; waited < 20000; ++waited) {
+    const pid_t holder = holder_of(prefix);
+    if (holder > 0) {
+      return kill(holder, signal_number) == 0;
+    }
+    usleep(1000);
+  }
+  return false;
+}
+
+class SignalTest : public CursorFileFaultTest {
+ protected:
+  void end_by(int signal_number, const std::string& moment);
+  void empty_folder();
+};
+
+// Leaves hand.txt and hand.cur, and nothing that a case before left.
+void SignalTest::empty_folder() {
+  for (const std::string& left : files()) {
+    std::remove(path(left).c_str());
+  }
+  write_file("hand.txt", kPicture);
+  write_file("hand.cur", kEarlier);
+}
+
+// Runs kavro-cursor held by strace at `moment`, and sends it
+// `signal_number` once it holds its new file open.
+void SignalTest::end_by(int signal_number, const std::string& moment) {
+  SCOPED_TRACE(moment + ", signal " + std::to_string(signal_number));
+  empty_folder();
+  char real_dir[PATH_MAX];
+  ASSERT_NE(realpath(dir_.c_str(), real_dir), nullptr);
+  const std::string temp_prefix = std::string(real_dir) + "/hand.cur.kavro-";
+  bool sent = false;
+  const Outcome ended = run_words(
+      under_strace({"-o", "/dev/null", "-e", "inject=" + moment,
+                    g_cursor_program, "hand.txt", "hand.cur"}),
+      [&](pid_t /*run*/) { sent = signal_holder(temp_prefix, signal_number); });
+  EXPECT_TRUE(sent) << "no run held a new file";
+  EXPECT_EQ(status_and_err(ended), status_and_err({-1, signal_number, "", ""}));
+  EXPECT_EQ(contents("hand.cur"), kEarlier);
+  EXPECT_EQ(files(), (Names{"hand.cur", "hand.txt"}));
+}
 
 // A run ended by SIGINT, SIGTERM, SIGHUP or SIGQUIT removes its new file,
 // also when the signal comes just as mkstemp has made it: strace holds the
@@ -1087,93 +1169,88 @@ TEST_F(SignalTest, RemovesTheNewFileWhateverEndsTheRun) {
           std::to_string(nth_call(lines, "openat", ".kavro-")),
       "fchmod:delay_exit=1000000:when=" +
           std::to_string(nth_call(lines, "fchmod", "("))};
-  char real_dir[PATH_MAX];
-  ASSERT_NE(realpath(dir_.c_str(), real_dir), nullptr);
-  const std::string temp_prefix = std::string(real_dir) + "/hand.cur.kavro-";
   for (const int signal_number : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) {
     for (const std::string& moment : moments) {
-      SCOPED_TRACE(moment + ", signal " + std::to_string(signal_number));
-      for (const std::string& left : files()) {  // what a case before left
-        std::remove(path(left).c_str());
-      }
-      write_file("hand.txt", kPicture);
-      write_file("hand.cur", kEarlier);
-      bool sent = false;
-      const Outcome ended =
-          run_words(under_strace({"-o", "/dev/null", "-e", "inject=" + moment,
-                                  g_cursor_program, "hand.txt", "hand.cur"}),
-                    [&](pid_t /*run*/) {
-                      for (int waited = 0; waited < 20000 && !sent; ++waited) {
-                        const pid_t holder = holder_of(temp_prefix);
-                        sent = holder > 0 && kill(holder, signal_number) == 0;
-                        usleep(sent ? 0 : 1000);
-                      }
-                    });
-      EXPECT_TRUE(sent) << "no run held a new file";
-      EXPECT_EQ(ended.signal, signal_number) << ended.err;
-      EXPECT_EQ(contents("hand.cur"), kEarlier);
-      EXPECT_EQ(files(), (Names{"hand.cur", "hand.txt"}));
+      end_by(signal_number, moment);
     }
   }
 }
 
-using LockTest = CursorFileFaultTest;
+struct LockCase {
+  Kind kind;
+  const char* error;  // with which the lock fails
+  bool works;         // the run writes the file, else it is untouched
+};
+
+class LockTest : public CursorFileFaultTest {
+ protected:
+  int lock_call(Kind kind);
+  void check(const LockCase& c);
+
+  // Makes the test's folder afresh, with the cursor file of `kind`.
+  bool make_lock_folder(Kind kind) {
+    return remove_tree(dir_) && mkdir(dir_.c_str(), 0777) == 0 &&
+           write_bytes(path("hand.txt"), kPicture) && make_kind(dir_, kind);
+  }
+};
+
+// Which call of fcntl takes the lock, from the trace of a run that works
+// in a new folder; 0 where there is none.
+int LockTest::lock_call(Kind kind) {
+  if (!make_lock_folder(kind)) {
+    return 0;
+  }
+  const std::string log = dir_ + ".trace";
+  const Outcome traced =
+      run_words(under_strace({"-o", log, "-e", "trace=fcntl", g_cursor_program,
+                              "hand.txt", argument(kind)}));
+  EXPECT_EQ(traced.status, 0) << traced.err;
+  return nth_call(take_lines(log), "fcntl", "F_SETLKW");
+}
+
+void LockTest::check(const LockCase& c) {
+  SCOPED_TRACE(testing::Message()
+               << "cursor file kind " << static_cast<int>(c.kind) << ", "
+               << c.error);
+  const int when = lock_call(c.kind);
+  ASSERT_GT(when, 0) << "the file was not locked";
+  ASSERT_TRUE(make_lock_folder(c.kind));
+  // A new file that the run wrote is left too.
+  const Names expected_files = c.works && c.kind == Kind::kNewLongName
+                                   ? Names{"hand.txt", kLongName}
+                                   : files();
+  const Outcome outcome =
+      run_words(under_strace({"-o", "/dev/null", "-e",
+                              std::string("inject=fcntl:error=") + c.error +
+                                  ":when=" + std::to_string(when),
+                              g_cursor_program, "hand.txt", argument(c.kind)}));
+  const Outcome refused = {1, 0, "",
+                           "kavro-cursor: cannot create hand.cur: " +
+                               std::string(std::strerror(EDEADLK)) + "\n"};
+  EXPECT_EQ(status_and_err(outcome),
+            status_and_err(c.works ? Outcome{0, 0, "", ""} : refused));
+  EXPECT_EQ(contents(written(c.kind)), left_after(c.works));
+  EXPECT_EQ(files(), expected_files);
+}
 
 // A file system without locks (ENOLCK) is written in place unserialised;
 // any other failure to lock it is one to create the file, which is left
 // untouched.
 TEST_F(LockTest, WritesInPlaceWithoutLocksWhereTheFileSystemHasNone) {
-  struct Case {
-    Kind kind;
-    const char* error;
-    const char* message;  // "" where the run works
+  const LockCase cases[] = {
+      {Kind::kHardLink, "ENOLCK", true},    {Kind::kLongName, "ENOLCK", true},
+      {Kind::kNewLongName, "ENOLCK", true}, {Kind::kHardLink, "EDEADLK", false},
+      {Kind::kLongName, "EDEADLK", false},
   };
-  const std::string deadlock = std::strerror(EDEADLK);
-  const Case cases[] = {
-      {Kind::kHardLink, "ENOLCK", ""},
-      {Kind::kLongName, "ENOLCK", ""},
-      {Kind::kNewLongName, "ENOLCK", ""},
-      {Kind::kHardLink, "EDEADLK", "cannot create hand.cur: "},
-      {Kind::kLongName, "EDEADLK", "cannot create hand.cur: "},
-  };
-  const std::string log = dir_ + ".trace";
-  for (const Case& c : cases) {
-    SCOPED_TRACE(testing::Message()
-                 << "cursor file kind " << static_cast<int>(c.kind) << ", "
-                 << c.error);
-    ASSERT_TRUE(remove_tree(dir_) && mkdir(dir_.c_str(), 0777) == 0);
-    write_file("hand.txt", kPicture);
-    ASSERT_TRUE(make_kind(dir_, c.kind));
-    const Outcome traced = run_words(
-        under_strace({"-o", log, "-e", "trace=fcntl", g_cursor_program,
-                      "hand.txt", argument(c.kind)}));
-    ASSERT_EQ(traced.status, 0) << traced.err;
-    const int when = nth_call(take_lines(log), "fcntl", "F_SETLKW");
-    ASSERT_GT(when, 0) << "the file was not locked";
-    ASSERT_TRUE(remove_tree(dir_) && mkdir(dir_.c_str(), 0777) == 0);
-    write_file("hand.txt", kPicture);
-    ASSERT_TRUE(make_kind(dir_, c.kind));
-    const std::vector<std::string> files_before = files();
-    const Outcome outcome = run_words(
-        under_strace({"-o", "/dev/null", "-e",
-                      std::string("inject=fcntl:error=") + c.error +
-                          ":when=" + std::to_string(when),
-                      g_cursor_program, "hand.txt", argument(c.kind)}));
-    const bool works = *c.message == '\0';
-    EXPECT_EQ(outcome.status, works ? 0 : 1);
-    EXPECT_EQ(outcome.err, works ? std::string()
-                                 : "kavro-cursor: " + std::string(c.message) +
-                                       deadlock + "\n");
-    const std::string text = contents(written(c.kind));
-    EXPECT_EQ(text, works                          ? picture_cursor()
-                    : c.kind == Kind::kNewLongName ? "<none>"
-                                                   : kEarlier);
-    std::vector<std::string> expected_files = files_before;
-    if (works && c.kind == Kind::kNewLongName) {
-      expected_files.push_back(kLongName);  // after "hand.txt"
-    }
-    EXPECT_EQ(files(), expected_files);
+  for (const LockCase& c : cases) {
+    check(c);
   }
+}
+
+// `path` with every link followed; "" where it cannot be.
+std::string real_path(const std::string& path) {
+  char real[PATH_MAX];
+  return realpath(path.c_str(), real) != nullptr ? real : "";
 }
 
 // Opens `path` for writing and locks it as a run in place would; -1 when
@@ -1202,6 +1279,30 @@ bool waits_for_lock_on(pid_t process, const std::string& path) {
   return false;
 }
 
+// As often as `rounds` asks, waits until `program` waits for the lock on
+// `file`, which `held` holds, then removes the file, or renames `next`
+// over it, and lets the lock go; then lets the run go on. The next file is
+// locked before the last is let go, so that the run finds the file it
+// waited for gone, and waits again. Returns how many rounds it made.
+int replace_while_waiting(pid_t program, const std::string& file,
+                          const std::string& next, int held, int rounds) {
+  int made = 0;
+  for (; made < rounds && held >= 0 && waits_for_lock_on(program, file);
+       ++made) {
+    const bool replaced =
+        made % 2 == 0 ? unlink(file.c_str()) == 0 && write_bytes(file, kEarlier)
+                      : write_bytes(next, kEarlier) &&
+                            rename(next.c_str(), file.c_str()) == 0;
+    const int next_held = replaced ? open_and_lock(file) : -1;
+    close(held);
+    held = next_held;
+  }
+  if (held >= 0) {
+    close(held);
+  }
+  return held >= 0 ? made : -1;
+}
+
 // A run in place that waits for another's lock, which then removes the
 // file or renames another over it before it lets go, opens the file again
 // and waits anew, as often as that happens, and never gives up: the test
@@ -1213,35 +1314,18 @@ TEST_F(PictureToolsTest, WaitsInPlaceHoweverOftenTheFileIsReplaced) {
   write_file("hand.txt", kPicture);
   write_file(kLongName, kEarlier);
   ASSERT_EQ(symlink(kLongName.c_str(), path("hand.cur").c_str()), 0);
-  char real_dir[PATH_MAX];
-  ASSERT_NE(realpath(dir_.c_str(), real_dir), nullptr);
-  const std::string file = std::string(real_dir) + "/" + kLongName;
-  int held = open_and_lock(file);
+  const std::string file = real_path(dir_) + "/" + kLongName;
+  const int held = open_and_lock(file);
   ASSERT_GE(held, 0);
   constexpr int kRounds = 12;
   int rounds = 0;
   const Outcome outcome =
       run(g_cursor_program, {"hand.txt", "hand.cur"}, [&](pid_t program) {
-        for (; rounds < kRounds && waits_for_lock_on(program, file); ++rounds) {
-          // The next file is locked before the last is let go, so that the
-          // run finds the file it waited for gone, and waits again.
-          const bool replaced =
-              rounds % 2 == 0
-                  ? unlink(file.c_str()) == 0 && write_bytes(file, kEarlier)
-                  : write_bytes(path("next"), kEarlier) &&
-                        rename(path("next").c_str(), file.c_str()) == 0;
-          const int next = replaced ? open_and_lock(file) : -1;
-          close(held);
-          held = next;
-          if (held < 0) {
-            break;
-          }
-        }
-        close(held);
+        rounds =
+            replace_while_waiting(program, file, path("next"), held, kRounds);
       });
   EXPECT_EQ(rounds, kRounds);
-  EXPECT_EQ(outcome.status, 0) << outcome.err;
-  EXPECT_EQ(outcome.err, "");
+  EXPECT_EQ(status_and_err(outcome), status_and_err({0, 0, "", ""}));
   EXPECT_EQ(contents(kLongName), picture_cursor());
   EXPECT_EQ(files(), (Names{"hand.cur", "hand.txt", kLongName}));
 }

@@ -14,6 +14,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -280,27 +281,27 @@ TEST_F(ReplacementTest, WritesInPlaceWhereNoTemporaryNameFits) {
   }
 }
 
+// The error a replacement of `target` that cannot begin records, and
+// whether it says that it refused a link; -1 where it began.
+std::pair<int, bool> begin_error(const std::string& target) {
+  Replacement replacement{};
+  if (begin_replacement(target.c_str(), &replacement)) {
+    abandon_replacement(&replacement);
+    return {-1, false};
+  }
+  return {replacement.error, replacement.link_refused};
+}
+
 // A replacement that cannot begin tells the system's reason, and touches
 // nothing.
 TEST_F(ReplacementTest, TellsWhyItCannotBegin) {
   ASSERT_EQ(mkdir(path("folder").c_str(), 0755), 0);
-  struct Case {
-    std::string target;
-    int error;
-  };
-  const Case cases[] = {
-      {path("folder"), EISDIR},
-      {path("no such folder/out.c"), ENOENT},
-      {"", ENOENT},
-      {path("out.c/out.c"), ENOTDIR},
-  };
   write_file("out.c", kEarlier);
-  for (const Case& c : cases) {
-    Replacement replacement{};
-    EXPECT_FALSE(begin_replacement(c.target.c_str(), &replacement)) << c.target;
-    EXPECT_EQ(replacement.error, c.error) << c.target;
-    EXPECT_FALSE(replacement.link_refused) << c.target;
-  }
+  EXPECT_EQ(begin_error(path("folder")), std::make_pair(EISDIR, false));
+  EXPECT_EQ(begin_error(path("no such folder/out.c")),
+            std::make_pair(ENOENT, false));
+  EXPECT_EQ(begin_error(""), std::make_pair(ENOENT, false));
+  EXPECT_EQ(begin_error(path("out.c/out.c")), std::make_pair(ENOTDIR, false));
   EXPECT_EQ(contents("out.c"), kEarlier);
   EXPECT_EQ(files(), (Names{"folder", "out.c"}));
 }
