@@ -246,21 +246,29 @@ void note_file(const struct stat& status, Replacement* replacement) {
   replacement->own_file = status.st_uid == geteuid();
 }
 
+// Where looking at the target failed with `error`: true for a new file
+// (ENOENT), which gets the permission bits of any new file; else false,
+// with the error recorded.
+bool is_new_target(int error, Replacement* replacement) {
+  replacement->mode = 0666U & ~current_umask();  // what fopen would give
+  return error == ENOENT || fail_with(replacement, error);
+}
+
 // Looks at the file to be replaced. Returns false where it may not be
 // written; sets `in_place` where a temporary file would change what other
 // names see, and notes the owner, group and permission bits to keep.
 bool inspect_target(Replacement* replacement) {
   struct stat status {};
   if (stat(g_target, &status) != 0) {
-    replacement->mode = 0666U & ~current_umask();  // what fopen would give
-    return errno == ENOENT || fail_with(replacement, errno);  // a new file
+    return is_new_target(errno, replacement);
   }
   if (S_ISDIR(status.st_mode)) {
     return fail_with(replacement, EISDIR);
   }
-  // A new file could take the place of a read-only one: ask first.
+  // A new file could take the place of a read-only one: ask first. A file
+  // gone since the stat (another run in place removed it) is a new one.
   if (access(g_target, W_OK) != 0) {
-    return fail_with(replacement, errno);
+    return is_new_target(errno, replacement);
   }
   replacement->had_earlier = true;
   note_file(status, replacement);

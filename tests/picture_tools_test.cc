@@ -745,6 +745,13 @@ bool make_kind(const std::string& dir, Kind kind) {
   return write_bytes(file, kEarlier);
 }
 
+// Makes the folder `dir` afresh, with hand.txt and the cursor file of
+// `kind`; whether all was made.
+bool make_kind_afresh(const std::string& dir, Kind kind) {
+  return remove_tree(dir) && mkdir(dir.c_str(), 0777) == 0 &&
+         write_bytes(dir + "/hand.txt", kPicture) && make_kind(dir, kind);
+}
+
 class WhatRemainsTest : public CursorFileFaultTest {
  protected:
   void check(const FaultRow& row);
@@ -1328,6 +1335,99 @@ TEST_F(PictureToolsTest, WaitsInPlaceHoweverOftenTheFileIsReplaced) {
   EXPECT_EQ(status_and_err(outcome), status_and_err({0, 0, "", ""}));
   EXPECT_EQ(contents(kLongName), picture_cursor());
   EXPECT_EQ(files(), (Names{"hand.cur", "hand.txt", kLongName}));
+}
+
+// A file that another run removes while this one looks at it (strace
+// makes access(2) find it gone, after stat found it) is taken as a new
+// file, not as one that cannot be created.
+TEST_F(CursorFileFaultTest, TakesAFileRemovedWhileItLooksAsANewOne) {
+  for (const Kind kind : {Kind::kFile, Kind::kLongName}) {
+    SCOPED_TRACE(static_cast<int>(kind));
+    ASSERT_TRUE(make_kind_afresh(dir_, kind));
+    const std::string log = dir_ + ".trace";
+    run_words(under_strace({"-o", log, "-e", "trace=access", g_cursor_program,
+                            "hand.txt", "hand.cur"}));
+    const int when = nth_call(take_lines(log), "access", "W_OK");
+    ASSERT_GT(when, 0) << "no look at the file in the trace";
+    ASSERT_TRUE(make_kind_afresh(dir_, kind));
+    const Outcome outcome = run_words(
+        under_strace({"-o", "/dev/null", "-e",
+                      "inject=access:error=ENOENT:when=" + std::to_string(when),
+                      g_cursor_program, "hand.txt", "hand.cur"}));
+    EXPECT_EQ(status_and_err(outcome), status_and_err({0, 0, "", ""}));
+    EXPECT_EQ(contents(written(kind)), picture_cursor());
+  }
+}
+
+// Starts `words` in `dir`, its standard output and error to `report`;
+// returns its process.
+pid_t start_in(const std::string& dir, std::vector<std::string> words,
+               const std::string& report) {
+  std::vector<char*> argv(words.size() + 1, nullptr);
+  std::transform(words.begin(), words.end(), argv.begin(),
+                 [](std::string& word) { return word.data(); });
+  const pid_t child = fork();
+  if (child == 0) {
+    const int in = open("/dev/null", O_RDONLY);
+    const int out = open(report.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    if (chdir(dir.c_str()) != 0 || in < 0 || out < 0 || dup2(in, 0) < 0 ||
+        dup2(out, 1) < 0 || dup2(out, 2) < 0) {
+      _exit(126);
+    }
+    execvp(argv[0], argv.data());
+    _exit(127);
+  }
+  return child;
+}
+
+// Waits for `run`; its status, or -1 where a signal ended it.
+int status_of(pid_t run) {
+  int status = 0;
+  return waitpid(run, &status, 0) == run && WIFEXITED(status)
+             ? WEXITSTATUS(status)
+             : -1;
+}
+
+// Runs in place at once, where a third fail (a full disk) and remove the
+// file while others wait for it: every good run still writes it, and each
+// failing one says what it left. The file is a link to one whose name
+// leaves no room for a new file's, so that all write it in place.
+TEST_F(CursorFileFaultTest, GoodRunsInPlaceBesideFailingOnesAllWrite) {
+  write_file("hand.txt", kPicture);
+  write_file(kLongName, kEarlier);
+  ASSERT_EQ(symlink(kLongName.c_str(), path("hand.cur").c_str()), 0);
+  constexpr int kRuns = 36;
+  std::vector<pid_t> runs;
+  for (int run = 0; run < kRuns; ++run) {
+    std::vector<std::string> words =
+        run % 3 == 2 ? under_strace({"-o", "/dev/null", "-e",
+                                     "inject=write:error=ENOSPC:when=1"})
+                     : Names{};
+    words.insert(words.end(), {g_cursor_program, "hand.txt", "hand.cur"});
+    runs.push_back(start_in(dir_, words, dir_ + ".run" + std::to_string(run)));
+  }
+  const std::string full = "kavro-cursor: cannot write hand.cur: " +
+                           std::string(std::strerror(ENOSPC));
+  const Names failed = {
+      "status 1\n" + full + "\n",
+      "status 1\n" + full + "; it was written in place, and is removed\n"};
+  int unexpected = 0;
+  for (int run = 0; run < kRuns; ++run) {
+    const std::string report = dir_ + ".run" + std::to_string(run);
+    // Waited for before its report is read.
+    const int status = status_of(runs[static_cast<std::size_t>(run)]);
+    const std::string seen =
+        "status " + std::to_string(status) + "\n" + bytes_of(report);
+    std::remove(report.c_str());
+    const bool expected =
+        run % 3 == 2 ? std::count(failed.begin(), failed.end(), seen) == 1
+                     : seen == "status 0\n";
+    unexpected += expected ? 0 : 1;
+    EXPECT_TRUE(expected) << "run " << run << ": " << seen;
+  }
+  EXPECT_EQ(unexpected, 0);
+  const std::string left = contents(kLongName);
+  EXPECT_TRUE(left == picture_cursor() || left == "<none>") << left;
 }
 
 }  // namespace
