@@ -1340,14 +1340,23 @@ TEST_F(PictureToolsTest, WaitsInPlaceHoweverOftenTheFileIsReplaced) {
 // A file that another run removes while this one looks at it (strace
 // makes access(2) find it gone, after stat found it) is taken as a new
 // file, not as one that cannot be created.
-TEST_F(CursorFileFaultTest, TakesAFileRemovedWhileItLooksAsANewOne) {
-  for (const Kind kind : {Kind::kFile, Kind::kLongName}) {
-    SCOPED_TRACE(static_cast<int>(kind));
-    ASSERT_TRUE(make_kind_afresh(dir_, kind));
+class RemovedWhileLookingTest : public CursorFileFaultTest {
+ protected:
+  // Which call of access looks at the cursor file, from the trace of a run
+  // that works in a new folder; 0 where none does.
+  int access_call(Kind kind) {
     const std::string log = dir_ + ".trace";
+    if (!make_kind_afresh(dir_, kind)) {
+      return 0;
+    }
     run_words(under_strace({"-o", log, "-e", "trace=access", g_cursor_program,
                             "hand.txt", "hand.cur"}));
-    const int when = nth_call(take_lines(log), "access", "W_OK");
+    return nth_call(take_lines(log), "access", "W_OK");
+  }
+
+  void check(Kind kind) {
+    SCOPED_TRACE(static_cast<int>(kind));
+    const int when = access_call(kind);
     ASSERT_GT(when, 0) << "no look at the file in the trace";
     ASSERT_TRUE(make_kind_afresh(dir_, kind));
     const Outcome outcome = run_words(
@@ -1357,6 +1366,11 @@ TEST_F(CursorFileFaultTest, TakesAFileRemovedWhileItLooksAsANewOne) {
     EXPECT_EQ(status_and_err(outcome), status_and_err({0, 0, "", ""}));
     EXPECT_EQ(contents(written(kind)), picture_cursor());
   }
+};
+
+TEST_F(RemovedWhileLookingTest, TakesAFileRemovedWhileItLooksAsANewOne) {
+  check(Kind::kFile);
+  check(Kind::kLongName);
 }
 
 // Starts `words` in `dir`, its standard output and error to `report`;
@@ -1388,6 +1402,15 @@ int status_of(pid_t run) {
              : -1;
 }
 
+// Waits for `run`, and returns its status, a newline and its report, which
+// is removed.
+std::string report_of(pid_t run, const std::string& report) {
+  const int status = status_of(run);
+  const std::string text = bytes_of(report);
+  std::remove(report.c_str());
+  return "status " + std::to_string(status) + "\n" + text;
+}
+
 // Runs in place at once, where a third fail (a full disk) and remove the
 // file while others wait for it: every good run still writes it, and each
 // failing one says what it left. The file is a link to one whose name
@@ -1411,21 +1434,19 @@ TEST_F(CursorFileFaultTest, GoodRunsInPlaceBesideFailingOnesAllWrite) {
   const Names failed = {
       "status 1\n" + full + "\n",
       "status 1\n" + full + "; it was written in place, and is removed\n"};
-  int unexpected = 0;
+  // Each run waited for before its report is read.
+  Names unexpected;
   for (int run = 0; run < kRuns; ++run) {
-    const std::string report = dir_ + ".run" + std::to_string(run);
-    // Waited for before its report is read.
-    const int status = status_of(runs[static_cast<std::size_t>(run)]);
-    const std::string seen =
-        "status " + std::to_string(status) + "\n" + bytes_of(report);
-    std::remove(report.c_str());
+    const std::string seen = report_of(runs[static_cast<std::size_t>(run)],
+                                       dir_ + ".run" + std::to_string(run));
     const bool expected =
         run % 3 == 2 ? std::count(failed.begin(), failed.end(), seen) == 1
                      : seen == "status 0\n";
-    unexpected += expected ? 0 : 1;
-    EXPECT_TRUE(expected) << "run " << run << ": " << seen;
+    if (!expected) {
+      unexpected.push_back("run " + std::to_string(run) + ": " + seen);
+    }
   }
-  EXPECT_EQ(unexpected, 0);
+  EXPECT_EQ(unexpected, Names{});
   const std::string left = contents(kLongName);
   EXPECT_TRUE(left == picture_cursor() || left == "<none>") << left;
 }
