@@ -1047,9 +1047,8 @@ void LinkTest::check(const LinkRow& row) {
   EXPECT_EQ(contents("sub/real.cur"), left_after(row.followed));
   Names left = files();
   left.push_back("and in sub:");
-  for (const std::string& name : files("sub")) {
-    left.push_back(name);
-  }
+  const Names in_sub = files("sub");
+  left.insert(left.end(), in_sub.begin(), in_sub.end());
   EXPECT_EQ(left,
             (Names{"hand.cur", "hand.txt", "sub", "and in sub:", "real.cur"}));
 }
