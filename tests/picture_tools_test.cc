@@ -678,6 +678,7 @@ enum class Fault {
   kFchmod,  // giving the new file its permission bits fails with EPERM
   kRename,  // the rename over the earlier file fails with EXDEV
   kStream,  // the stream cannot be made (fdopen's fcntl fails with EBADF)
+  kCreate,  // the new file cannot be made (out of inodes: ENOSPC)
 };
 
 // What a failed run must leave.
@@ -803,6 +804,8 @@ int WhatRemainsTest::fault_when(const FaultRow& row) {
     case Fault::kStream:
       return nth_call_after(lines, last_opened_to_write(lines), "fcntl",
                             "F_GETFL");
+    case Fault::kCreate:
+      return nth_call(lines, "openat", ".kavro-");
   }
   return 0;
 }
@@ -829,6 +832,9 @@ std::string injection(Fault fault, int when, int* error) {
     case Fault::kStream:
       call = "fcntl";
       *error = EBADF;
+      break;
+    case Fault::kCreate:
+      call = "openat";
       break;
   }
   const char* name = *error == ENOSPC  ? "ENOSPC"
@@ -893,13 +899,13 @@ std::vector<std::string> files_left(const FaultRow& row,
   return names;
 }
 
-// The stream is made as the replacement begins, so that a failure there is
-// one to create the file, and leaves it untouched.
+// The new file and its stream are made as the replacement begins, so that
+// a failure there is one to create the file, and leaves it untouched.
 std::string expected_message(const FaultRow& row, int error) {
   const std::string reason =
       shown(argument(row.kind)) + ": " + std::strerror(error);
   return "kavro-cursor: " +
-         (row.fault == Fault::kStream
+         (row.fault == Fault::kStream || row.fault == Fault::kCreate
               ? "cannot create " + reason
               : "cannot write " + reason + tail_for(row.left)) +
          "\n";
@@ -938,16 +944,19 @@ TEST_F(WhatRemainsTest, OfEveryKindOfCursorFileOnEveryFailure) {
       {K::kFile, F::kFchmod, L::kKept},
       {K::kFile, F::kRename, L::kKept},
       {K::kFile, F::kStream, L::kKept},
+      {K::kFile, F::kCreate, L::kKept},
       // No earlier file: nothing to keep, and none is left.
       {K::kNew, F::kWrite, L::kNone},
       {K::kNew, F::kClose, L::kNone},
       {K::kNew, F::kFchmod, L::kNone},
       {K::kNew, F::kRename, L::kNone},
       {K::kNew, F::kStream, L::kNone},
+      {K::kNew, F::kCreate, L::kNone},
       {K::kLink, F::kWrite, L::kKept},
       {K::kLink, F::kClose, L::kKept},
       {K::kLink, F::kRename, L::kKept},
       {K::kLink, F::kStream, L::kKept},
+      {K::kLink, F::kCreate, L::kKept},
       // In place: emptied only once its stream is made.
       {K::kHardLink, F::kWrite, L::kIncomplete},
       {K::kHardLink, F::kClose, L::kIncomplete},
