@@ -20,6 +20,20 @@ bool copy_path(char (&into)[kReplacementPathBytes], const char* text) {
   return length >= 0 && length < kReplacementPathBytes;
 }
 
+// Records `error_number` as the reason the replacement failed, unless an
+// earlier failure is recorded already: the first is the cause.
+void note_error(Replacement* replacement, int error_number) {
+  if (replacement->error == 0) {
+    replacement->error = error_number;
+  }
+}
+
+// Records `error_number` and returns false, for a step that failed.
+bool fail_with(Replacement* replacement, int error_number) {
+  note_error(replacement, error_number);
+  return false;
+}
+
 }  // namespace
 
 #ifdef _WIN32
@@ -35,7 +49,33 @@ bool copy_path(char (&into)[kReplacementPathBytes], const char* text) {
 
 namespace {
 
-bool follow_links(const char* path) { return copy_path(g_target, path); }
+// The errno value closest to what GetLastError() says, for strerror.
+int last_error_number() {
+  switch (GetLastError()) {
+    case ERROR_FILE_NOT_FOUND:
+    case ERROR_PATH_NOT_FOUND:
+      return ENOENT;
+    case ERROR_ACCESS_DENIED:
+    case ERROR_SHARING_VIOLATION:
+    case ERROR_LOCK_VIOLATION:
+      return EACCES;
+    case ERROR_DISK_FULL:
+    case ERROR_HANDLE_DISK_FULL:
+      return ENOSPC;
+    case ERROR_WRITE_PROTECT:
+      return EROFS;
+    case ERROR_NOT_SAME_DEVICE:
+      return EXDEV;
+    case ERROR_FILENAME_EXCED_RANGE:
+      return ENAMETOOLONG;
+    default:
+      return EIO;
+  }
+}
+
+bool follow_links(const char* path, Replacement* replacement) {
+  return copy_path(g_target, path) || fail_with(replacement, ENAMETOOLONG);
+}
 
 // Looks at the file to be replaced. Returns false where it may not be
 // written; sets `in_place` where it is a device or has other names.
@@ -48,19 +88,27 @@ bool inspect_target(Replacement* replacement) {
     replacement->is_regular = true;
     replacement->single_link = true;
     replacement->own_file = true;
-    return GetLastError() == ERROR_FILE_NOT_FOUND;
+    return GetLastError() == ERROR_FILE_NOT_FOUND ||
+           fail_with(replacement, last_error_number());
   }
+  replacement->had_earlier = true;
   BY_HANDLE_FILE_INFORMATION info{};
   const bool disk = GetFileType(handle) == FILE_TYPE_DISK;
   const bool known = disk && GetFileInformationByHandle(handle, &info) != 0;
+  const int known_error = known ? 0 : last_error_number();
   CloseHandle(handle);
   if (!disk) {
     replacement->in_place = true;  // a device such as NUL
     return true;
   }
-  if (!known || (info.dwFileAttributes &
-                 (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_READONLY)) != 0) {
-    return false;
+  if (!known) {
+    return fail_with(replacement, known_error);
+  }
+  if ((info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
+    return fail_with(replacement, EISDIR);
+  }
+  if ((info.dwFileAttributes & FILE_ATTRIBUTE_READONLY) != 0) {
+    return fail_with(replacement, EACCES);
   }
   replacement->is_regular = true;
   replacement->single_link = info.nNumberOfLinks <= 1;
@@ -79,13 +127,20 @@ bool give_mode(const Replacement& /*replacement*/) { return true; }
 
 std::FILE* open_stream(int fd) { return _fdopen(fd, "wb"); }
 
+// fopen makes the stream before it empties the file: where it fails, the
+// file is as it was.
 bool open_in_place(Replacement* replacement) {
   replacement->stream = std::fopen(g_target, "wb");
-  return replacement->stream != nullptr;
+  return replacement->stream != nullptr || fail_with(replacement, errno);
 }
 
+// Sets errno where it fails.
 bool move_over(const char* from, const char* to) {
-  return MoveFileExA(from, to, MOVEFILE_REPLACE_EXISTING) != 0;
+  if (MoveFileExA(from, to, MOVEFILE_REPLACE_EXISTING) != 0) {
+    return true;
+  }
+  errno = last_error_number();
+  return false;
 }
 
 }  // namespace
@@ -101,21 +156,62 @@ namespace {
 // How many links in a row are followed, as the system would.
 constexpr int kLinkHops = 40;
 
+// Whether the link at `path`, whose lstat is `link`, may be followed: not
+// where it lies in a sticky folder that anyone may write (as /tmp) and is
+// neither the user's nor the folder owner's, the rule of Linux's
+// protected_symlinks. The kernel cannot apply it here, as the links are
+// followed by hand to find the folder the temporary file goes to; it is
+// applied whether that setting is on or not.
+bool may_follow(const char* path, const struct stat& link,
+                Replacement* replacement) {
+  if (link.st_uid == geteuid()) {
+    return true;
+  }
+  const char* const last_slash = std::strrchr(path, '/');
+  char folder[kReplacementPathBytes];
+  if (last_slash == nullptr) {
+    copy_path(folder, ".");
+  } else {
+    // The slash itself for a link in "/", so that "/x" looks at "/".
+    const int length =
+        static_cast<int>(last_slash - path) + (last_slash == path ? 1 : 0);
+    std::snprintf(folder, sizeof folder, "%.*s", length, path);
+  }
+  struct stat status {};
+  if (stat(folder, &status) != 0) {
+    return fail_with(replacement, errno);
+  }
+  constexpr mode_t kShared = S_ISVTX | S_IWOTH;
+  if ((status.st_mode & kShared) != kShared || status.st_uid == link.st_uid) {
+    return true;
+  }
+  replacement->link_refused = true;
+  return fail_with(replacement, EACCES);
+}
+
 // Sets g_target to the file that `path` names once every symbolic link is
 // followed. A link's text is read relative to the link's own folder.
-bool follow_links(const char* path) {
+bool follow_links(const char* path, Replacement* replacement) {
   char(&target)[kReplacementPathBytes] = g_target;
   if (!copy_path(target, path)) {
-    return false;
+    return fail_with(replacement, ENAMETOOLONG);
   }
   char link[kReplacementPathBytes];
   for (int hop = 0; hop < kLinkHops; ++hop) {
+    struct stat status {};
+    // Not a link, or nothing there: inspect_target tells which.
+    if (lstat(target, &status) != 0 || !S_ISLNK(status.st_mode)) {
+      return true;
+    }
+    if (!may_follow(target, status, replacement)) {
+      return false;
+    }
     const ssize_t got = readlink(target, link, sizeof link - 1);
     if (got < 0) {
-      return errno == EINVAL || errno == ENOENT;  // not a link, or nothing
+      return fail_with(replacement, errno);
     }
     if (got == sizeof link - 1) {
-      return false;
+      return fail_with(replacement, ENAMETOOLONG);
     }
     link[got] = '\0';
     const char* const last_slash = std::strrchr(target, '/');
@@ -126,10 +222,10 @@ bool follow_links(const char* path) {
         target + folder_length,
         sizeof target - static_cast<size_t>(folder_length), "%s", link);
     if (length < 0 || folder_length + length >= kReplacementPathBytes) {
-      return false;
+      return fail_with(replacement, ENAMETOOLONG);
     }
   }
-  return false;  // a loop of links
+  return fail_with(replacement, ELOOP);  // a loop of links
 }
 
 // The process's umask. Read by setting it twice, which would race with
@@ -150,19 +246,31 @@ void note_file(const struct stat& status, Replacement* replacement) {
   replacement->own_file = status.st_uid == geteuid();
 }
 
+// Where looking at the target failed with `error`: true for a new file
+// (ENOENT), which gets the permission bits of any new file; else false,
+// with the error recorded.
+bool is_new_target(int error, Replacement* replacement) {
+  replacement->mode = 0666U & ~current_umask();  // what fopen would give
+  return error == ENOENT || fail_with(replacement, error);
+}
+
 // Looks at the file to be replaced. Returns false where it may not be
 // written; sets `in_place` where a temporary file would change what other
 // names see, and notes the owner, group and permission bits to keep.
 bool inspect_target(Replacement* replacement) {
   struct stat status {};
   if (stat(g_target, &status) != 0) {
-    replacement->mode = 0666U & ~current_umask();  // what fopen would give
-    return errno == ENOENT;                        // a new file
+    return is_new_target(errno, replacement);
   }
-  // A new file could take the place of a read-only one: ask first.
-  if (S_ISDIR(status.st_mode) || access(g_target, W_OK) != 0) {
-    return false;
+  if (S_ISDIR(status.st_mode)) {
+    return fail_with(replacement, EISDIR);
   }
+  // A new file could take the place of a read-only one: ask first. A file
+  // gone since the stat (another run in place removed it) is a new one.
+  if (access(g_target, W_OK) != 0) {
+    return is_new_target(errno, replacement);
+  }
+  replacement->had_earlier = true;
   note_file(status, replacement);
   if (!replacement->is_regular) {
     replacement->in_place = true;  // a device, a FIFO, a socket
@@ -176,7 +284,9 @@ bool inspect_target(Replacement* replacement) {
   return true;
 }
 
-constexpr int kWatched[] = {SIGINT, SIGTERM, SIGHUP};
+// The signals that end a run by default and that a user or the system
+// sends to stop it; SIGKILL cannot be caught.
+constexpr int kWatched[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
 
 // Removes the temporary file; SA_RESETHAND has restored the signal's
 // default action, which ends the run once the handler returns.
@@ -246,13 +356,13 @@ std::FILE* open_stream(int fd) { return fdopen(fd, "wb"); }
 
 // Waits for the lock on the whole file that every run writing it in place
 // takes. A file system without locks (ENOLCK) is written unserialised.
-bool lock_whole_file(int fd) {
+bool lock_whole_file(int fd, Replacement* replacement) {
   struct flock lock {};
   lock.l_type = F_WRLCK;
   lock.l_whence = SEEK_SET;  // from 0, to the end however far it grows
   while (fcntl(fd, F_SETLKW, &lock) != 0) {
     if (errno != EINTR) {
-      return errno == ENOLCK;
+      return errno == ENOLCK || fail_with(replacement, errno);
     }
   }
   return true;
@@ -265,45 +375,86 @@ bool still_named(const char* path, const struct stat& status) {
          named.st_dev == status.st_dev && named.st_ino == status.st_ino;
 }
 
-// How often the file is opened again when, by the time it was locked, a
-// run before had removed or replaced it.
-constexpr int kOpenAttempts = 8;
-
-// Opens the file itself, without emptying it at once, so that a run that is
-// writing it is not cut short: a regular file is locked first, then emptied
-// if it still bears its name. A device or FIFO is neither locked nor
-// emptied.
-bool open_in_place(Replacement* replacement) {
-  for (int attempt = 0; attempt < kOpenAttempts; ++attempt) {
-    // O_CREAT: where the temporary name did not fit, a new file is made.
-    const int fd = open(g_target, O_WRONLY | O_CREAT, 0666);
-    struct stat status {};
-    if (fd < 0) {
-      return false;
+// Opens the file itself for writing, or, where there is none (the
+// temporary name did not fit, or another run removed it), makes it; sets
+// `*made` to which. -1, with errno, where neither works.
+int open_or_make(bool* made) {
+  for (;;) {
+    const int fd = open(g_target, O_WRONLY);
+    if (fd >= 0 || errno != ENOENT) {
+      *made = false;
+      return fd;
     }
+    const int new_fd = open(g_target, O_WRONLY | O_CREAT | O_EXCL, 0666);
+    if (new_fd >= 0 || errno != EEXIST) {  // else another run made it first
+      *made = new_fd >= 0;
+      return new_fd;
+    }
+  }
+}
+
+// Opens the file written in place, and for a regular file waits until it
+// holds the lock on it under its name: where a run before removed or
+// replaced it meanwhile, it opens it again, as often as that happens. Sets
+// `*made` where this run made the file. -1 where that failed.
+int open_locked(bool* made, Replacement* replacement) {
+  for (;;) {
+    const int fd = open_or_make(made);
+    if (fd < 0) {
+      fail_with(replacement, errno);
+      return -1;
+    }
+    struct stat status {};
     if (fstat(fd, &status) != 0) {
+      fail_with(replacement, errno);
       close(fd);
-      return false;
+      return -1;
     }
     const bool regular = S_ISREG(status.st_mode);
-    if (regular && !lock_whole_file(fd)) {
+    if (regular && !lock_whole_file(fd, replacement)) {
       close(fd);
-      return false;
+      return -1;
     }
-    if (regular &&
-        (fstat(fd, &status) != 0 || !still_named(g_target, status))) {
-      close(fd);
-      continue;
+    if (!regular ||
+        (fstat(fd, &status) == 0 && still_named(g_target, status))) {
+      note_file(status, replacement);
+      return fd;
     }
-    note_file(status, replacement);
-    if ((regular && ftruncate(fd, 0) != 0) ||
-        (replacement->stream = open_stream(fd)) == nullptr) {
-      close(fd);
-      return false;
-    }
-    return true;
+    close(fd);
   }
-  return false;
+}
+
+// Opens the file itself, without emptying it at once, so that a run that is
+// writing it is not cut short: a regular file is locked first, then its
+// stream is made, and only then is it emptied, so that a failure before
+// leaves it as it was. A device or FIFO is neither locked nor emptied. A
+// file this run made and could not go on with is removed again.
+bool open_in_place(Replacement* replacement) {
+  bool made = false;
+  const int fd = open_locked(&made, replacement);
+  if (fd < 0) {
+    return false;
+  }
+  replacement->had_earlier = !made;
+  replacement->stream = open_stream(fd);
+  if (replacement->stream == nullptr) {
+    fail_with(replacement, errno);
+    if (made) {
+      unlink(g_target);
+    }
+    close(fd);
+    return false;
+  }
+  if (replacement->is_regular && ftruncate(fd, 0) != 0) {
+    fail_with(replacement, errno);
+    if (made) {
+      unlink(g_target);
+    }
+    std::fclose(replacement->stream);  // nothing was written to it
+    replacement->stream = nullptr;
+    return false;
+  }
+  return true;
 }
 
 bool move_over(const char* from, const char* to) {
@@ -340,7 +491,9 @@ bool no_room_beside(int error) {
 
 // Makes the temporary file under a name of its own, with the earlier
 // file's owner and group. Sets `in_place` instead where no file can be made
-// beside the target, or it cannot have that owner and group.
+// beside the target, or it cannot have that owner and group. The signals
+// that remove the file are held back from before mkstemp makes it until it
+// is noted as made, so that none can come between and leave it behind.
 bool open_temp(Replacement* replacement) {
   if (!name_temp()) {
     replacement->in_place = true;
@@ -356,7 +509,7 @@ bool open_temp(Replacement* replacement) {
   release_signals();
   if (fd < 0) {
     replacement->in_place = no_room_beside(error);
-    return replacement->in_place;
+    return replacement->in_place || fail_with(replacement, error);
   }
   if (!give_owner(fd, *replacement)) {
     close(fd);
@@ -366,6 +519,7 @@ bool open_temp(Replacement* replacement) {
   }
   replacement->stream = open_stream(fd);
   if (replacement->stream == nullptr) {
+    fail_with(replacement, errno);
     close(fd);
     remove_temp();
     return false;
@@ -378,6 +532,9 @@ bool close_stream(Replacement* replacement) {
   const bool written = std::ferror(replacement->stream) == 0;
   // A full disk often shows only when the last buffer is flushed here.
   const bool closed = std::fclose(replacement->stream) == 0;
+  if (!closed) {
+    note_error(replacement, errno);
+  }
   replacement->stream = nullptr;
   return written && closed;
 }
@@ -386,7 +543,10 @@ bool close_stream(Replacement* replacement) {
 
 bool begin_replacement(const char* path, Replacement* replacement) {
   *replacement = Replacement{};
-  if (!follow_links(path) || !inspect_target(replacement) ||
+  if (*path == '\0') {
+    return fail_with(replacement, ENOENT);  // as open("") fails
+  }
+  if (!follow_links(path, replacement) || !inspect_target(replacement) ||
       (!replacement->in_place && !open_temp(replacement))) {
     return false;
   }
@@ -397,8 +557,11 @@ ReplacementEnd commit_replacement(Replacement* replacement) {
   if (replacement->in_place) {
     // Flushed while the lock still keeps other runs waiting, so that a full
     // disk drops the file before any of them can write it.
-    if (std::fflush(replacement->stream) != 0 ||
-        std::ferror(replacement->stream) != 0) {
+    if (std::fflush(replacement->stream) != 0) {
+      note_error(replacement, errno);
+      return abandon_replacement(replacement);
+    }
+    if (std::ferror(replacement->stream) != 0) {
       return abandon_replacement(replacement);
     }
     if (close_stream(replacement)) {
@@ -410,10 +573,15 @@ ReplacementEnd commit_replacement(Replacement* replacement) {
                                    : ReplacementEnd::kFailed;
   }
   const bool mode_given = give_mode(*replacement);
-  if (close_stream(replacement) && mode_given &&
-      move_over(g_temp_path, g_target)) {
-    g_temp_exists = 0;
-    return ReplacementEnd::kDone;
+  if (!mode_given) {
+    note_error(replacement, errno);
+  }
+  if (close_stream(replacement) && mode_given) {
+    if (move_over(g_temp_path, g_target)) {
+      g_temp_exists = 0;
+      return ReplacementEnd::kDone;
+    }
+    note_error(replacement, errno);
   }
   return abandon_replacement(replacement);
 }
@@ -424,7 +592,8 @@ ReplacementEnd abandon_replacement(Replacement* replacement) {
       close_stream(replacement);
     }
     remove_temp();
-    return ReplacementEnd::kFailed;
+    return replacement->had_earlier ? ReplacementEnd::kKept
+                                    : ReplacementEnd::kFailed;
   }
   // In place, only a regular file keeps what was written. It is removed
   // only where no one loses by it: no other name holds it, and it is the
@@ -435,6 +604,13 @@ ReplacementEnd abandon_replacement(Replacement* replacement) {
   if (replacement->stream != nullptr) {
     close_stream(replacement);
   }
-  return !replacement->is_regular || removed ? ReplacementEnd::kFailed
-                                             : ReplacementEnd::kIncomplete;
+  if (!replacement->is_regular) {
+    return ReplacementEnd::kFailed;  // a device or FIFO keeps nothing
+  }
+  if (!removed) {
+    return ReplacementEnd::kIncomplete;
+  }
+  // A file this run made is gone as if never made.
+  return replacement->had_earlier ? ReplacementEnd::kRemoved
+                                  : ReplacementEnd::kFailed;
 }

@@ -21,6 +21,9 @@ struct Replacement {
   bool is_regular = false;   // the file replaced is a regular file
   bool single_link = false;  // ... with no other hard link
   bool own_file = false;     // ... owned by the user who runs this
+  // A file of that name was there before this replacement began (in place:
+  // before it was opened), not one it made.
+  bool had_earlier = false;
   // The earlier file's owner and group go to the temporary file (POSIX).
   bool copy_owner = false;
   unsigned owner = 0;  // POSIX user and group numbers
@@ -28,41 +31,69 @@ struct Replacement {
   // Permission bits of the new file: the earlier file's, or what any new
   // file gets under the umask.
   unsigned mode = 0;
+  // The errno value of the first call that failed, once begin_replacement
+  // returned false or the replacement ended otherwise than kDone; 0 where
+  // no call failed (the caller abandoned it). A caller whose own write to
+  // `stream` failed may set it to that write's errno before it ends the
+  // replacement; the first value set is kept.
+  int error = 0;
+  // begin_replacement refused to follow a symbolic link (`error` is then
+  // EACCES): it lies in a sticky folder that anyone may write, and is
+  // neither the user's nor the folder owner's, the rule by which Linux's
+  // protected_symlinks keeps one user from sending another's writes
+  // elsewhere (POSIX).
+  bool link_refused = false;
   // The paths of the file replaced (links followed) and of the temporary
   // file are the module's own: one replacement at a time.
 };
 
+// How a replacement ended: what a failure left of the file.
 enum class ReplacementEnd {
   kDone,        // the file holds the new text
-  kFailed,      // it failed, and left no incomplete file: an earlier file
-                // is as it was, unless it was written in place and removed
+  kKept,        // it failed, and the earlier file is as it was
+  kFailed,      // it failed, and there is no file to tell of: there was none
+                // before and none is left, or it is a device or FIFO,
+                // which keeps nothing
+  kRemoved,     // it failed in place, and the earlier file, emptied, is
+                // removed
   kIncomplete,  // it failed in place, and an incomplete file is left that
                 // was not removed (another name holds it, it is another
-                // user's, or its folder may not be written)
+                // user's, its folder may not be written, or its close
+                // failed)
 };
 
 // Opens `replacement->stream` for the new text of `path`, in binary mode.
-// A symbolic link stays: the file it points to is the one replaced. Fails,
-// touching nothing, where the file may not be written (read-only, a
-// directory, in a folder that may not be written when it does not exist).
-// The temporary file's name is the target's, ".kavro-" and six letters or
-// digits from the system's randomness (mkstemp). A regular file written in
-// place is locked (POSIX advisory lock) until the replacement ends, so that
-// runs at once write it one after another; it is emptied only once locked.
-// Until the replacement ends, SIGINT, SIGTERM and SIGHUP remove the
-// temporary file before they end the run (POSIX). One replacement at a time.
+// A symbolic link stays: the file it points to is the one replaced; but in
+// a sticky folder that anyone may write, a link is followed only where its
+// owner is the user or the folder's owner, else it is refused
+// (`link_refused`). Fails, touching nothing, where the file may not be
+// written (read-only, a directory, in a folder that may not be written when
+// it does not exist), setting `error`. The temporary file's name is the
+// target's, ".kavro-" and six letters or digits from the system's
+// randomness (mkstemp). A regular file written in place is locked (POSIX
+// advisory lock) until the replacement ends, so that runs at once write it
+// one after another; a run that, once it holds the lock, finds the file
+// removed or replaced opens it again, for as long as that goes on. A file
+// system without locks (ENOLCK) is written unserialised. The file is
+// emptied only once it is locked and its stream is made. Until the
+// replacement ends, SIGINT, SIGTERM, SIGHUP and SIGQUIT remove the
+// temporary file before they end the run (POSIX); they are held back while
+// it is made. One replacement at a time.
 bool begin_replacement(const char* path, Replacement* replacement);
 
 // Closes the stream and, unless a write failed, puts the temporary file in
 // the replaced file's place, with the earlier file's owner, group and
 // permission bits. On a failure it is dropped as abandon_replacement does,
 // except a file written in place whose close failed: that close ended the
-// lock, so the file, which a run after this one may have written, is left.
+// lock, so the file, which a run after this one may have written, is left
+// (kIncomplete).
 ReplacementEnd commit_replacement(Replacement* replacement);
 
-// Closes the stream and drops the new text: the temporary file is removed;
-// a file written in place is removed only where it is a regular file of the
-// user's own with no other link.
+// Closes the stream and drops the new text: the temporary file is removed
+// (kKept, or kFailed where there was no earlier file); a file written in
+// place is removed only where it is a regular file of the user's own with
+// no other link (kRemoved, or kFailed where this run made it), and is left
+// otherwise (kIncomplete; kFailed for a device or FIFO).
 ReplacementEnd abandon_replacement(Replacement* replacement);
 
 #endif  // KAVRO_REPLACEMENT_H_

@@ -26,6 +26,7 @@
 
 #include "counting_cursor.h"
 #include "test_support.h"
+#include "trace_support.h"
 
 namespace {
 
@@ -725,35 +726,6 @@ TEST_F(CliTest, ReadsAFileWhoseSizeTheSystemGivesAsZero) {
   EXPECT_EQ(contents("cursor.c"), from_proc);
 }
 
-// The words that run a command under strace with `arguments`. A sanitizer's
-// leak check cannot run under a tracer, so it is turned off there.
-std::vector<std::string> under_strace(
-    const std::vector<std::string>& arguments) {
-  const char* asan = std::getenv("ASAN_OPTIONS");
-  std::vector<std::string> words = {
-      "env",
-      "ASAN_OPTIONS=" + std::string(asan != nullptr ? asan : "") +
-          ":detect_leaks=0",
-      "strace", "-f"};
-  words.insert(words.end(), arguments.begin(), arguments.end());
-  return words;
-}
-
-// The lines of the file `path`, which is removed.
-Names take_lines(const std::string& path) {
-  Names lines;
-  std::FILE* file = std::fopen(path.c_str(), "rb");
-  if (file != nullptr) {
-    char line[4096];
-    while (std::fgets(line, sizeof line, file) != nullptr) {
-      lines.emplace_back(line);
-    }
-    std::fclose(file);
-  }
-  std::remove(path.c_str());
-  return lines;
-}
-
 // Failures that a file system will not give on demand, made by strace: it
 // lets a chosen system call of the run fail with a chosen error.
 class FaultTest : public CliTest {
@@ -786,65 +758,6 @@ class FaultTest : public CliTest {
     return take_lines(log);
   }
 };
-
-// The system call a line shows, without the process number before it.
-std::string call_of(const std::string& line) {
-  const std::size_t start = line.find_first_not_of("0123456789 ");
-  const std::size_t end = line.find('(', start);
-  return start == std::string::npos || end == std::string::npos
-             ? ""
-             : line.substr(start, end - start);
-}
-
-// Which call of `name` (1 for the first) is the first whose line holds
-// `marker`; 0 when none does.
-int nth_call(const Names& lines, const std::string& name,
-             const std::string& marker) {
-  int count = 0;
-  const auto found =
-      std::find_if(lines.begin(), lines.end(), [&](const std::string& line) {
-        return call_of(line) == name && ++count > 0 &&
-               line.find(marker) != std::string::npos;
-      });
-  return found != lines.end() ? count : 0;
-}
-
-// Which call of `name` is the first, after the line `after`, whose line
-// holds `marker`; 0 when none does.
-int nth_call_after(const Names& lines, std::size_t after,
-                   const std::string& name, const std::string& marker) {
-  int count = 0;
-  for (std::size_t at = 0; at < lines.size(); ++at) {
-    if (call_of(lines[at]) == name && ++count > 0 && at > after &&
-        lines[at].find(marker) != std::string::npos) {
-      return count;
-    }
-  }
-  return 0;
-}
-
-// Which call of close closes the file that the last successful openat
-// whose line holds `marker` opened; 0 when there is none.
-int nth_close_of(const Names& lines, const std::string& marker) {
-  const auto last = std::find_if(
-      lines.rbegin(), lines.rend(), [&marker](const std::string& candidate) {
-        const std::size_t result = candidate.rfind("= ");
-        return call_of(candidate) == "openat" &&
-               candidate.find(marker) != std::string::npos &&
-               result != std::string::npos &&
-               std::isdigit(
-                   static_cast<unsigned char>(candidate[result + 2])) != 0;
-      });
-  if (last == lines.rend()) {
-    return 0;
-  }
-  const std::size_t start = last->rfind("= ") + 2;
-  const std::string fd =
-      last->substr(start, last->find_last_not_of('\n') + 1 - start);
-  return nth_call_after(lines,
-                        static_cast<std::size_t>(lines.rend() - last - 1),
-                        "close", "close(" + fd + ")");
-}
 
 // Failures of the write and the close are in the table of what a failed run
 // leaves, for every kind of cursor.c (WhatRemainsTest).
@@ -883,6 +796,51 @@ TEST_F(FaultTest, KeepsTheEarlierOutputOnEveryFailure) {
     EXPECT_EQ(mode_of("cursor.c"), 0640U);
     EXPECT_EQ(files(), (Names{"counting.cur", "cursor.c"}));
   }
+}
+
+// Where the stream of the file written cannot be made (fdopen's fcntl
+// fails), cursor.c is as it was, whether it was to be replaced or written
+// in place: it is emptied only once its stream is made.
+class StreamFaultTest : public FaultTest {
+ protected:
+  // Which call of fcntl makes the stream of the file written, from the
+  // trace of a run that works.
+  int stream_call() {
+    const std::string log = dir_ + ".trace";
+    Options traced;
+    traced.prefix = under_strace({"-o", log, "-e", "trace=openat,fcntl"});
+    expect_run(run({"counting.cur"}, traced), 0, "Done!\n");
+    const Names lines = take_lines(log);
+    return nth_call_after(lines, last_opened_to_write(lines), "fcntl",
+                          "F_GETFL");
+  }
+
+  // `file` holds cursor.c's text.
+  void check(const std::string& file) {
+    SCOPED_TRACE(file);
+    const int when = stream_call();
+    ASSERT_GT(when, 0) << "no stream was made";
+    ASSERT_TRUE(write_bytes(path(file), kEarlier));
+    const Names before = files();
+    Options options;
+    options.prefix =
+        under_strace({"-o", "/dev/null", "-e",
+                      "inject=fcntl:error=EBADF:when=" + std::to_string(when)});
+    expect_run(run({"counting.cur"}, options), 1,
+               "Error creating file : cursor.c\n");
+    EXPECT_EQ(contents("cursor.c"), kEarlier);
+    EXPECT_EQ(files(), before);
+  }
+};
+
+TEST_F(StreamFaultTest, LeavesCursorCUntouchedWhereItsStreamCannotBeMade) {
+  check("cursor.c");
+  // In place: a link to a file whose name leaves no room for a new file's.
+  const std::string long_name(250, 'n');
+  ASSERT_EQ(std::remove(path("cursor.c").c_str()), 0);
+  write_file(long_name, kEarlier);
+  ASSERT_EQ(symlink(long_name.c_str(), path("cursor.c").c_str()), 0);
+  check(long_name);
 }
 
 // A folder on a read-only mount, around a writable cursor.c mounted on its
@@ -1222,10 +1180,12 @@ int WhatRemainsTest::fault_when(const RemainsRow& row) {
   const Names lines = take_lines(log);
   return row.failure == Failure::kWriteFull
              ? nth_call(lines, "write", "\"/****")
-             // The file the text went to is the last opened with O_CREAT:
-             // the new file, or cursor.c in place (after a new file it
-             // could not give cursor.c's owner).
-             : nth_close_of(lines, "O_CREAT");
+             // The file the text went to is the last opened to be
+             // written: the new file (O_CREAT), or cursor.c in place
+             // (O_WRONLY), after a new file it could not give cursor.c's
+             // owner.
+             : std::max(nth_close_of(lines, "O_CREAT"),
+                        nth_close_of(lines, "O_WRONLY"));
 }
 
 // The words that make the row's fault, and the message the run must end

@@ -7,21 +7,28 @@
 //   picture_tools_test -- wine kavro-cursor.exe kavro-picture.exe
 
 #include <fcntl.h>
+#include <pwd.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <climits>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
 
 #include "test_support.h"
+#include "trace_support.h"
 
 namespace {
 
@@ -92,7 +99,8 @@ class PictureToolsTest : public TempDirTest {
   Outcome run_on_fifo(bool killed);
   void expect_help_and_version(const std::string& program);
   void expect_unread(const std::string& name, const std::string& advice);
-  void expect_kept_on_fault(const std::string& fault);
+  void expect_kept_on_fault(const std::string& fault,
+                            const std::string& reason);
   std::string mode_of_new_cursor_file(mode_t mask);
   int close_of(const std::vector<std::string>& command,
                const std::string& name);
@@ -121,11 +129,14 @@ Outcome PictureToolsTest::run(const std::string& program,
     const int in = open("/dev/null", O_RDONLY);
     const int out = open(out_file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     const int err = open(err_file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    for (const int signal_number : {SIGPIPE, SIGINT, SIGTERM, SIGHUP}) {
+    for (const int signal_number :
+         {SIGPIPE, SIGINT, SIGTERM, SIGHUP, SIGQUIT}) {
       std::signal(signal_number, SIG_DFL);
     }
+    const rlimit no_core = {0, 0};  // SIGQUIT leaves no core file behind
     if (chdir(dir_.c_str()) != 0 || in < 0 || out < 0 || err < 0 ||
-        dup2(in, 0) < 0 || dup2(out, 1) < 0 || dup2(err, 2) < 0) {
+        setrlimit(RLIMIT_CORE, &no_core) != 0 || dup2(in, 0) < 0 ||
+        dup2(out, 1) < 0 || dup2(err, 2) < 0) {
       _exit(126);
     }
     for (const int fd : {in, out, err}) {
@@ -355,11 +366,14 @@ TEST_F(PictureToolsTest, ReportsAPictureItCannotReadAndKeepsTheEarlierFile) {
 TEST_F(PictureToolsTest, ReportsACursorFileItCannotCreate) {
   write_file("hand.txt", kPicture);
   ASSERT_EQ(mkdir(path("folder").c_str(), 0755), 0);
-  for (const std::string name : {"folder", "no such folder/hand.cur"}) {
+  // The system's reason, as strerror gives it on each system.
+  const std::pair<std::string, int> cases[] = {
+      {"folder", EISDIR}, {"no such folder/hand.cur", ENOENT}, {"", ENOENT}};
+  for (const auto& [name, error] : cases) {
     const Outcome refused = run_cursor({"hand.txt", name});
     EXPECT_EQ(refused.status, 1) << name;
-    EXPECT_TRUE(has(refused.err, "kavro-cursor: cannot create " + name + ";"))
-        << refused.err;
+    EXPECT_EQ(refused.err, "kavro-cursor: cannot create " + name + ": " +
+                               std::strerror(error) + "\n");
   }
   EXPECT_EQ(files(), (Names{"folder", "hand.txt"}));
 }
@@ -678,7 +692,8 @@ TEST_F(PictureToolsTest, RefusesAPictureThatNeverEnds) {
 }
 
 // Runs kavro-cursor under strace, which lets a system call fail.
-void PictureToolsTest::expect_kept_on_fault(const std::string& fault) {
+void PictureToolsTest::expect_kept_on_fault(const std::string& fault,
+                                            const std::string& reason) {
   SCOPED_TRACE(fault);
   write_file("hand.cur", kEarlier);
   ASSERT_EQ(chmod(path("hand.cur").c_str(), 0640), 0);
@@ -690,9 +705,8 @@ void PictureToolsTest::expect_kept_on_fault(const std::string& fault) {
                   "strace", "-f", "-o", "/dev/null", "-e", "inject=" + fault,
                   g_cursor_program, "hand.txt", "hand.cur"});
   EXPECT_EQ(refused.status, 1);
-  EXPECT_EQ(refused.err,
-            "kavro-cursor: cannot write hand.cur (is the disk full?); an "
-            "earlier file of that name is kept\n");
+  EXPECT_EQ(refused.err, "kavro-cursor: cannot write hand.cur: " + reason +
+                             "; an earlier file of that name is kept\n");
   EXPECT_EQ(contents("hand.cur"), kEarlier);
   EXPECT_EQ(files(), (Names{"hand.cur", "hand.txt"}));
 }
@@ -707,9 +721,880 @@ TEST_F(PictureToolsTest, KeepsTheEarlierFileOnEveryFailedWrite) {
     GTEST_SKIP() << "strace is not installed";
   }
   write_file("hand.txt", kPicture);
-  expect_kept_on_fault("write:error=ENOSPC:when=1");
-  expect_kept_on_fault("fchmod:error=EPERM:when=1");
-  expect_kept_on_fault("rename:error=EXDEV:when=1");
+  expect_kept_on_fault("write:error=ENOSPC:when=1", std::strerror(ENOSPC));
+  expect_kept_on_fault("fchmod:error=EPERM:when=1", std::strerror(EPERM));
+  expect_kept_on_fault("rename:error=EXDEV:when=1", std::strerror(EXDEV));
+}
+
+// A copy of kavro-cursor that nobody may run, wherever the build tree is,
+// and what the suite's setup could not do to make it.
+std::string g_nobody_program;
+std::string g_nobody_failure;
+
+// The words that run `program` as nobody, when the tests run as root.
+std::vector<std::string> as_nobody(const std::string& program) {
+  if (geteuid() != 0) {
+    return {program};
+  }
+  return {"setpriv", "--reuid=nobody", "--regid=nogroup", "--clear-groups",
+          program};
+}
+
+bool give_to(const std::string& path, const char* user, gid_t group) {
+  const passwd* entry = getpwnam(user);
+  return entry != nullptr && lchown(path.c_str(), entry->pw_uid, group) == 0;
+}
+
+// Cases that need strace to fail a call, or nobody (through setpriv, as
+// root ignores file modes) to run kavro-cursor; Linux only.
+class CursorFileFaultTest : public PictureToolsTest {
+ protected:
+  static void SetUpTestSuite() {
+    const std::string dir = g_windows ? "" : make_temp_dir("kavro-bin");
+    if (dir.empty()) {
+      g_nobody_failure = g_windows ? "" : "no temporary directory";
+      return;
+    }
+    g_nobody_program = dir + "/kavro-cursor";
+    const std::string command = "chmod 755 " + shell_quote(dir) + " && cp " +
+                                shell_quote(g_cursor_program) + " " +
+                                shell_quote(g_nobody_program);
+    if (std::system(command.c_str()) != 0) {
+      g_nobody_failure = "cannot copy kavro-cursor for nobody: " + command;
+    }
+  }
+
+  static void TearDownTestSuite() {
+    if (!g_nobody_program.empty()) {
+      EXPECT_TRUE(
+          remove_tree(g_nobody_program.substr(0, g_nobody_program.rfind('/'))));
+    }
+  }
+
+  void SetUp() override {
+    if (g_windows) {
+      GTEST_SKIP() << "strace, setpriv and file owners are Linux's here";
+    }
+    if (std::system("strace -V >/dev/null 2>&1") != 0) {
+      GTEST_SKIP() << "strace is not installed";
+    }
+    if (geteuid() == 0 &&
+        std::system("setpriv --version >/dev/null 2>&1") != 0) {
+      GTEST_SKIP() << "running as root, and setpriv is missing";
+    }
+    ASSERT_EQ(g_nobody_failure, "") << "the suite's setup failed";
+    PictureToolsTest::SetUp();
+    ASSERT_EQ(chmod(dir_.c_str(), 0777), 0);
+  }
+
+  // Runs `words` (a command, then its arguments) in the test's folder.
+  Outcome run_words(std::vector<std::string> words,
+                    const std::function<void(pid_t)>& while_running = nullptr) {
+    const std::string program = words.front();
+    words.erase(words.begin());
+    return run(program, words, while_running);
+  }
+};
+
+// What the cursor file is, in the table of what a failed run leaves.
+enum class Kind {
+  kFile,              // a file of its own: replaced
+  kNew,               // no file of that name yet
+  kLink,              // a symbolic link to sub/real.cur: that file replaced
+  kHardLink,          // a file also named other.cur: written in place
+  kLongName,          // a link to a file whose name has no room for more
+  kNewLongName,       // no file yet, and a name with no room for more
+  kOtherGroup,        // nobody's, of a group nobody is not in: in place
+  kOtherUsers,        // root's, in a folder anyone may write: in place
+  kUnwritableFolder,  // nobody's, in a folder nobody may not write
+  kDevice,            // a symbolic link to /dev/null
+};
+
+enum class Fault {
+  kWrite,   // the write of the 70 bytes fails with ENOSPC
+  kClose,   // the close of the file written fails with EIO
+  kFchmod,  // giving the new file its permission bits fails with EPERM
+  kRename,  // the rename over the earlier file fails with EXDEV
+  kStream,  // the stream cannot be made (fdopen's fcntl fails with EBADF)
+  kCreate,  // the new file cannot be made (out of inodes: ENOSPC)
+};
+
+// What a failed run must leave.
+enum class Left {
+  kKept,        // the earlier file as it was
+  kNone,        // no file: there was none, and none is left
+  kIncomplete,  // a start of the new bytes (all of them, once a close failed)
+  kRemoved,     // no file: written in place, and removed
+  kNothing,     // a device: nothing stored
+};
+
+struct FaultRow {
+  Kind kind;
+  Fault fault;
+  Left left;
+};
+
+const std::string kLongName(250, 'n');
+
+bool unprivileged(Kind kind) {
+  return kind == Kind::kOtherGroup || kind == Kind::kOtherUsers ||
+         kind == Kind::kUnwritableFolder;
+}
+
+// The name kavro-cursor is given, and the file that holds what it writes.
+std::string argument(Kind kind) {
+  return kind == Kind::kNewLongName ? kLongName : "hand.cur";
+}
+
+std::string written(Kind kind) {
+  return kind == Kind::kLink       ? "sub/real.cur"
+         : kind == Kind::kLongName ? kLongName
+                                   : argument(kind);
+}
+
+// Makes the cursor file in `dir` as `kind` says; whether all was made.
+bool make_kind(const std::string& dir, Kind kind) {
+  const std::string file = dir + "/hand.cur";
+  switch (kind) {
+    case Kind::kNew:
+    case Kind::kNewLongName:
+      return true;
+    case Kind::kLink:
+      return mkdir((dir + "/sub").c_str(), 0777) == 0 &&
+             write_bytes(dir + "/sub/real.cur", kEarlier) &&
+             symlink("sub/real.cur", file.c_str()) == 0;
+    case Kind::kHardLink:
+      return write_bytes(file, kEarlier) &&
+             link(file.c_str(), (dir + "/other.cur").c_str()) == 0;
+    case Kind::kLongName:
+      return write_bytes(dir + "/" + kLongName, kEarlier) &&
+             symlink(kLongName.c_str(), file.c_str()) == 0;
+    case Kind::kOtherGroup:
+      return write_bytes(file, kEarlier) && give_to(file, "nobody", 0);
+    case Kind::kOtherUsers:
+      return write_bytes(file, kEarlier) && chmod(file.c_str(), 0666) == 0;
+    case Kind::kUnwritableFolder:
+      return write_bytes(file, kEarlier) &&
+             give_to(file, "nobody", static_cast<gid_t>(-1));
+    case Kind::kDevice:
+      return symlink("/dev/null", file.c_str()) == 0;
+    case Kind::kFile:
+      break;
+  }
+  return write_bytes(file, kEarlier);
+}
+
+// Makes the folder `dir` afresh, with hand.txt and the cursor file of
+// `kind`; whether all was made.
+bool make_kind_afresh(const std::string& dir, Kind kind) {
+  return remove_tree(dir) && mkdir(dir.c_str(), 0777) == 0 &&
+         write_bytes(dir + "/hand.txt", kPicture) && make_kind(dir, kind);
+}
+
+class WhatRemainsTest : public CursorFileFaultTest {
+ protected:
+  void check(const FaultRow& row);
+  void make_folder(Kind kind);
+  static std::vector<std::string> words(Kind kind,
+                                        const std::vector<std::string>& strace);
+  int fault_when(const FaultRow& row);
+};
+
+void WhatRemainsTest::make_folder(Kind kind) {
+  ASSERT_TRUE(remove_tree(dir_) && mkdir(dir_.c_str(), 0777) == 0 &&
+              chmod(dir_.c_str(), 0777) == 0);
+  write_file("hand.txt", kPicture);
+  ASSERT_TRUE(make_kind(dir_, kind));
+  const mode_t folder = kind == Kind::kUnwritableFolder ? 0555 : 0777;
+  ASSERT_EQ(chmod(dir_.c_str(), folder), 0);
+}
+
+std::vector<std::string> WhatRemainsTest::words(
+    Kind kind, const std::vector<std::string>& strace) {
+  std::vector<std::string> all = under_strace(strace);
+  const std::vector<std::string> program =
+      unprivileged(kind) ? as_nobody(g_nobody_program)
+                         : std::vector<std::string>{g_cursor_program};
+  all.insert(all.end(), program.begin(), program.end());
+  all.insert(all.end(), {"hand.txt", argument(kind)});
+  return all;
+}
+
+// Which call the row's fault fails, from the trace of a run that works.
+int WhatRemainsTest::fault_when(const FaultRow& row) {
+  const std::string log = dir_ + ".trace";
+  make_folder(row.kind);
+  const Outcome traced = run_words(
+      words(row.kind,
+            {"-o", log, "-e", "trace=openat,write,close,fchmod,rename,fcntl"}));
+  EXPECT_EQ(traced.status, 0) << "the run to trace failed: " << traced.err;
+  const std::vector<std::string> lines = take_lines(log);
+  switch (row.fault) {
+    case Fault::kWrite:
+      return nth_call(lines, "write", R"("\3\0\376\377)");
+    case Fault::kClose:
+      return std::max(nth_close_of(lines, "O_CREAT"),
+                      nth_close_of(lines, "O_WRONLY"));
+    case Fault::kFchmod:
+      return nth_call(lines, "fchmod", "(");
+    case Fault::kRename:
+      return nth_call(lines, "rename", ".kavro-");
+    case Fault::kStream:
+      return nth_call_after(lines, last_opened_to_write(lines), "fcntl",
+                            "F_GETFL");
+    case Fault::kCreate:
+      return nth_call(lines, "openat", ".kavro-");
+  }
+  return 0;
+}
+
+// The injection that makes `fault` at call `when`, and its errno.
+std::string injection(Fault fault, int when, int* error) {
+  const char* call = "write";
+  *error = ENOSPC;
+  switch (fault) {
+    case Fault::kWrite:
+      break;
+    case Fault::kClose:
+      call = "close";
+      *error = EIO;
+      break;
+    case Fault::kFchmod:
+      call = "fchmod";
+      *error = EPERM;
+      break;
+    case Fault::kRename:
+      call = "rename";
+      *error = EXDEV;
+      break;
+    case Fault::kStream:
+      call = "fcntl";
+      *error = EBADF;
+      break;
+    case Fault::kCreate:
+      call = "openat";
+      break;
+  }
+  const char* name = *error == ENOSPC  ? "ENOSPC"
+                     : *error == EIO   ? "EIO"
+                     : *error == EPERM ? "EPERM"
+                     : *error == EXDEV ? "EXDEV"
+                                       : "EBADF";
+  return std::string("inject=") + call + ":error=" + name +
+         ":when=" + std::to_string(when);
+}
+
+// How the message about a file not written ends, for what it left.
+std::string tail_for(Left left) {
+  switch (left) {
+    case Left::kKept:
+      return "; an earlier file of that name is kept";
+    case Left::kIncomplete:
+      return "; it is left incomplete";
+    case Left::kRemoved:
+      return "; it was written in place, and is removed";
+    case Left::kNone:
+    case Left::kNothing:
+      break;
+  }
+  return "";
+}
+
+bool fits(Left left, const std::string& text) {
+  switch (left) {
+    case Left::kKept:
+      return text == kEarlier;
+    case Left::kIncomplete:
+      return text != kEarlier && picture_cursor().rfind(text, 0) == 0;
+    case Left::kNone:
+    case Left::kRemoved:
+      return text == "<none>";
+    case Left::kNothing:
+      return true;
+  }
+  return false;
+}
+
+// How a run ended, in one line, then what it printed on standard error.
+std::string status_and_err(const Outcome& outcome) {
+  return "status " + std::to_string(outcome.status) + ", signal " +
+         std::to_string(outcome.signal) + "\n" + outcome.err;
+}
+
+// The files the row's failed run leaves, from those there before.
+std::vector<std::string> files_left(const FaultRow& row,
+                                    std::vector<std::string> names) {
+  const std::string file = written(row.kind);
+  if (row.left == Left::kRemoved) {
+    names.erase(std::remove(names.begin(), names.end(), file), names.end());
+  }
+  // An incomplete file that the run made itself is left too.
+  if (row.left == Left::kIncomplete &&
+      std::count(names.begin(), names.end(), file) == 0) {
+    names.push_back(file);
+    std::sort(names.begin(), names.end());
+  }
+  return names;
+}
+
+// The new file and its stream are made as the replacement begins, so that
+// a failure there is one to create the file, and leaves it untouched.
+std::string expected_message(const FaultRow& row, int error) {
+  const std::string reason =
+      shown(argument(row.kind)) + ": " + std::strerror(error);
+  return "kavro-cursor: " +
+         (row.fault == Fault::kStream || row.fault == Fault::kCreate
+              ? "cannot create " + reason
+              : "cannot write " + reason + tail_for(row.left)) +
+         "\n";
+}
+
+void WhatRemainsTest::check(const FaultRow& row) {
+  SCOPED_TRACE(testing::Message()
+               << "cursor file kind " << static_cast<int>(row.kind)
+               << ", fault " << static_cast<int>(row.fault));
+  const int when = fault_when(row);
+  ASSERT_GT(when, 0) << "the call is not in the trace";
+  int error = 0;
+  const std::string inject = injection(row.fault, when, &error);
+  make_folder(row.kind);
+  const std::vector<std::string> expected_files = files_left(row, files());
+  const Outcome failed =
+      run_words(words(row.kind, {"-o", "/dev/null", "-e", inject}));
+  EXPECT_EQ(status_and_err(failed),
+            status_and_err({1, 0, "", ""}) + expected_message(row, error));
+  ASSERT_EQ(chmod(dir_.c_str(), 0777), 0);
+  const std::string text = contents(written(row.kind));
+  // The other name of a hard link holds the same.
+  const std::string other =
+      row.kind == Kind::kHardLink ? contents("other.cur") : text;
+  EXPECT_TRUE(fits(row.left, text) && other == text) << text;
+  EXPECT_EQ(files(), expected_files);
+}
+
+TEST_F(WhatRemainsTest, OfEveryKindOfCursorFileOnEveryFailure) {
+  using F = Fault;
+  using K = Kind;
+  using L = Left;
+  const FaultRow table[] = {
+      {K::kFile, F::kWrite, L::kKept},
+      {K::kFile, F::kClose, L::kKept},
+      {K::kFile, F::kFchmod, L::kKept},
+      {K::kFile, F::kRename, L::kKept},
+      {K::kFile, F::kStream, L::kKept},
+      {K::kFile, F::kCreate, L::kKept},
+      // No earlier file: nothing to keep, and none is left.
+      {K::kNew, F::kWrite, L::kNone},
+      {K::kNew, F::kClose, L::kNone},
+      {K::kNew, F::kFchmod, L::kNone},
+      {K::kNew, F::kRename, L::kNone},
+      {K::kNew, F::kStream, L::kNone},
+      {K::kNew, F::kCreate, L::kNone},
+      {K::kLink, F::kWrite, L::kKept},
+      {K::kLink, F::kClose, L::kKept},
+      {K::kLink, F::kRename, L::kKept},
+      {K::kLink, F::kStream, L::kKept},
+      {K::kLink, F::kCreate, L::kKept},
+      // In place: emptied only once its stream is made.
+      {K::kHardLink, F::kWrite, L::kIncomplete},
+      {K::kHardLink, F::kClose, L::kIncomplete},
+      {K::kHardLink, F::kStream, L::kKept},
+      // In place, the user's own file with no other name is removed, unless
+      // its close failed: that ended the lock, and the next run in place
+      // may have written the file since.
+      {K::kLongName, F::kWrite, L::kRemoved},
+      {K::kLongName, F::kClose, L::kIncomplete},
+      {K::kLongName, F::kStream, L::kKept},
+      {K::kNewLongName, F::kWrite, L::kNone},
+      {K::kNewLongName, F::kClose, L::kIncomplete},
+      {K::kNewLongName, F::kStream, L::kNone},
+      {K::kOtherGroup, F::kWrite, L::kRemoved},
+      {K::kOtherGroup, F::kClose, L::kIncomplete},
+      {K::kOtherGroup, F::kStream, L::kKept},
+      // Another user's file is never removed.
+      {K::kOtherUsers, F::kWrite, L::kIncomplete},
+      {K::kOtherUsers, F::kClose, L::kIncomplete},
+      {K::kOtherUsers, F::kStream, L::kKept},
+      {K::kUnwritableFolder, F::kWrite, L::kIncomplete},
+      {K::kUnwritableFolder, F::kClose, L::kIncomplete},
+      {K::kUnwritableFolder, F::kStream, L::kKept},
+      {K::kDevice, F::kWrite, L::kNothing},
+      {K::kDevice, F::kClose, L::kNothing},
+      {K::kDevice, F::kStream, L::kNothing},
+  };
+  for (const FaultRow& row : table) {
+    if (unprivileged(row.kind) && geteuid() != 0) {
+      continue;  // only root can make nobody's files and run as nobody
+    }
+    check(row);
+  }
+}
+
+// A symbolic link as the cursor file, in the table of which links are
+// followed: where it lies, whose it is, and who runs kavro-cursor.
+struct LinkRow {
+  mode_t folder;             // the mode of the folder that holds the link
+  const char* folder_owner;  // its owner
+  const char* link_owner;
+  bool by_nobody;  // kavro-cursor runs as nobody, else as the tests' root
+  bool followed;   // the file the link points to is replaced
+};
+
+class LinkTest : public CursorFileFaultTest {
+ protected:
+  bool make_link_folder(const LinkRow& row);
+  void check(const LinkRow& row);
+};
+
+// Makes the test's folder afresh: hand.txt, and hand.cur, a link to
+// sub/real.cur that holds kEarlier, each owned as `row` says.
+bool LinkTest::make_link_folder(const LinkRow& row) {
+  const std::string real = path("sub/real.cur");
+  return remove_tree(dir_) && mkdir(dir_.c_str(), 0777) == 0 &&
+         chmod(dir_.c_str(), 0777) == 0 &&
+         write_bytes(path("hand.txt"), kPicture) &&
+         mkdir(path("sub").c_str(), 0777) == 0 &&
+         chmod(path("sub").c_str(), 0777) == 0 && write_bytes(real, kEarlier) &&
+         give_to(real, row.by_nobody ? "nobody" : "root",
+                 static_cast<gid_t>(-1)) &&
+         symlink("sub/real.cur", path("hand.cur").c_str()) == 0 &&
+         give_to(path("hand.cur"), row.link_owner, static_cast<gid_t>(-1)) &&
+         give_to(dir_, row.folder_owner, static_cast<gid_t>(-1)) &&
+         chmod(dir_.c_str(), row.folder) == 0;
+}
+
+// How a run that follows the link, or refuses it, ends.
+Outcome link_outcome(bool followed) {
+  if (followed) {
+    return {0, 0, "", ""};
+  }
+  return {1, 0, "",
+          "kavro-cursor: cannot create hand.cur: " +
+              std::string(std::strerror(EACCES)) +
+              " (another user's link in a sticky folder that anyone may "
+              "write is not followed)\n"};
+}
+
+// What the file written holds after a run that wrote it, or did not.
+std::string left_after(bool written) {
+  return written ? picture_cursor() : kEarlier;
+}
+
+void LinkTest::check(const LinkRow& row) {
+  const char* const runner = row.by_nobody ? "nobody" : "root";
+  SCOPED_TRACE(testing::Message()
+               << std::oct << row.folder << " of " << row.folder_owner
+               << ", link of " << row.link_owner << ", run by " << runner);
+  ASSERT_TRUE(make_link_folder(row));
+  std::vector<std::string> words =
+      row.by_nobody ? as_nobody(g_nobody_program) : Names{g_cursor_program};
+  words.insert(words.end(), {"hand.txt", "hand.cur"});
+  EXPECT_EQ(status_and_err(run_words(words)),
+            status_and_err(link_outcome(row.followed)));
+  EXPECT_EQ(contents("sub/real.cur"), left_after(row.followed));
+  Names left = files();
+  left.push_back("and in sub:");
+  const Names in_sub = files("sub");
+  left.insert(left.end(), in_sub.begin(), in_sub.end());
+  EXPECT_EQ(left,
+            (Names{"hand.cur", "hand.txt", "sub", "and in sub:", "real.cur"}));
+}
+
+// In a sticky folder that anyone may write, as /tmp, a link is followed
+// only where its owner is the user or the folder's owner, as Linux's
+// protected_symlinks allows; else the run is refused, and touches nothing.
+// Everywhere else a link is followed.
+TEST_F(LinkTest, FollowsALinkOnlyAsTheKernelWould) {
+  if (geteuid() != 0) {
+    GTEST_SKIP() << "needs root, to give the links and folders away";
+  }
+  const LinkRow table[] = {
+      {01777, "root", "nobody", false, false},
+      {01777, "root", "root", false, true},
+      {01777, "nobody", "nobody", false, true},
+      {00777, "root", "nobody", false, true},
+      {01775, "root", "nobody", false, true},  // not for anyone to write
+      {01777, "root", "nobody", true, true},
+      {01777, "root", "root", true, true},
+      {01777, "root", "daemon", true, false},
+      {01777, "daemon", "daemon", true, true},
+      {00777, "root", "daemon", true, true},
+  };
+  for (const LinkRow& row : table) {
+    check(row);
+  }
+}
+
+// The process, other than this one, that holds open a file whose path
+// starts with `prefix`; 0 when none does.
+pid_t holder_of(const std::string& prefix) {
+  DIR* processes = opendir("/proc");
+  pid_t found = 0;
+  for (const dirent* entry = processes != nullptr ? readdir(processes)
+                                                  : nullptr;
+       entry != nullptr && found == 0; entry = readdir(processes)) {
+    const std::string fds = std::string("/proc/") + entry->d_name + "/fd";
+    DIR* listing = entry->d_name[0] >= '1' && entry->d_name[0] <= '9'
+                       ? opendir(fds.c_str())
+                       : nullptr;
+    for (const dirent* fd = listing != nullptr ? readdir(listing) : nullptr;
+         fd != nullptr && found == 0; fd = readdir(listing)) {
+      char target[PATH_MAX];
+      const ssize_t got =
+          readlink((fds + "/" + fd->d_name).c_str(), target, sizeof target);
+      if (got > 0 &&
+          std::string(target, static_cast<std::size_t>(got)).rfind(prefix, 0) ==
+              0) {
+        found = static_cast<pid_t>(std::strtol(entry->d_name, nullptr, 10));
+      }
+    }
+    if (listing != nullptr) {
+      closedir(listing);
+    }
+  }
+  if (processes != nullptr) {
+    closedir(processes);
+  }
+  return found;
+}
+
+// Waits, for 20 seconds at most, until a process holds open a file whose
+// path starts with `prefix`, and sends it `signal_number`; whether it did.
+bool signal_holder(const std::string& prefix, int signal_number) {
+  for (int waited = 0; waited < 20000; ++waited) {
+    const pid_t holder = holder_of(prefix);
+    if (holder > 0) {
+      return kill(holder, signal_number) == 0;
+    }
+    usleep(1000);
+  }
+  return false;
+}
+
+class SignalTest : public CursorFileFaultTest {
+ protected:
+  void end_by(int signal_number, const std::string& moment);
+  void empty_folder();
+};
+
+// Leaves hand.txt and hand.cur, and nothing that a case before left.
+void SignalTest::empty_folder() {
+  for (const std::string& left : files()) {
+    std::remove(path(left).c_str());
+  }
+  write_file("hand.txt", kPicture);
+  write_file("hand.cur", kEarlier);
+}
+
+// Runs kavro-cursor held by strace at `moment`, and sends it
+// `signal_number` once it holds its new file open.
+void SignalTest::end_by(int signal_number, const std::string& moment) {
+  SCOPED_TRACE(moment + ", signal " + std::to_string(signal_number));
+  empty_folder();
+  char real_dir[PATH_MAX];
+  ASSERT_NE(realpath(dir_.c_str(), real_dir), nullptr);
+  const std::string temp_prefix = std::string(real_dir) + "/hand.cur.kavro-";
+  bool sent = false;
+  const Outcome ended = run_words(
+      under_strace({"-o", "/dev/null", "-e", "inject=" + moment,
+                    g_cursor_program, "hand.txt", "hand.cur"}),
+      [&](pid_t /*run*/) { sent = signal_holder(temp_prefix, signal_number); });
+  EXPECT_TRUE(sent) << "no run held a new file";
+  EXPECT_EQ(status_and_err(ended), status_and_err({-1, signal_number, "", ""}));
+  EXPECT_EQ(contents("hand.cur"), kEarlier);
+  EXPECT_EQ(files(), (Names{"hand.cur", "hand.txt"}));
+}
+
+// A run ended by SIGINT, SIGTERM, SIGHUP or SIGQUIT removes its new file,
+// also when the signal comes just as mkstemp has made it: strace holds the
+// run at that moment (the end of mkstemp's open, or of the fchmod after
+// it) while the signal is sent.
+TEST_F(SignalTest, RemovesTheNewFileWhateverEndsTheRun) {
+  write_file("hand.txt", kPicture);
+  const std::string log = dir_ + ".trace";
+  const Outcome traced =
+      run_words(under_strace({"-o", log, "-e", "trace=openat,fchmod",
+                              g_cursor_program, "hand.txt", "hand.cur"}));
+  ASSERT_EQ(traced.status, 0) << traced.err;
+  const std::vector<std::string> lines = take_lines(log);
+  const std::string moments[] = {
+      "openat:delay_exit=1000000:when=" +
+          std::to_string(nth_call(lines, "openat", ".kavro-")),
+      "fchmod:delay_exit=1000000:when=" +
+          std::to_string(nth_call(lines, "fchmod", "("))};
+  for (const int signal_number : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) {
+    for (const std::string& moment : moments) {
+      end_by(signal_number, moment);
+    }
+  }
+}
+
+struct LockCase {
+  Kind kind;
+  const char* error;  // with which the lock fails
+  bool works;         // the run writes the file, else it is untouched
+};
+
+class LockTest : public CursorFileFaultTest {
+ protected:
+  int lock_call(Kind kind);
+  void check(const LockCase& c);
+
+  // Makes the test's folder afresh, with the cursor file of `kind`.
+  bool make_lock_folder(Kind kind) {
+    return remove_tree(dir_) && mkdir(dir_.c_str(), 0777) == 0 &&
+           write_bytes(path("hand.txt"), kPicture) && make_kind(dir_, kind);
+  }
+};
+
+// Which call of fcntl takes the lock, from the trace of a run that works
+// in a new folder; 0 where there is none.
+int LockTest::lock_call(Kind kind) {
+  if (!make_lock_folder(kind)) {
+    return 0;
+  }
+  const std::string log = dir_ + ".trace";
+  const Outcome traced =
+      run_words(under_strace({"-o", log, "-e", "trace=fcntl", g_cursor_program,
+                              "hand.txt", argument(kind)}));
+  EXPECT_EQ(traced.status, 0) << traced.err;
+  return nth_call(take_lines(log), "fcntl", "F_SETLKW");
+}
+
+void LockTest::check(const LockCase& c) {
+  SCOPED_TRACE(testing::Message()
+               << "cursor file kind " << static_cast<int>(c.kind) << ", "
+               << c.error);
+  const int when = lock_call(c.kind);
+  ASSERT_GT(when, 0) << "the file was not locked";
+  ASSERT_TRUE(make_lock_folder(c.kind));
+  // A new file that the run wrote is left too.
+  const Names expected_files = c.works && c.kind == Kind::kNewLongName
+                                   ? Names{"hand.txt", kLongName}
+                                   : files();
+  const Outcome outcome =
+      run_words(under_strace({"-o", "/dev/null", "-e",
+                              std::string("inject=fcntl:error=") + c.error +
+                                  ":when=" + std::to_string(when),
+                              g_cursor_program, "hand.txt", argument(c.kind)}));
+  const Outcome refused = {1, 0, "",
+                           "kavro-cursor: cannot create hand.cur: " +
+                               std::string(std::strerror(EDEADLK)) + "\n"};
+  EXPECT_EQ(status_and_err(outcome),
+            status_and_err(c.works ? Outcome{0, 0, "", ""} : refused));
+  EXPECT_EQ(contents(written(c.kind)), left_after(c.works));
+  EXPECT_EQ(files(), expected_files);
+}
+
+// A file system without locks (ENOLCK) is written in place unserialised;
+// any other failure to lock it is one to create the file, which is left
+// untouched.
+TEST_F(LockTest, WritesInPlaceWithoutLocksWhereTheFileSystemHasNone) {
+  const LockCase cases[] = {
+      {Kind::kHardLink, "ENOLCK", true},    {Kind::kLongName, "ENOLCK", true},
+      {Kind::kNewLongName, "ENOLCK", true}, {Kind::kHardLink, "EDEADLK", false},
+      {Kind::kLongName, "EDEADLK", false},
+  };
+  for (const LockCase& c : cases) {
+    check(c);
+  }
+}
+
+// `path` with every link followed; "" where it cannot be.
+std::string real_path(const std::string& path) {
+  char real[PATH_MAX];
+  return realpath(path.c_str(), real) != nullptr ? real : "";
+}
+
+// Opens `path` for writing and locks it as a run in place would; -1 when
+// that cannot be done at once.
+int open_and_lock(const std::string& path) {
+  const int fd = open(path.c_str(), O_WRONLY);
+  struct flock lock {};
+  lock.l_type = F_WRLCK;
+  lock.l_whence = SEEK_SET;
+  if (fd >= 0 && fcntl(fd, F_SETLK, &lock) != 0) {
+    close(fd);
+    return -1;
+  }
+  return fd;
+}
+
+// Waits, for 20 seconds at most, until `process` holds `path` open (under
+// that name, not a removed file) and sleeps: it waits for its lock.
+bool waits_for_lock_on(pid_t process, const std::string& path) {
+  for (int wait = 0; wait < 20000; ++wait) {
+    if (holds_open(process, path) && state_of(process) == 'S') {
+      return true;
+    }
+    usleep(1000);
+  }
+  return false;
+}
+
+// As often as `rounds` asks, waits until `program` waits for the lock on
+// `file`, which `held` holds, then removes the file, or renames `next`
+// over it, and lets the lock go; then lets the run go on. The next file is
+// locked before the last is let go, so that the run finds the file it
+// waited for gone, and waits again. Returns how many rounds it made.
+int replace_while_waiting(pid_t program, const std::string& file,
+                          const std::string& next, int held, int rounds) {
+  int made = 0;
+  for (; made < rounds && held >= 0 && waits_for_lock_on(program, file);
+       ++made) {
+    const bool replaced =
+        made % 2 == 0 ? unlink(file.c_str()) == 0 && write_bytes(file, kEarlier)
+                      : write_bytes(next, kEarlier) &&
+                            rename(next.c_str(), file.c_str()) == 0;
+    const int next_held = replaced ? open_and_lock(file) : -1;
+    close(held);
+    held = next_held;
+  }
+  if (held >= 0) {
+    close(held);
+  }
+  return held >= 0 ? made : -1;
+}
+
+// A run in place that waits for another's lock, which then removes the
+// file or renames another over it before it lets go, opens the file again
+// and waits anew, as often as that happens, and never gives up: the test
+// does so a dozen times, then lets the run write.
+TEST_F(PictureToolsTest, WaitsInPlaceHoweverOftenTheFileIsReplaced) {
+  if (g_windows) {
+    GTEST_SKIP() << "Windows does not lock a file written in place";
+  }
+  write_file("hand.txt", kPicture);
+  write_file(kLongName, kEarlier);
+  ASSERT_EQ(symlink(kLongName.c_str(), path("hand.cur").c_str()), 0);
+  const std::string file = real_path(dir_) + "/" + kLongName;
+  const int held = open_and_lock(file);
+  ASSERT_GE(held, 0);
+  constexpr int kRounds = 12;
+  int rounds = 0;
+  const Outcome outcome =
+      run(g_cursor_program, {"hand.txt", "hand.cur"}, [&](pid_t program) {
+        rounds =
+            replace_while_waiting(program, file, path("next"), held, kRounds);
+      });
+  EXPECT_EQ(rounds, kRounds);
+  EXPECT_EQ(status_and_err(outcome), status_and_err({0, 0, "", ""}));
+  EXPECT_EQ(contents(kLongName), picture_cursor());
+  EXPECT_EQ(files(), (Names{"hand.cur", "hand.txt", kLongName}));
+}
+
+// A file that another run removes while this one looks at it (strace
+// makes access(2) find it gone, after stat found it) is taken as a new
+// file, not as one that cannot be created.
+class RemovedWhileLookingTest : public CursorFileFaultTest {
+ protected:
+  // Which call of access looks at the cursor file, from the trace of a run
+  // that works in a new folder; 0 where none does.
+  int access_call(Kind kind) {
+    const std::string log = dir_ + ".trace";
+    if (!make_kind_afresh(dir_, kind)) {
+      return 0;
+    }
+    run_words(under_strace({"-o", log, "-e", "trace=access", g_cursor_program,
+                            "hand.txt", "hand.cur"}));
+    return nth_call(take_lines(log), "access", "W_OK");
+  }
+
+  void check(Kind kind) {
+    SCOPED_TRACE(static_cast<int>(kind));
+    const int when = access_call(kind);
+    ASSERT_GT(when, 0) << "no look at the file in the trace";
+    ASSERT_TRUE(make_kind_afresh(dir_, kind));
+    const Outcome outcome = run_words(
+        under_strace({"-o", "/dev/null", "-e",
+                      "inject=access:error=ENOENT:when=" + std::to_string(when),
+                      g_cursor_program, "hand.txt", "hand.cur"}));
+    EXPECT_EQ(status_and_err(outcome), status_and_err({0, 0, "", ""}));
+    EXPECT_EQ(contents(written(kind)), picture_cursor());
+  }
+};
+
+TEST_F(RemovedWhileLookingTest, TakesAFileRemovedWhileItLooksAsANewOne) {
+  check(Kind::kFile);
+  check(Kind::kLongName);
+}
+
+// Starts `words` in `dir`, its standard output and error to `report`;
+// returns its process.
+pid_t start_in(const std::string& dir, std::vector<std::string> words,
+               const std::string& report) {
+  std::vector<char*> argv(words.size() + 1, nullptr);
+  std::transform(words.begin(), words.end(), argv.begin(),
+                 [](std::string& word) { return word.data(); });
+  const pid_t child = fork();
+  if (child == 0) {
+    const int in = open("/dev/null", O_RDONLY);
+    const int out = open(report.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    if (chdir(dir.c_str()) != 0 || in < 0 || out < 0 || dup2(in, 0) < 0 ||
+        dup2(out, 1) < 0 || dup2(out, 2) < 0) {
+      _exit(126);
+    }
+    execvp(argv[0], argv.data());
+    _exit(127);
+  }
+  return child;
+}
+
+// Waits for `run`; its status, or -1 where a signal ended it.
+int status_of(pid_t run) {
+  int status = 0;
+  return waitpid(run, &status, 0) == run && WIFEXITED(status)
+             ? WEXITSTATUS(status)
+             : -1;
+}
+
+// Waits for `run`, and returns its status, a newline and its report, which
+// is removed.
+std::string report_of(pid_t run, const std::string& report) {
+  const int status = status_of(run);
+  const std::string text = bytes_of(report);
+  std::remove(report.c_str());
+  return "status " + std::to_string(status) + "\n" + text;
+}
+
+// Runs in place at once, where a third fail (a full disk) and remove the
+// file while others wait for it: every good run still writes it, and each
+// failing one says what it left. The file is a link to one whose name
+// leaves no room for a new file's, so that all write it in place.
+TEST_F(CursorFileFaultTest, GoodRunsInPlaceBesideFailingOnesAllWrite) {
+  write_file("hand.txt", kPicture);
+  write_file(kLongName, kEarlier);
+  ASSERT_EQ(symlink(kLongName.c_str(), path("hand.cur").c_str()), 0);
+  constexpr int kRuns = 36;
+  std::vector<pid_t> runs;
+  for (int run = 0; run < kRuns; ++run) {
+    std::vector<std::string> words =
+        run % 3 == 2 ? under_strace({"-o", "/dev/null", "-e",
+                                     "inject=write:error=ENOSPC:when=1"})
+                     : Names{};
+    words.insert(words.end(), {g_cursor_program, "hand.txt", "hand.cur"});
+    runs.push_back(start_in(dir_, words, dir_ + ".run" + std::to_string(run)));
+  }
+  const std::string full = "kavro-cursor: cannot write hand.cur: " +
+                           std::string(std::strerror(ENOSPC));
+  const Names failed = {
+      "status 1\n" + full + "\n",
+      "status 1\n" + full + "; it was written in place, and is removed\n"};
+  // Each run waited for before its report is read.
+  Names unexpected;
+  for (int run = 0; run < kRuns; ++run) {
+    const std::string seen = report_of(runs[static_cast<std::size_t>(run)],
+                                       dir_ + ".run" + std::to_string(run));
+    const bool expected =
+        run % 3 == 2 ? std::count(failed.begin(), failed.end(), seen) == 1
+                     : seen == "status 0\n";
+    if (!expected) {
+      unexpected.push_back("run " + std::to_string(run) + ": " + seen);
+    }
+  }
+  EXPECT_EQ(unexpected, Names{});
+  const std::string left = contents(kLongName);
+  EXPECT_TRUE(left == picture_cursor() || left == "<none>") << left;
 }
 
 // The words that run `command` under strace with `options`. LeakSanitizer

@@ -11,8 +11,10 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -44,7 +46,7 @@ TEST_F(ReplacementTest, ReplacesOnlyOnCommit) {
 
   ASSERT_TRUE(begin_replacement(path("out.c").c_str(), &replacement));
   std::fputs("dropped", replacement.stream);
-  EXPECT_EQ(abandon_replacement(&replacement), ReplacementEnd::kFailed);
+  EXPECT_EQ(abandon_replacement(&replacement), ReplacementEnd::kKept);
   EXPECT_EQ(contents("out.c"), kNew);
   EXPECT_EQ(files(), Names{"out.c"});
 }
@@ -65,9 +67,19 @@ bool others_may_lock(const std::string& path) {
 }
 
 const char* end_name(ReplacementEnd end) {
-  return end == ReplacementEnd::kDone         ? "done"
-         : end == ReplacementEnd::kIncomplete ? "incomplete"
-                                              : "failed";
+  switch (end) {
+    case ReplacementEnd::kDone:
+      return "done";
+    case ReplacementEnd::kKept:
+      return "kept";
+    case ReplacementEnd::kFailed:
+      return "failed";
+    case ReplacementEnd::kRemoved:
+      return "removed";
+    case ReplacementEnd::kIncomplete:
+      return "incomplete";
+  }
+  return "?";
 }
 
 // Replaces `target` with kNew, committed or abandoned, and tells how it
@@ -252,7 +264,8 @@ std::string committed_then_abandoned(const std::string& target) {
 }
 
 // Where the path leaves no room for the temporary name, the file is
-// written in place; abandoned, the file of the user's own is removed.
+// written in place; abandoned, the file of the user's own is removed. A
+// file the abandoned run made itself leaves nothing to tell of.
 TEST_F(ReplacementTest, WritesInPlaceWhereNoTemporaryNameFits) {
   // Too long for one name in the folder (255 bytes), or for a path.
   const std::string targets[] = {
@@ -261,9 +274,36 @@ TEST_F(ReplacementTest, WritesInPlaceWhereNoTemporaryNameFits) {
   for (const std::string& target : targets) {
     EXPECT_EQ(
         committed_then_abandoned(target),
-        std::string("in place, done: ") + kNew + "in place, failed: <none>")
+        std::string("in place, done: ") + kNew + "in place, removed: <none>")
         << target.size();
+    EXPECT_EQ(replacement_story(target, false) + ": " + bytes_of(target),
+              "in place, failed: <none>");
   }
+}
+
+// The error a replacement of `target` that cannot begin records, and
+// whether it says that it refused a link; -1 where it began.
+std::pair<int, bool> begin_error(const std::string& target) {
+  Replacement replacement{};
+  if (begin_replacement(target.c_str(), &replacement)) {
+    abandon_replacement(&replacement);
+    return {-1, false};
+  }
+  return {replacement.error, replacement.link_refused};
+}
+
+// A replacement that cannot begin tells the system's reason, and touches
+// nothing.
+TEST_F(ReplacementTest, TellsWhyItCannotBegin) {
+  ASSERT_EQ(mkdir(path("folder").c_str(), 0755), 0);
+  write_file("out.c", kEarlier);
+  EXPECT_EQ(begin_error(path("folder")), std::make_pair(EISDIR, false));
+  EXPECT_EQ(begin_error(path("no such folder/out.c")),
+            std::make_pair(ENOENT, false));
+  EXPECT_EQ(begin_error(""), std::make_pair(ENOENT, false));
+  EXPECT_EQ(begin_error(path("out.c/out.c")), std::make_pair(ENOTDIR, false));
+  EXPECT_EQ(contents("out.c"), kEarlier);
+  EXPECT_EQ(files(), (Names{"folder", "out.c"}));
 }
 
 }  // namespace
