@@ -782,6 +782,9 @@ elseif(CHECK STREQUAL "consumer_pictures")
     run("${CMAKE_COMMAND}" -S "${SOURCE_DIR}/tests/picture_project"
         -B "${build}" "${source}" "-DPICTURE=${example}.txt")
     run("${CMAKE_COMMAND}" --build "${build}" --parallel 4)
+    # Once more, alone: the first build's parallel jobs may print among the
+    # picture's lines.
+    run("${CMAKE_COMMAND}" --build "${build}" --target picture)
     file(READ "${build}/hand.cur" made HEX)
     if(NOT made STREQUAL expected)
       message(FATAL_ERROR "${how}: kavro::kavro-cursor made\n${made}\n"
