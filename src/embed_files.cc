@@ -1,10 +1,10 @@
 #include "embed_files.h"
 
-#include <fcntl.h>
 #include <sys/stat.h>
 #ifdef _WIN32
-#include <io.h>
+#include <windows.h>
 #else
+#include <fcntl.h>
 #include <unistd.h>
 #endif
 
@@ -82,99 +82,172 @@ bool is_folder(const Program& program, const char* folder) {
   return true;
 }
 
-// The system's own calls read the earlier files: a stream, set up and
-// dropped for each, costs a run that changes nothing about a fifth of its
-// own instructions. Binary mode on Windows, where it is not the default.
+// What reading the start of an earlier file found.
+enum class Earlier { kNone, kRead, kOpenFailed, kReadFailed };
+
+// Reads up to `size` bytes of the file at `path` into `text`, sets `*got`
+// to how many, and closes it; sets errno where it fails (0 where the system
+// gives no errno). The system's own calls read it: a stream, set up and
+// dropped for each file, costs a run that changes nothing about a fifth of
+// its own instructions.
+Earlier read_earlier(const char* path, char* text, std::size_t size,
+                     std::size_t* got);
+
 #ifdef _WIN32
-int open_to_read(const char* path) {
-  return _open(path, _O_RDONLY | _O_BINARY);
+
+// Shared for deletion too, so that a run at once may replace the file while
+// this one reads it; Windows refuses the replacement otherwise.
+Earlier read_earlier(const char* path, char* text, std::size_t size,
+                     std::size_t* got) {
+  HANDLE file =
+      CreateFileA(path, GENERIC_READ,
+                  FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                  nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (file == INVALID_HANDLE_VALUE) {
+    const DWORD error = GetLastError();
+    errno = error == ERROR_ACCESS_DENIED    ? EACCES
+            : error == ERROR_PATH_NOT_FOUND ? ENOENT
+                                            : 0;
+    return error == ERROR_FILE_NOT_FOUND ? Earlier::kNone
+                                         : Earlier::kOpenFailed;
+  }
+  *got = 0;
+  DWORD last = 0;
+  BOOL read = TRUE;
+  while (*got < size &&
+         (read = ReadFile(file, text + *got, static_cast<DWORD>(size - *got),
+                          &last, nullptr)) != 0 &&
+         last > 0) {
+    *got += last;
+  }
+  const bool closed = CloseHandle(file) != 0;
+  errno = 0;
+  return read != 0 && closed ? Earlier::kRead : Earlier::kReadFailed;
 }
-long read_some(int fd, char* into, std::size_t size) {
-  return _read(fd, into, static_cast<unsigned>(size));
-}
-int close_file(int fd) { return _close(fd); }
+
 #else
+
 // A FIFO in a file's place opens at once, and reads as empty: no file of
 // kavro-embed's, and so refused, not waited on.
-int open_to_read(const char* path) { return open(path, O_RDONLY | O_NONBLOCK); }
-long read_some(int fd, char* into, std::size_t size) {
-  return read(fd, into, size);
-}
-int close_file(int fd) { return close(fd); }
-#endif
-
-// Reads up to `size` bytes of the file open on `fd` into `text`, and
-// closes it. Returns how many, or -1 with errno set on a failure.
-long read_start(int fd, char* text, std::size_t size) {
-  std::size_t got = 0;
-  long last = 0;
-  while (got < size && (last = read_some(fd, text + got, size - got)) > 0) {
-    got += static_cast<std::size_t>(last);
+Earlier read_earlier(const char* path, char* text, std::size_t size,
+                     std::size_t* got) {
+  const int fd = open(path, O_RDONLY | O_NONBLOCK);
+  if (fd < 0) {
+    return errno == ENOENT ? Earlier::kNone : Earlier::kOpenFailed;
+  }
+  *got = 0;
+  ssize_t last = 0;
+  while (*got < size && (last = read(fd, text + *got, size - *got)) > 0) {
+    *got += static_cast<std::size_t>(last);
   }
   const int read_errno = errno;
-  const bool closed = close_file(fd) == 0;
+  const bool closed = close(fd) == 0;
   if (last < 0) {
     errno = read_errno;
-    return -1;
+    return Earlier::kReadFailed;
   }
-  return closed ? static_cast<long>(got) : -1;
+  return closed ? Earlier::kRead : Earlier::kReadFailed;
 }
 
+#endif
+
+// How a step went: done; refused, for good; or failed, where a later try
+// may pass.
+enum class Step { kDone, kRefused, kFailed };
+
+// Windows refuses to open or replace a file while another run replaces it
+// (ERROR_ACCESS_DENIED: under Wine, for one rename in four where four runs
+// at once replace one file), and the earlier file is then kept. There a
+// failed try is made again a little later, a few times, before the run
+// fails; elsewhere a failure is final.
+#ifdef _WIN32
+constexpr int kTries = 10;
+void pause_before(int next_try) { Sleep(static_cast<DWORD>(next_try)); }
+#else
+constexpr int kTries = 1;
+void pause_before(int /*next_try*/) {}
+#endif
+
 // Looks at the file the output would replace: none, one with the same
-// text, or one of kavro-embed's. Refuses any other, which is kept.
-bool may_write(const Program& program, Output* output) {
+// text, or one of kavro-embed's. Refuses any other, which is kept. Says why
+// it fails only where `last` try.
+Step may_write(const Program& program, Output* output, bool last) {
   output->unchanged = false;
-  const int fd = open_to_read(output->path);
-  if (fd < 0 && errno == ENOENT) {
-    return true;
-  }
-  if (fd < 0) {
-    report_input_error(program, "open the earlier", output->path, errno);
-    return false;
-  }
   char text[kEmbedTextBytes + 1];
-  const long size = read_start(fd, text, sizeof text);
-  if (size < 0) {
-    report_input_error(program, "read the earlier", output->path, errno);
-    return false;
+  std::size_t size = 0;
+  const Earlier earlier = read_earlier(output->path, text, sizeof text, &size);
+  if (earlier == Earlier::kNone) {
+    return Step::kDone;
   }
-  const auto length = static_cast<std::size_t>(size);
-  output->unchanged =
-      size == output->length && std::memcmp(text, output->text, length) == 0;
-  if (!output->unchanged && !is_embed_output(text, length)) {
+  if (earlier != Earlier::kRead) {
+    if (last) {
+      report_input_error(program,
+                         earlier == Earlier::kOpenFailed ? "open the earlier"
+                                                         : "read the earlier",
+                         output->path, errno);
+    }
+    return Step::kFailed;
+  }
+  output->unchanged = size == static_cast<std::size_t>(output->length) &&
+                      std::memcmp(text, output->text, size) == 0;
+  if (!output->unchanged && !is_embed_output(text, size)) {
     std::fprintf(stderr,
                  "%s: %s was not written by kavro-embed, so it is "
                  "kept; move it away, or choose another NAME\n",
                  program.name, shown(output->path).text);
-    return false;
+    return Step::kRefused;
   }
-  return true;
+  return Step::kDone;
 }
 
-// Replaces the output's file whole with its text.
-bool write_output(const Program& program, const Output& output) {
+// Replaces the output's file whole with its text, unless it holds that
+// text already. Says why it fails only where `last` try, or where a file
+// written in place is left incomplete, which no later try would mend.
+Step write_output(const Program& program, const Output& output, bool last) {
+  if (output.unchanged) {
+    return Step::kDone;
+  }
   Replacement replacement{};
   if (!begin_replacement(output.path, &replacement)) {
-    std::fprintf(stderr,
-                 "%s: cannot create %s; is it a folder, or may it "
-                 "or its folder not be written?\n",
-                 program.name, shown(output.path).text);
-    return false;
+    if (last) {
+      std::fprintf(stderr,
+                   "%s: cannot create %s; is it a folder, or may it "
+                   "or its folder not be written?\n",
+                   program.name, shown(output.path).text);
+    }
+    return Step::kFailed;
   }
   const auto length = static_cast<std::size_t>(output.length);
   const bool written =
       std::fwrite(output.text, 1, length, replacement.stream) == length;
   const ReplacementEnd end = written ? commit_replacement(&replacement)
                                      : abandon_replacement(&replacement);
-  if (end != ReplacementEnd::kDone) {
+  if (end == ReplacementEnd::kDone) {
+    return Step::kDone;
+  }
+  if (last || end == ReplacementEnd::kIncomplete) {
     std::fprintf(stderr, "%s: cannot write %s (is the disk full?)%s\n",
                  program.name, shown(output.path).text,
                  end == ReplacementEnd::kIncomplete
                      ? "; it is left incomplete"
                      : "; an earlier file of that name is kept");
-    return false;
   }
-  return true;
+  return end == ReplacementEnd::kIncomplete ? Step::kRefused : Step::kFailed;
+}
+
+// One try at both files: both are looked at before either is written, so
+// that a refused one leaves both; NAME.c is written first, so that the
+// header is never the older of the two.
+Step write_both(const Program& program, Output* source, Output* header,
+                bool last) {
+  Step step = may_write(program, source, last);
+  if (step == Step::kDone) {
+    step = may_write(program, header, last);
+  }
+  if (step == Step::kDone) {
+    step = write_output(program, *source, last);
+  }
+  return step == Step::kDone ? write_output(program, *header, last) : step;
 }
 
 }  // namespace
@@ -190,11 +263,12 @@ int write_embed_files(const Program& program, const char* folder,
   }
   source.length = format_embed_source(cursor, source.text);
   header.length = format_embed_header(cursor, header.text);
-  if (!may_write(program, &source) || !may_write(program, &header)) {
-    return kStatusFailed;
+  for (int next_try = 1;; ++next_try) {
+    const bool last = next_try == kTries;
+    const Step step = write_both(program, &source, &header, last);
+    if (step != Step::kFailed || last) {
+      return step == Step::kDone ? kStatusDone : kStatusFailed;
+    }
+    pause_before(next_try);
   }
-  // NAME.c first, so that the header is never the older of the two.
-  const bool written = (source.unchanged || write_output(program, source)) &&
-                       (header.unchanged || write_output(program, header));
-  return written ? kStatusDone : kStatusFailed;
 }
