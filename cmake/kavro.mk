@@ -7,27 +7,21 @@
 #   game: game.o arrow.o hand.o odd.o
 #   game.o: arrow.h hand.h odd.h
 #
-# kavro_cursor,NAME,SOURCE[,X Y] makes NAME.c, the array NAME, and NAME.h,
-# which declares it and defines NAME_hot_x and NAME_hot_y, in the folder make
-# runs in; kavro itself runs in the folder kavro-NAME beside them. A SOURCE
-# ending in .txt is a picture, made into a cursor file first. The build
-# stops unless kavro-picture takes the file for a cursor file, which gives
-# the hot spot, or the third argument gives it (the file's header is then
-# not read), and unless kavro prints "Done!". NAME.h is written only when its
-# text changes, so a new hot spot remakes what includes it, and only that.
-# Paths must not hold blanks, ':' or '#', which make cannot take in a rule.
+# kavro_cursor,NAME,SOURCE[,X Y] runs kavro-embed, which makes NAME.c, the
+# array NAME, and NAME.h, which declares it and defines NAME_hot_x and
+# NAME_hot_y, in the folder make runs in. SOURCE is a cursor file or a
+# picture; X Y is the hot spot of a file whose header holds something else.
+# kavro-embed checks the name, the file and the hot spot, writes each file
+# only when its text changes (so a new hot spot remakes what includes the
+# header, and only that), and refuses a NAME.c or NAME.h of the user's own.
+# Its own target, NAME.kavro-made, is touched after every run that succeeds.
+# A path that make cannot take in a rule is refused, saying why.
 #
-# The programs are the ones installed beside this file, unless set before:
-#   KAVRO, KAVRO_CURSOR, KAVRO_PICTURE   the three programs
-#   KAVRO_STEP                           kavro-step.sh, which runs them
+# The program is the one installed beside this file, unless set before:
+#   KAVRO_EMBED   kavro-embed (a name without a '/' is looked for on PATH)
 
 kavro_mk := $(lastword $(MAKEFILE_LIST))
-kavro_mk_dir := $(patsubst %/,%,$(dir $(kavro_mk)))
-kavro_bin := $(kavro_mk_dir)/../../bin
-KAVRO ?= $(kavro_bin)/kavro
-KAVRO_CURSOR ?= $(kavro_bin)/kavro-cursor
-KAVRO_PICTURE ?= $(kavro_bin)/kavro-picture
-KAVRO_STEP ?= $(kavro_mk_dir)/kavro-step.sh
+KAVRO_EMBED ?= $(patsubst %/,%,$(dir $(kavro_mk)))/../../bin/kavro-embed
 
 # A program given by path is a file to watch; one found on PATH is not.
 kavro_file = $(if $(findstring /,$1),$1)
@@ -35,21 +29,33 @@ kavro_file = $(if $(findstring /,$1),$1)
 # $1 as one word of the shell, a ' in it too.
 kavro_quote = '$(subst ','\'',$1)'
 
-# The conversion of cursor $1 from $2, with the hot spot $3 if given.
-kavro_step = sh $(call kavro_quote,$(KAVRO_STEP)) -c '$1.c' \
-  $(if $3,--hot-spot $3) $(call kavro_quote,$(KAVRO)) \
-  $(call kavro_quote,$(KAVRO_CURSOR)) $(call kavro_quote,$(KAVRO_PICTURE)) \
-  $(call kavro_quote,$2) 'kavro-$1' '$1.h' '$1'
+kavro_hash := \#
+# Stops unless $2, the $1 of a cursor, can stand in a rule as one file: each
+# call of kavro_refuse names characters and what make takes them for.
+kavro_refuse = $(foreach c,$4,$(if $(findstring $c,$2),$(error kavro_cursor: \
+  the $1 '$2' holds '$c', which make takes for $3 in a rule; give a $1 \
+  without it)))
+kavro_check = $(if $2,,$(error kavro_cursor: the $1 is empty))$(if \
+  $(filter-out 1,$(words $2)),$(error kavro_cursor: the $1 '$2' holds a \
+  blank, at which make splits a rule's files; give a $1 without it))$(strip \
+  $(call kavro_refuse,$1,$2,the end of its targets,:)\
+  $(call kavro_refuse,$1,$2,the start of its recipe,;)\
+  $(call kavro_refuse,$1,$2,a variable's assignment,=)\
+  $(call kavro_refuse,$1,$2,a comment,$(kavro_hash))\
+  $(call kavro_refuse,$1,$2,a pattern,%)\
+  $(call kavro_refuse,$1,$2,a wildcard,* ? [)\
+  $(call kavro_refuse,$1,$2,a variable,$$)\
+  $(call kavro_refuse,$1,$2,an escape,\))
 
-# The step writes NAME.c and NAME.h only when their text changes, so its own
-# target is a file it always touches; make looks at the two again after
-# their empty recipe. Its rules leave make's default goal as it was.
+# kavro-embed writes NAME.c and NAME.h only when their text changes, so its
+# rule's target is a stamp touched after each run; make looks at the two
+# again after their empty recipe. Its rules leave make's default goal as it
+# was.
 define kavro_cursor
+$(call kavro_check,name,$1)$(call kavro_check,source,$2)
 kavro_goal := $$(.DEFAULT_GOAL)
-kavro-$1/made: $2 $(call kavro_file,$(KAVRO)) $(call kavro_file,$(KAVRO_STEP)) \
-  $(if $(filter %.txt,$2),$(call kavro_file,$(KAVRO_CURSOR))) \
-  $(if $3,,$(call kavro_file,$(KAVRO_PICTURE)))
-	$(call kavro_step,$1,$2,$3) && touch '$$@'
-$1.c $1.h: kavro-$1/made ;
+$1.kavro-made: $2 $(call kavro_file,$(KAVRO_EMBED))
+	$(call kavro_quote,$(KAVRO_EMBED))$(if $3, --hot-spot $(foreach w,$3,$(call kavro_quote,$w))) -- $(call kavro_quote,$1) $(call kavro_quote,$2) && touch '$$@'
+$1.c $1.h: $1.kavro-made ;
 .DEFAULT_GOAL := $$(kavro_goal)
 endef
