@@ -1,0 +1,262 @@
+#include "embed_source.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "mask_lines.h"
+
+namespace {
+
+// Words that cannot name an array: the keywords of C up to C23 and of C++
+// up to C++20 (NAME.h is read by both), C++'s alternative tokens, and main,
+// which compilers expect to be a function.
+constexpr const char* kKeywords[] = {"_Alignas",
+                                     "_Alignof",
+                                     "_Atomic",
+                                     "_BitInt",
+                                     "_Bool",
+                                     "_Complex",
+                                     "_Decimal128",
+                                     "_Decimal32",
+                                     "_Decimal64",
+                                     "_Generic",
+                                     "_Imaginary",
+                                     "_Noreturn",
+                                     "_Static_assert",
+                                     "_Thread_local",
+                                     "alignas",
+                                     "alignof",
+                                     "and",
+                                     "and_eq",
+                                     "asm",
+                                     "auto",
+                                     "bitand",
+                                     "bitor",
+                                     "bool",
+                                     "break",
+                                     "case",
+                                     "catch",
+                                     "char",
+                                     "char16_t",
+                                     "char32_t",
+                                     "char8_t",
+                                     "class",
+                                     "co_await",
+                                     "co_return",
+                                     "co_yield",
+                                     "compl",
+                                     "concept",
+                                     "const",
+                                     "const_cast",
+                                     "consteval",
+                                     "constexpr",
+                                     "constinit",
+                                     "continue",
+                                     "decltype",
+                                     "default",
+                                     "delete",
+                                     "do",
+                                     "double",
+                                     "dynamic_cast",
+                                     "else",
+                                     "enum",
+                                     "explicit",
+                                     "export",
+                                     "extern",
+                                     "false",
+                                     "float",
+                                     "for",
+                                     "friend",
+                                     "goto",
+                                     "if",
+                                     "inline",
+                                     "int",
+                                     "long",
+                                     "main",
+                                     "mutable",
+                                     "namespace",
+                                     "new",
+                                     "noexcept",
+                                     "not",
+                                     "not_eq",
+                                     "nullptr",
+                                     "operator",
+                                     "or",
+                                     "or_eq",
+                                     "private",
+                                     "protected",
+                                     "public",
+                                     "register",
+                                     "reinterpret_cast",
+                                     "requires",
+                                     "restrict",
+                                     "return",
+                                     "short",
+                                     "signed",
+                                     "sizeof",
+                                     "static",
+                                     "static_assert",
+                                     "static_cast",
+                                     "struct",
+                                     "switch",
+                                     "template",
+                                     "this",
+                                     "thread_local",
+                                     "throw",
+                                     "true",
+                                     "try",
+                                     "typedef",
+                                     "typeid",
+                                     "typename",
+                                     "typeof",
+                                     "typeof_unqual",
+                                     "union",
+                                     "unsigned",
+                                     "using",
+                                     "virtual",
+                                     "void",
+                                     "volatile",
+                                     "wchar_t",
+                                     "while",
+                                     "xor",
+                                     "xor_eq"};
+
+// The C library's headers, up to C23, whose names NAME.h must not take.
+constexpr const char* kLibraryHeaders[] = {
+    "assert",    "complex",  "ctype",   "errno",     "fenv",   "float",
+    "inttypes",  "iso646",   "limits",  "locale",    "math",   "setjmp",
+    "signal",    "stdalign", "stdarg",  "stdatomic", "stdbit", "stdbool",
+    "stdckdint", "stddef",   "stdint",  "stdio",     "stdlib", "stdnoreturn",
+    "string",    "tgmath",   "threads", "time",      "uchar",  "wchar",
+    "wctype"};
+
+// The first line of every file written, after "/* Made by kavro": the
+// build step before kavro-embed began its files the same way, so that a
+// build tree it made is taken over.
+constexpr char kMadeBy[] = "/* Made by kavro";
+
+bool is_letter(char c) {
+  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_';
+}
+
+bool is_identifier(const char* name) {
+  if (!is_letter(name[0])) {
+    return false;
+  }
+  for (const char* at = name + 1; *at != '\0'; ++at) {
+    if (!is_letter(*at) && !(*at >= '0' && *at <= '9')) {
+      return false;
+    }
+  }
+  return true;
+}
+
+char lower(char c) {
+  return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+}
+
+// Whether the identifier `name` is `header` in any case.
+bool is_header_name(const char* name, const char* header) {
+  for (; *name != '\0' && lower(*name) == *header; ++name, ++header) {
+  }
+  return *name == '\0' && *header == '\0';
+}
+
+bool ends_with(const char* text, std::size_t length, const char* end) {
+  const std::size_t end_length = std::strlen(end);
+  return length >= end_length &&
+         std::memcmp(text + length - end_length, end, end_length) == 0;
+}
+
+}  // namespace
+
+bool check_embed_name(const char* name, char* why, std::size_t size) {
+  const std::size_t length = std::strlen(name);
+  if (!is_identifier(name)) {
+    std::snprintf(why, size,
+                  "is not a C identifier; use letters, digits and '_', not "
+                  "starting with a digit");
+    return false;
+  }
+  if (length > static_cast<std::size_t>(kEmbedNameLimit)) {
+    std::snprintf(why, size,
+                  "is %lu characters long; C compilers need tell apart only "
+                  "31, so choose a name of at most 31",
+                  static_cast<unsigned long>(length));
+    return false;
+  }
+  if (ends_with(name, length, "_hot_x") || ends_with(name, length, "_hot_y")) {
+    std::snprintf(why, size,
+                  "ends like the hot spot macros of another cursor "
+                  "(NAME_hot_x, NAME_hot_y); choose another name");
+    return false;
+  }
+  for (const char* keyword : kKeywords) {
+    if (std::strcmp(name, keyword) == 0) {
+      std::snprintf(why, size,
+                    "is a keyword of C or C++, or main; choose another name");
+      return false;
+    }
+  }
+  for (const char* header : kLibraryHeaders) {
+    if (is_header_name(name, header)) {
+      std::snprintf(why, size,
+                    "would make the header %s.h, which hides the C library's "
+                    "<%s.h> from sources that include its folder; choose "
+                    "another name",
+                    name, header);
+      return false;
+    }
+  }
+  return true;
+}
+
+namespace {
+
+int finish(int length) { return length > 0 ? length : 0; }
+
+}  // namespace
+
+int format_embed_source(const EmbedCursor& cursor, char* text) {
+  char masks[kMaskLinesBytes + 1];
+  const int masks_length = format_mask_lines(cursor.masks, "\n", masks);
+  masks[masks_length] = '\0';
+  return finish(std::snprintf(text, kEmbedTextBytes,
+                              "%s-embed: the cursor array %s. */\n"
+                              "#include \"%s.h\"\n"
+                              "\n"
+                              "%sunsigned char %s[64] = {\n"
+                              "%s"
+                              "};\n",
+                              kMadeBy, cursor.name, cursor.name,
+                              cursor.constant ? "const " : "", cursor.name,
+                              masks));
+}
+
+int format_embed_header(const EmbedCursor& cursor, char* text) {
+  return finish(std::snprintf(
+      text, kEmbedTextBytes,
+      "%s-embed: the cursor array %s and its hot spot. */\n"
+      "#ifndef KAVRO_CURSOR_%s_H\n"
+      "#define KAVRO_CURSOR_%s_H\n"
+      "#ifdef __cplusplus\n"
+      "extern \"C\" {\n"
+      "#endif\n"
+      "/* The screen mask's 16 words, then the cursor mask's, each low byte\n"
+      "   first, row 0 first, the leftmost pixel in bit 15. */\n"
+      "extern %sunsigned char %s[64];\n"
+      "#ifdef __cplusplus\n"
+      "}\n"
+      "#endif\n"
+      "#define %s_hot_x (%d)\n"
+      "#define %s_hot_y (%d)\n"
+      "#endif\n",
+      kMadeBy, cursor.name, cursor.name, cursor.name,
+      cursor.constant ? "const " : "", cursor.name, cursor.name, cursor.hot_x,
+      cursor.name, cursor.hot_y));
+}
+
+bool is_embed_output(const char* text, std::size_t length) {
+  const std::size_t made_by = sizeof kMadeBy - 1;
+  return length >= made_by && std::memcmp(text, kMadeBy, made_by) == 0;
+}
