@@ -12,6 +12,9 @@
 #                        leads to a file of the install, and to a heading
 #                        there
 #   install_manual       groff finds nothing to warn about in the manual pages
+#   consumer_dos         the installed examples/dos, built and run in DOSBox
+#                        with the installed kavro.mk and kavro-embed, shows
+#                        its two cursors at their hot spots
 #   consumer_preview     examples/preview draws the three cursors as
 #                        examples/README.md shows them
 #   consumer_cursors     a C and a C++ program built with -Werror hold the
@@ -471,6 +474,34 @@ elseif(CHECK STREQUAL "meson_cursors")
   run("${build}/game/two_cursors")
   if(NOT output MATCHES "^arrow -5 3\n")
     message(FATAL_ERROR "with arrow_hot_spot=-5,3, two_cursors holds\n${output}")
+  endif()
+
+elseif(CHECK STREQUAL "consumer_dos")
+  foreach(tool make bcc as86 ld86 dosbox)
+    find_program(tool_${tool} ${tool})
+    if(NOT tool_${tool})
+      skip("${tool} is not installed")
+      return()
+    endif()
+  endforeach()
+  # The installed example, built where docs/dos.md builds it, is given
+  # nothing: it finds the installed kavro.mk, and kavro.mk kavro-embed.
+  set(ENV{HOME} "${WORK_DIR}/home")
+  unset(ENV{MAKEFLAGS})
+  unset(ENV{MFLAGS})
+  unset(ENV{MAKELEVEL})
+  file(MAKE_DIRECTORY "${WORK_DIR}/home" "${WORK_DIR}/build")
+  set(RUN_TIMEOUT 60)
+  run("${tool_make}" --no-print-directory -s -C "${WORK_DIR}/build"
+      -f "${STAGE}/share/doc/kavro/examples/dos/Makefile" "DOSBOX=${tool_dosbox}" run)
+  set(RUN_TIMEOUT "")
+  readme_picture(arrow arrow)
+  readme_picture(hourglass hourglass)
+  set(expected "pointer\nhot spot 0 0\n${arrow}busy\nhot spot 7 7\n${hourglass}\n"
+      ". transparent  # black  O white  ~ inverted\n")
+  string(CONCAT expected ${expected})
+  if(NOT output STREQUAL expected)
+    message(FATAL_ERROR "the installed examples/dos printed\n${output}\nnot\n${expected}")
   endif()
 
 elseif(CHECK STREQUAL "consumer_preview")
