@@ -1,6 +1,7 @@
 #!/bin/sh
-# Times a Ninja build of 1000 cursors through kavro_add_cursor beside the
-# same arrays from hand-written `tail -c +7 | head -c 64 | xxd -i` rules:
+# Times a Ninja build of 1000 cursors through kavro_add_cursor (one
+# kavro-embed run each) beside the same arrays from hand-written
+# `tail -c +7 | head -c 64 | xxd -i` rules:
 # configure, full build and a build with nothing to do, each the median of
 # five rounds that take turns, so that both see the same machine. The
 # targets are on the time each step took; the processor time is printed
@@ -96,8 +97,8 @@ printf '%-10s %9s %9s %6s %8s   %s\n' step kavro xxd ratio target \
   'processor time: kavro xxd ratio'
 for step in configure full noop; do
   case $step in
-  configure) target=1.5 ;;
-  full) target=1.1 ;;
+  configure) target=1.2 ;;
+  full) target=1.0 ;;
   noop) target=1.3 ;;
   esac
   a=$(median "$work/kavro.$step" 1)

@@ -1,66 +1,40 @@
 # kavro_add_cursor(<target> <cursor-file> [NAME <identifier>]
 #                  [HOT_SPOT <x> <y>])
 #
-# Converts <cursor-file> with kavro at build time and compiles the cursor.c
-# it writes into <target>. A <cursor-file> ending in .txt is a picture, made
-# into a cursor file by kavro-cursor first. The conversion runs again
-# whenever the file or a program it runs changes, and the build fails unless
-# kavro-picture takes the file for a cursor file (its hot spot in -16..16,
-# its third word 0, 70 bytes or more) and kavro prints "Done!".
+# Converts <cursor-file>, a cursor file or a picture, with kavro-embed at
+# build time, and compiles the <identifier>.c it writes, the array
+# <identifier> (QELCursor without NAME), into <target>. The target's sources
+# can #include "<identifier>.h", which declares the array for C and C++ and
+# defines <identifier>_hot_x and <identifier>_hot_y. HOT_SPOT gives the hot
+# spot of a file whose header holds something else. kavro-embed checks the
+# name, the file and the hot spot, and a build it refuses fails with its
+# message. The conversion runs again whenever the file or kavro-embed
+# changes. kavro-embed writes each file only when its text changes, so with
+# Ninja a new hot spot remakes what includes the header, and only that
+# (CMake's Makefile rules touch each output of a command that ran).
 #
-# cursor.c always declares QELCursor. With NAME, the array is <identifier>
-# instead: that one cursor.c is compiled, through a copy made in the build,
-# with QELCursor defined as <identifier>, so a target can hold several
-# cursors, each under its own name. Without NAME the
-# array keeps the name QELCursor, and a target holds one such cursor.
-# Either way the target's sources can #include "<identifier>.h" (or
-# "QELCursor.h"), a header made in the build that declares the array for C
-# and C++ and defines <identifier>_hot_x and <identifier>_hot_y, the hot spot
-# read from the file. It is written only when its text changes, so a new hot
-# spot remakes what includes it, and with Ninja only that (CMake's Makefile
-# rules touch each output of a command that ran). HOT_SPOT gives the hot spot
-# of a file whose header holds something else, which is then not checked.
-#
-# kavro_add_cursor must be called in the directory that defines <target>,
-# where kavro::kavro, kavro::kavro-cursor and kavro::kavro-picture (from
-# find_package(kavro)) are visible, in a project that has enabled C. The
-# cache variables KAVRO_EXECUTABLE, KAVRO_CURSOR_EXECUTABLE and
-# KAVRO_PICTURE_EXECUTABLE, set to programs, run those instead of the
-# imported ones, as a cross build needs.
+# Call it in the directory that defines <target>, where kavro::kavro-embed
+# (from find_package(kavro)) is visible, in a project that has enabled C.
+# The cache variable KAVRO_EMBED_EXECUTABLE, set to a program, runs that
+# instead, as a cross build needs. What must be known before the build is
+# refused at configure: a call of the wrong form, a target that cannot take
+# the cursor here, a missing file, a path no build rule can pass on, a name
+# twice in one target, and a name whose header would hide a system header.
 
-# The C library's headers, which a <name>.h on a target's include path
-# would hide; global, as the scripts' paths below, for the same reason.
-set_property(GLOBAL PROPERTY KAVRO_LIBRARY_HEADERS assert complex ctype errno
-             fenv float inttypes iso646 limits locale math setjmp signal
-             stdalign stdarg stdatomic stdbool stddef stdint stdio stdlib
-             stdnoreturn string tgmath threads time uchar wchar wctype)
-# The scripts' paths are kept where every caller sees them, even when
-# find_package(kavro) was called inside a function. kavroConfig.cmake names
-# the installed kavro-step.sh; in kavro's own tree it lies beside this file.
-set_property(GLOBAL PROPERTY KAVRO_RUN_SCRIPT
-             "${CMAKE_CURRENT_LIST_DIR}/KavroRun.cmake")
-if(NOT DEFINED KAVRO_STEP_SCRIPT)
-  set(KAVRO_STEP_SCRIPT "${CMAKE_CURRENT_LIST_DIR}/kavro-step.sh")
-endif()
-set_property(GLOBAL PROPERTY KAVRO_STEP_SCRIPT "${KAVRO_STEP_SCRIPT}")
-# For users' own add_custom_command calls; see KavroRun.cmake.
-set(KAVRO_RUN_SCRIPT "${CMAKE_CURRENT_LIST_DIR}/KavroRun.cmake")
-set(KAVRO_EXECUTABLE "" CACHE FILEPATH
-    "The kavro that kavro_add_cursor runs, one for the build machine (empty: kavro::kavro)")
-set(KAVRO_CURSOR_EXECUTABLE "" CACHE FILEPATH
-    "The kavro-cursor that kavro_add_cursor runs (empty: kavro::kavro-cursor)")
-set(KAVRO_PICTURE_EXECUTABLE "" CACHE FILEPATH
-    "The kavro-picture that kavro_add_cursor runs (empty: kavro::kavro-picture)")
-# A POSIX shell starts in a fraction of the time that cmake -P takes.
-if(CMAKE_HOST_WIN32)
-  set(kavro_cmake_step_default ON)
-else()
-  set(kavro_cmake_step_default OFF)
-endif()
-option(KAVRO_CMAKE_STEP
-       "Convert each cursor with cmake -P KavroRun.cmake, not kavro-step.sh"
-       ${kavro_cmake_step_default})
-mark_as_advanced(KAVRO_CMAKE_STEP KAVRO_CURSOR_EXECUTABLE KAVRO_PICTURE_EXECUTABLE)
+set(KAVRO_EMBED_EXECUTABLE "" CACHE FILEPATH
+    "The kavro-embed that kavro_add_cursor runs, one for the build machine (empty: kavro::kavro-embed)")
+# The scripts that converted a cursor before kavro-embed did are gone; a
+# build that still reads their variables is told what to write instead.
+function(_kavro_script_gone variable access)
+  if(access MATCHES "READ_ACCESS$")
+    message(FATAL_ERROR "${variable} is gone: kavro-embed converts a cursor "
+      "in one run. In your own rule, run COMMAND kavro::kavro-embed -o "
+      "<folder> <name> <cursor-file> (see docs/builds.md), or call "
+      "kavro_add_cursor.")
+  endif()
+endfunction()
+variable_watch(KAVRO_RUN_SCRIPT _kavro_script_gone)
+variable_watch(KAVRO_STEP_SCRIPT _kavro_script_gone)
 
 function(kavro_add_cursor)
   # Counted here, not by CMake, so that the message says what to write.
@@ -85,9 +59,10 @@ function(kavro_add_cursor)
     get_target_property(setup "${target}" KAVRO_SETUP)
     list(POP_FRONT setup setup_dir)
   endif()
-  list(POP_FRONT setup cmake_step stamped script kavro kavro_depends
-       kavro_cursor cursor_depends kavro_picture picture_depends)
-  if(arg_UNPARSED_ARGUMENTS OR arg_KEYWORDS_MISSING_VALUES OR DEFINED arg_HOT_SPOT)
+  list(POP_FRONT setup stamped embed embed_depends)
+  list(LENGTH arg_HOT_SPOT count)
+  if(arg_UNPARSED_ARGUMENTS OR arg_KEYWORDS_MISSING_VALUES
+     OR NOT (count EQUAL 0 OR count EQUAL 2))
     _kavro_check_arguments("${arg_UNPARSED_ARGUMENTS}"
       "${arg_KEYWORDS_MISSING_VALUES}" "${arg_HOT_SPOT}")
   endif()
@@ -95,24 +70,23 @@ function(kavro_add_cursor)
   set(name QELCursor)
   if(DEFINED arg_NAME)
     set(name "${arg_NAME}")
-    string(LENGTH "${name}" length)
-    string(FIND "${name}" "_hot_" hot)
-    get_property(refused GLOBAL PROPERTY "KAVRO_REFUSED_${name}")
-    if(refused OR length GREATER 31 OR hot GREATER -1 OR CMAKE_HOST_WIN32
-       OR CMAKE_HOST_APPLE OR NOT name MATCHES "^[A-Za-z_][A-Za-z0-9_]*$")
-      _kavro_check_name("${target}" "${name}")
+    # Names that differ only in case count as one: their files would be
+    # one on Windows and macOS.
+    string(TOLOWER "${name}" lower)
+    get_property(refused GLOBAL PROPERTY "KAVRO_REFUSED_${lower}")
+    if(refused)
+      _kavro_refuse_name("${name}")
     endif()
   endif()
   get_filename_component(cursor "${cursor_file}" ABSOLUTE
                          BASE_DIR "${CMAKE_CURRENT_SOURCE_DIR}")
   # Checked as given too: making it absolute turns a backslash into a '/'.
-  if("${cursor_file}${cursor}" MATCHES "[;\n\r\\]")
+  if("${cursor_file}${cursor}${name}" MATCHES "[;\n\r\\]")
     _kavro_check_path("the cursor file" "${cursor_file}")
     _kavro_check_path("the cursor file" "${cursor}")
+    _kavro_check_path("NAME" "${name}")
   endif()
-  # Names that differ only in case count as one: their headers and folders
-  # would be one file on Windows and macOS. The record: the name, the file,
-  # and "-" and the NAME given.
+  # The record: the name, the file, and "-" and the NAME given.
   string(TOLOWER "KAVRO_CURSOR_${name}" key)
   get_target_property(earlier "${target}" "${key}")
   if(earlier)
@@ -124,94 +98,35 @@ function(kavro_add_cursor)
     _kavro_check_file("${cursor}")
   endif()
 
-  # kavro writes ./cursor.c, so each cursor is converted in a folder of its
-  # own. What the build compiles and includes is made beside that folder,
-  # where CMake has fewer folders to look after: <name>.c, cursor.c as the
-  # array <name>, and <name>.h; each is written only when its text changes,
-  # which Ninja sees. Other generators' rules check <name>.made, written on
-  # every run.
-  # "-" stands for a program that is not run (CMake drops empty arguments).
-  set(folder "${CMAKE_CURRENT_BINARY_DIR}/kavro/${target}/${name}")
-  set(stamp "")
+  # The command runs in this binary dir, and relative outputs are taken from
+  # it: a shorter build file, read in full by every build. Ninja sees which
+  # outputs a run left as they were; other generators' rules need a first
+  # output that every run writes.
+  set(folder "kavro/${target}")
+  set(outputs "${folder}/${name}.c" "${folder}/${name}.h")
+  set(touch "")
   if(stamped)
-    set(stamp "${folder}.made")
+    list(PREPEND outputs "${folder}/${name}.made")
+    set(touch COMMAND "${CMAKE_COMMAND}" -E touch "${folder}/${name}.made")
   endif()
-  _kavro_cursor_programs()
-  # The command runs in this binary dir, so the paths in it are relative to
-  # it: a shorter build file, read in full by every build.
-  set(here "kavro/${target}/${name}")
-  if(cmake_step)
-    _kavro_cmake_step()
-  else()
-    _kavro_sh_step()
+  set(hot_spot "")
+  if(count EQUAL 2)
+    set(hot_spot --hot-spot ${arg_HOT_SPOT})
   endif()
   add_custom_command(
-    OUTPUT ${stamp} "${folder}.c" "${folder}.h"
-    COMMAND ${command}
-    DEPENDS ${depends}
+    OUTPUT ${outputs}
+    COMMAND "${embed}" ${hot_spot} -o "${folder}" -- "${name}" "${cursor}"
+    ${touch}
+    DEPENDS "${cursor}" ${embed_depends}
     COMMENT "Converting ${cursor_file} into ${name} for ${target}"
     VERBATIM)
-  target_sources("${target}" PRIVATE "${folder}.c")
+  target_sources("${target}" PRIVATE
+                 "${CMAKE_CURRENT_BINARY_DIR}/${folder}/${name}.c")
 endfunction()
-
-# Sets the caller's depends to what the conversion of its cursor depends on,
-# and its kavro_cursor and kavro_picture to "-" where the step needs not run
-# them: kavro-cursor runs for a picture alone, kavro-picture unless HOT_SPOT
-# gives the hot spot. Stops if one that must run was not found.
-macro(_kavro_cursor_programs)
-  set(depends "${cursor}" ${kavro_depends} "${script}")
-  get_filename_component(extension "${cursor}" LAST_EXT)
-  if(NOT extension STREQUAL ".txt")
-    set(kavro_cursor -)
-  elseif(kavro_cursor STREQUAL "-")
-    _kavro_refuse_program(kavro-cursor KAVRO_CURSOR_EXECUTABLE)
-  else()
-    list(APPEND depends ${cursor_depends})
-  endif()
-  if(DEFINED arg_HOT_SPOT)
-    set(kavro_picture -)
-  elseif(kavro_picture STREQUAL "-")
-    _kavro_refuse_program(kavro-picture KAVRO_PICTURE_EXECUTABLE)
-  else()
-    list(APPEND depends ${picture_depends})
-  endif()
-endmacro()
-
-# Sets the caller's command to the conversion by kavro-step.sh, from the
-# caller's variables. A macro, as a function's scope would cost more than
-# these few lines in a configure step of many cursors.
-macro(_kavro_sh_step)
-  set(command sh "${script}" -c "${here}.c")
-  if(stamped)
-    list(APPEND command -t "${stamp}")
-  endif()
-  if(NOT "${arg_HOT_SPOT}" STREQUAL "")
-    list(APPEND command --hot-spot ${arg_HOT_SPOT})
-  endif()
-  list(APPEND command "${kavro}" "${kavro_cursor}" "${kavro_picture}"
-       "${cursor}" "${here}" "${here}.h" "${name}")
-endmacro()
-
-# Sets the caller's command to the conversion by cmake -P KavroRun.cmake,
-# from the caller's variables.
-macro(_kavro_cmake_step)
-  set(command "${CMAKE_COMMAND}" "-DKAVRO=${kavro}" "-DCURSOR=${cursor}"
-      "-DFOLDER=${here}" "-DHEADER=${here}.h" "-DC_FILE=${here}.c"
-      "-DSTAMP=${stamp}" "-DNAME=${name}" "-DKAVRO_CURSOR=${kavro_cursor}")
-  if(NOT "${arg_HOT_SPOT}" STREQUAL "")
-    list(GET arg_HOT_SPOT 0 x)
-    list(GET arg_HOT_SPOT 1 y)
-    list(APPEND command "-DHOT_X=${x}" "-DHOT_Y=${y}")
-  else()
-    list(APPEND command "-DKAVRO_PICTURE=${kavro_picture}")
-  endif()
-  list(APPEND command -P "${script}")
-endmacro()
 
 # Stops unless the arguments after the cursor file were all understood:
 # <unparsed> none, <missing_values> no keyword without a value, <hot_spot>
-# empty or two whole numbers in -16..16, the range that the mouse driver
-# takes.
+# none or two (kavro-embed checks what they are).
 function(_kavro_check_arguments unparsed missing_values hot_spot)
   if(unparsed)
     list(GET unparsed 0 unknown)
@@ -225,25 +140,9 @@ function(_kavro_check_arguments unparsed missing_values hot_spot)
       "kavro_add_cursor: NAME needs a value: write NAME <identifier>, the "
       "name of the cursor's array, or leave NAME out for QELCursor.")
   endif()
-  if("HOT_SPOT" IN_LIST missing_values)
-    set(hot_spot "none")
-  endif()
-  list(LENGTH hot_spot count)
-  set(good OFF)
-  if(count EQUAL 2)
-    set(good ON)
-    foreach(coordinate IN LISTS hot_spot)
-      if(NOT coordinate MATCHES "^-?0*[0-9]?[0-9]$" OR coordinate LESS -16
-         OR coordinate GREATER 16)
-        set(good OFF)
-      endif()
-    endforeach()
-  endif()
-  if(NOT good)
-    string(REPLACE ";" " " hot_spot "${hot_spot}")
-    message(FATAL_ERROR "kavro_add_cursor: HOT_SPOT takes two whole numbers "
-      "from -16 to 16, x and then y, not '${hot_spot}': write HOT_SPOT <x> <y>.")
-  endif()
+  string(REPLACE ";" " " hot_spot "${hot_spot}")
+  message(FATAL_ERROR "kavro_add_cursor: HOT_SPOT takes two numbers, x and "
+    "then y, not '${hot_spot}': write HOT_SPOT <x> <y>.")
 endfunction()
 
 # Stops unless <cursor> is a file, or one the build makes.
@@ -265,63 +164,67 @@ function(_kavro_check_file cursor)
 endfunction()
 
 # Works out what all of <target>'s cursors share, once, and keeps it as the
-# target's KAVRO_SETUP: this directory, ON for cmake -P, ON for a stamp
-# file (see kavro_add_cursor), the step's script,
-# and for kavro, kavro-cursor and kavro-picture each the program and what
-# the conversion depends on for it ("-" for one not found). Stops unless
-# <target> can take a cursor from here.
+# target's KAVRO_SETUP: this directory, ON for a stamp file (see
+# kavro_add_cursor), the kavro-embed to run and what the conversion depends
+# on for it. Stops unless <target> can take a cursor from here.
 function(_kavro_setup target cursor_file)
   _kavro_check_call("${target}" "${cursor_file}")
-  get_property(known GLOBAL PROPERTY KAVRO_REFUSED_TUC SET)
+  get_property(known GLOBAL PROPERTY KAVRO_REFUSED_ SET)
   if(NOT known)
     _kavro_once()
   endif()
-  if(KAVRO_CMAKE_STEP)
-    get_property(script GLOBAL PROPERTY KAVRO_RUN_SCRIPT)
-  else()
-    get_property(script GLOBAL PROPERTY KAVRO_STEP_SCRIPT)
-  endif()
-  _kavro_check_path("the conversion script" "${script}")
-  set(includes "${CMAKE_CURRENT_BINARY_DIR}/kavro/${target}")
-  _kavro_check_path("the build folder" "${includes}")
-  # Ninja sees which outputs a run left as they were; other generators'
-  # rules need an output that every run writes.
+  set(folder "${CMAKE_CURRENT_BINARY_DIR}/kavro/${target}")
+  _kavro_check_path("the build folder" "${folder}")
   set(stamped ON)
   if(CMAKE_GENERATOR MATCHES "Ninja")
     set(stamped OFF)
   endif()
-  set(setup "${CMAKE_CURRENT_SOURCE_DIR}" ${KAVRO_CMAKE_STEP} ${stamped}
-      "${script}")
-  _kavro_program(kavro KAVRO_EXECUTABLE program depends)
-  if(program STREQUAL "-")
-    _kavro_refuse_program(kavro KAVRO_EXECUTABLE)
+  if(NOT KAVRO_EMBED_EXECUTABLE STREQUAL "")
+    set(file "${KAVRO_EMBED_EXECUTABLE}")
+    if(NOT IS_ABSOLUTE "${file}" OR NOT EXISTS "${file}" OR IS_DIRECTORY "${file}")
+      message(FATAL_ERROR "kavro_add_cursor: KAVRO_EMBED_EXECUTABLE is "
+        "'${file}', which is not a program; set it to the full path of a "
+        "kavro-embed that runs on this machine, or empty it to use "
+        "kavro::kavro-embed.")
+    endif()
+    _kavro_check_path("KAVRO_EMBED_EXECUTABLE" "${file}")
+    set(program "${file}" "${file}")
+  elseif(TARGET kavro::kavro-embed)
+    # A target name: the executable's file, and for kavro built in this
+    # project, a target dependency that builds it first.
+    set(program "$<TARGET_FILE:kavro::kavro-embed>" kavro::kavro-embed)
+  else()
+    message(FATAL_ERROR "kavro_add_cursor: kavro::kavro-embed is not visible "
+      "in ${CMAKE_CURRENT_SOURCE_DIR}. Call find_package(kavro) in this "
+      "directory or one above it (an imported target is seen only there), "
+      "or set KAVRO_EMBED_EXECUTABLE to a kavro-embed program.")
   endif()
-  list(APPEND setup "${program}" "${depends}")
-  _kavro_program(kavro-cursor KAVRO_CURSOR_EXECUTABLE program depends)
-  list(APPEND setup "${program}" "${depends}")
-  _kavro_program(kavro-picture KAVRO_PICTURE_EXECUTABLE program depends)
-  list(APPEND setup "${program}" "${depends}")
-  set_property(TARGET "${target}" PROPERTY KAVRO_SETUP ${setup})
-  # CMake gives the compiler each folder once.
-  target_include_directories("${target}" PRIVATE "${includes}")
+  set_property(TARGET "${target}" PROPERTY KAVRO_SETUP
+               "${CMAKE_CURRENT_SOURCE_DIR}" ${stamped} ${program})
+  # kavro-embed writes into a folder that exists. CMake gives the compiler
+  # each folder once.
+  file(MAKE_DIRECTORY "${folder}")
+  target_include_directories("${target}" PRIVATE "${folder}")
 endfunction()
 
-# Worked out once a configure step: the names that kavro_add_cursor refuses,
-# each a global property KAVRO_REFUSED_<name> (TUC, and the C library's and
-# the system's headers, whose <name>.h the target's include folder would
-# hide; where file names ignore case, each NAME is checked in full).
+# Worked out once a configure step: the names of the headers in the folders
+# that the compilers search on their own, which the target's include folder
+# would hide (kavro-embed refuses the C library's names itself), each a
+# global property KAVRO_REFUSED_<name in lower case>, and KAVRO_REFUSED_ as
+# the mark that the work is done.
 function(_kavro_once)
-  get_property(names GLOBAL PROPERTY KAVRO_LIBRARY_HEADERS)
-  list(APPEND names TUC)
+  set(names "")
   foreach(folder IN LISTS CMAKE_C_IMPLICIT_INCLUDE_DIRECTORIES
                           CMAKE_CXX_IMPLICIT_INCLUDE_DIRECTORIES)
     file(GLOB headers RELATIVE "${folder}" "${folder}/*.h")
     list(TRANSFORM headers REPLACE "\\.h$" "")
     list(APPEND names ${headers})
   endforeach()
+  list(TRANSFORM names TOLOWER)
   foreach(name IN LISTS names)
     set_property(GLOBAL PROPERTY "KAVRO_REFUSED_${name}" ON)
   endforeach()
+  set_property(GLOBAL PROPERTY KAVRO_REFUSED_ OFF)
 endfunction()
 
 # Stops unless <target> can take a cursor from this directory.
@@ -351,52 +254,29 @@ function(_kavro_check_call target cursor_file)
   get_property(languages GLOBAL PROPERTY ENABLED_LANGUAGES)
   if(NOT "C" IN_LIST languages)
     message(FATAL_ERROR "kavro_add_cursor: the C language is not enabled, "
-      "and cursor.c is C source. Enable it: project(<name> LANGUAGES C CXX) "
-      "or enable_language(C).")
+      "and the cursor's array is C source. Enable it: project(<name> "
+      "LANGUAGES C CXX) or enable_language(C).")
   endif()
 endfunction()
 
-# Stops unless <name> can name the array that cursor.c declares.
-function(_kavro_check_name target name)
-  if(NOT name MATCHES "^[A-Za-z_][A-Za-z0-9_]*$")
-    message(FATAL_ERROR "kavro_add_cursor: NAME '${name}' is not a C "
-      "identifier; use letters, digits and '_', not starting with a digit.")
-  endif()
-  if(name STREQUAL "TUC")
-    message(FATAL_ERROR "kavro_add_cursor: NAME TUC is the type that cursor.c "
-      "declares; choose another name for the array.")
-  endif()
-  # The header's folder is on the target's include path, where <name>.h
-  # would hide the C library's header of that name from every source.
-  get_property(library_headers GLOBAL PROPERTY KAVRO_LIBRARY_HEADERS)
-  if(name IN_LIST library_headers)
-    message(FATAL_ERROR "kavro_add_cursor: NAME ${name} would make the header "
-      "${name}.h, which hides the C library's <${name}.h> from the target's "
-      "sources; choose another name for the array.")
-  endif()
-  # So would a header of the system's (features.h, unistd.h), found in the
-  # folders that the compilers search on their own.
+# Stops: the header <name>.h, on the target's include path, would hide a
+# header of the system's (features.h, which <stdio.h> includes on glibc, or
+# unistd.h) from every source.
+function(_kavro_refuse_name name)
+  string(TOLOWER "${name}" lower)
   foreach(folder IN LISTS CMAKE_C_IMPLICIT_INCLUDE_DIRECTORIES
                           CMAKE_CXX_IMPLICIT_INCLUDE_DIRECTORIES)
-    if(EXISTS "${folder}/${name}.h")
-      message(FATAL_ERROR "kavro_add_cursor: NAME ${name} would make the "
-        "header ${name}.h, which hides the system's ${folder}/${name}.h from "
-        "the target's sources; choose another name for the array.")
-    endif()
+    file(GLOB headers "${folder}/*.h")
+    foreach(header IN LISTS headers)
+      get_filename_component(base "${header}" NAME_WE)
+      string(TOLOWER "${base}" base)
+      if(base STREQUAL lower)
+        message(FATAL_ERROR "kavro_add_cursor: NAME ${name} would make the "
+          "header ${name}.h, which hides the system's ${header} from the "
+          "target's sources; choose another name for the array.")
+      endif()
+    endforeach()
   endforeach()
-  # C99 promises no more significant characters in an external name, and
-  # the folder's and the object's paths stay short enough for Windows.
-  string(LENGTH "${name}" length)
-  if(length GREATER 31)
-    message(FATAL_ERROR "kavro_add_cursor: NAME ${name} is ${length} "
-      "characters long; C compilers need tell apart only 31, so choose a "
-      "name of at most 31.")
-  endif()
-  if(name MATCHES "_hot_[xy]$")
-    message(FATAL_ERROR "kavro_add_cursor: NAME ${name} ends like the hot "
-      "spot that another cursor's header defines (<name>_hot_x, "
-      "<name>_hot_y); choose another name for the array.")
-  endif()
 endfunction()
 
 # Stops unless <path> can stand in a build rule as the one file it names:
@@ -428,38 +308,4 @@ function(_kavro_refuse_second target earlier cursor_file given_name)
     "cursor named '${earlier_name}' ('${earlier_file}'); choose another "
     "NAME for '${cursor_file}' (names that differ only in case count as "
     "the same).")
-endfunction()
-
-# Sets <program> to the kavro program <tool> to run, and <depends> to what
-# the conversion depends on for it: <variable> (KAVRO_EXECUTABLE and the
-# like) if set, kavro::<tool> otherwise, and "-" for both when neither is.
-function(_kavro_program tool variable program depends)
-  if(NOT "${${variable}}" STREQUAL "")
-    set(file "${${variable}}")
-    if(NOT IS_ABSOLUTE "${file}" OR NOT EXISTS "${file}" OR IS_DIRECTORY "${file}")
-      message(FATAL_ERROR "kavro_add_cursor: ${variable} is "
-        "'${file}', which is not a program; set it to the full "
-        "path of a ${tool} that runs on this machine, or empty it to use "
-        "kavro::${tool}.")
-    endif()
-    _kavro_check_path("${variable}" "${file}")
-    set(${program} "${file}" PARENT_SCOPE)
-    set(${depends} "${file}" PARENT_SCOPE)
-  elseif(TARGET kavro::${tool})
-    set(${program} "$<TARGET_FILE:kavro::${tool}>" PARENT_SCOPE)
-    # A target name: the executable's file, and for kavro built in this
-    # project, a target dependency that builds it first.
-    set(${depends} kavro::${tool} PARENT_SCOPE)
-  else()
-    set(${program} - PARENT_SCOPE)
-    set(${depends} - PARENT_SCOPE)
-  endif()
-endfunction()
-
-# Stops: the program <tool> is needed and not found.
-function(_kavro_refuse_program tool variable)
-  message(FATAL_ERROR "kavro_add_cursor: kavro::${tool} is not visible in "
-    "${CMAKE_CURRENT_SOURCE_DIR}. Call find_package(kavro) in this directory "
-    "or one above it (an imported target is seen only there), or set "
-    "${variable} to a ${tool} program.")
 endfunction()

@@ -4,12 +4,11 @@
 #   bin/kavro-cursor, bin/kavro-picture,
 #   bin/kavro-embed
 #   lib/cmake/kavro/                   the CMake package: kavro::kavro,
-#                                      kavro::kavro-cursor,
-#                                      kavro::kavro-picture,
 #                                      kavro::kavro-embed,
-#                                      kavro_add_cursor and KavroRun.cmake
-#   share/kavro/                       kavro-step.sh, the conversion step of
-#                                      every build, and kavro.mk for make
+#                                      kavro::kavro-cursor,
+#                                      kavro::kavro-picture and
+#                                      kavro_add_cursor
+#   share/kavro/kavro.mk               kavro_cursor for make
 #   share/man/man1/kavro.1.gz          the manual pages, kavro-cursor.1.gz,
 #                                      kavro-picture.1.gz and
 #                                      kavro-embed.1.gz too
@@ -39,16 +38,12 @@ endif()
 install(TARGETS kavro kavro-cursor kavro-picture kavro-embed EXPORT kavroTargets
         RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 install(EXPORT kavroTargets NAMESPACE kavro:: DESTINATION ${KAVRO_CMAKE_DIR})
-# The conversion step that kavro_add_cursor, make (through kavro.mk) and
-# Meson builds run, with the make fragment, where any build system finds it.
-set(KAVRO_SHARE_DIR ${CMAKE_INSTALL_DATADIR}/kavro)
-install(PROGRAMS "${PROJECT_SOURCE_DIR}/cmake/kavro-step.sh"
-        DESTINATION ${KAVRO_SHARE_DIR})
-install(FILES "${PROJECT_SOURCE_DIR}/cmake/kavro.mk" DESTINATION ${KAVRO_SHARE_DIR})
+# The make fragment, which runs the kavro-embed of bin/ beside it.
+install(FILES "${PROJECT_SOURCE_DIR}/cmake/kavro.mk"
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/kavro)
 configure_package_config_file("${PROJECT_SOURCE_DIR}/cmake/kavroConfig.cmake.in"
                               "${PROJECT_BINARY_DIR}/kavroConfig.cmake"
-                              INSTALL_DESTINATION ${KAVRO_CMAKE_DIR}
-                              PATH_VARS KAVRO_SHARE_DIR)
+                              INSTALL_DESTINATION ${KAVRO_CMAKE_DIR})
 # The package holds a program for the build machine, so its pointer size says
 # nothing about the 32- or 64-bit program that uses it.
 write_basic_package_version_file("${PROJECT_BINARY_DIR}/kavroConfigVersion.cmake"
@@ -56,7 +51,6 @@ write_basic_package_version_file("${PROJECT_BINARY_DIR}/kavroConfigVersion.cmake
 install(FILES "${PROJECT_BINARY_DIR}/kavroConfig.cmake"
               "${PROJECT_BINARY_DIR}/kavroConfigVersion.cmake"
               "${PROJECT_SOURCE_DIR}/cmake/KavroAddCursor.cmake"
-              "${PROJECT_SOURCE_DIR}/cmake/KavroRun.cmake"
         DESTINATION ${KAVRO_CMAKE_DIR})
 
 install(FILES ${kavro_compressed_pages} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)

@@ -17,23 +17,24 @@
 #                        its two cursors at their hot spots
 #   consumer_preview     examples/preview draws the three cursors as
 #                        examples/README.md shows them
-#   consumer_cursors     a C and a C++ program built with -Werror hold the
-#                        cursors' bytes and hot spots, a picture's too; a
-#                        build with nothing changed runs nothing; a changed
-#                        cursor and a rebuilt kavro are converted again; a new
-#                        hot spot remakes what includes the header, and only
-#                        that; a build fails on a bad picture, a file that is
-#                        no cursor file, and unless kavro says Done!
-#   consumer_errors      each misuse of kavro_add_cursor stops the configure
-#                        step (names that hide a system header, paths with a
-#                        ';', a line break or a backslash, bad HOT_SPOTs
-#                        among them); the run script takes relative paths and
-#                        refuses what it cannot convert; kavro-step.sh and
-#                        the run script write the same header and C file,
-#                        and leave them as they were when nothing changed
-#   consumer_32bit       the consumer built with -m32 and -Werror holds the
-#                        same bytes, converted by the kavro of KAVRO_EXECUTABLE
-#                        through cmake -P, and again when that kavro changes
+#   consumer_cursors     a C and a C++ program built with Ninja and -Werror
+#                        hold the cursors' bytes and hot spots, a picture's
+#                        too; a build with nothing changed runs nothing; a
+#                        changed cursor and a rebuilt kavro-embed are
+#                        converted again; a new hot spot remakes what
+#                        includes the header, and only that; a build fails
+#                        with kavro-embed's message on a bad picture and a
+#                        file that is no cursor file
+#   consumer_errors      each misuse of kavro_add_cursor that the configure
+#                        step can see stops it (names that hide a system
+#                        header, paths with a ';', a line break or a
+#                        backslash, the wrong count of HOT_SPOT values, the
+#                        step scripts' variables among them); those only
+#                        kavro-embed sees stop the build with its message
+#   consumer_32bit       the consumer built with CMake's Makefiles, -m32 and
+#                        -Werror holds the same bytes, converted by the
+#                        kavro-embed of KAVRO_EMBED_EXECUTABLE, and again when
+#                        that program changes
 #   consumer_mingw_i686  the consumer cross-builds for 32-bit Windows
 #   consumer_subproject  a project that builds kavro through FetchContent
 #   consumer_pictures    a project runs kavro::kavro-cursor and
@@ -45,11 +46,16 @@
 #                        install does
 #   consumer_bcc         bcc -ansi takes a header's negative hot spot
 #   make_cursors         a make build through kavro.mk, and
-#   meson_cursors        a Meson build in a subdirectory, hold a cursor's and
-#                        a picture's arrays and hot spots; a new hot spot
-#                        remakes what includes the header, new pixels do not;
-#                        a bad picture and a text file stop the build; a
-#                        hot spot given takes the file's place
+#   meson_cursors        a Meson build in a subdirectory, with the programs
+#                        as symbolic links in a folder of their own on PATH,
+#                        hold a cursor's and a picture's arrays and hot
+#                        spots, each its own; a new hot spot remakes what
+#                        includes the header, new pixels do not; a touched
+#                        kavro-embed converts both again; a bad picture and
+#                        a text file stop the build; a hot spot given takes
+#                        the file's place; kavro.mk refuses, saying why, the
+#                        paths it cannot take, and kavro-embed a NAME.c of
+#                        the user's own, which is kept
 # A check whose tool is not installed prints "kavro-test-skip:" and a reason.
 cmake_minimum_required(VERSION 3.16)
 include("${CMAKE_CURRENT_LIST_DIR}/readme_pictures.cmake")
@@ -133,7 +139,7 @@ function(check_cursor_project build cursor hand)
     if(example STREQUAL "hand")
       set(file "${hand}")
     elseif(example STREQUAL "odd")
-      set(file "${SOURCE_DIR}/examples/cross.txt")
+      set(file "${SOURCE_DIR}/LICENSE")
     endif()
     mask_values("${file}" values)
     hot_spot_of("${file}" spot)
@@ -180,33 +186,51 @@ endfunction()
 # Builds tests/two_cursors.c as a make or Meson build of a user's does, and
 # checks what it holds and what each change remakes:
 #   check_two_cursors(BUILD <command>... PROGRAM <file> MAIN <pattern>
-#                     IDLE <command>... IDLE_OUTPUT <pattern>)
+#                     IDLE <command>... IDLE_OUTPUT <pattern>
+#                     EMBED <file> CONVERTED <pattern>)
 # BUILD builds, leaving PROGRAM; MAIN matches its output where it compiles
 # two_cursors.c; IDLE succeeds, printing what IDLE_OUTPUT matches, only
-# when nothing is left to do. The build
-# takes arrow from ${WORK_DIR}/arrow.cur and hand from ${WORK_DIR}/hand.txt.
+# when nothing is left to do. EMBED is the kavro-embed the build runs, and
+# CONVERTED matches the output of each cursor's run. The build takes arrow
+# from ${WORK_DIR}/arrow.cur and hand from ${WORK_DIR}/hand.txt.
 function(check_two_cursors)
-  cmake_parse_arguments(PARSE_ARGV 0 arg "" "PROGRAM;MAIN;IDLE_OUTPUT"
-                        "BUILD;IDLE")
+  cmake_parse_arguments(PARSE_ARGV 0 arg ""
+                        "PROGRAM;MAIN;IDLE_OUTPUT;EMBED;CONVERTED" "BUILD;IDLE")
   file(STRINGS "${SOURCE_DIR}/examples/cross.txt" rows REGEX "^[.#O~]+$")
   string(REPLACE ";" "\n" rows "${rows}")
   string(REPLACE "#" "O" white_rows "${rows}")
-  # Each step: the hand's hot spot and rows, and whether two_cursors.c,
-  # which includes hand.h, is to be compiled again.
-  foreach(step "-3 5|rows|first" "4 -2|rows|again" "4 -2|white_rows|not")
+  # Each step: the hand's hot spot and rows, whether two_cursors.c, which
+  # includes hand.h, is to be compiled again, and the program touched
+  # instead, which must convert both cursors again.
+  foreach(step "-3 5|rows|first|" "4 -2|rows|again|" "4 -2|white_rows|not|"
+               "||not|${arg_EMBED}")
     string(REPLACE "|" ";" step "${step}")
     list(GET step 0 spot)
     list(GET step 1 pixels)
     list(GET step 2 main)
-    file(WRITE "${WORK_DIR}/hand.txt" "hot spot ${spot}\n${${pixels}}\n")
-    run("${STAGE}/bin/kavro-cursor" "${WORK_DIR}/hand.txt" "${WORK_DIR}/hand.cur")
+    list(GET step 3 touched)
+    # The program alone is touched, the picture left as it was.
+    if(touched)
+      file(TOUCH "${touched}")
+    else()
+      file(WRITE "${WORK_DIR}/hand.txt" "hot spot ${spot}\n${${pixels}}\n")
+      run("${STAGE}/bin/kavro-cursor" "${WORK_DIR}/hand.txt" "${WORK_DIR}/hand.cur")
+    endif()
     run(${arg_BUILD})
     if(main STREQUAL "not" AND output MATCHES "${arg_MAIN}")
-      message(FATAL_ERROR "new pixels under the same hot spot compiled "
-        "two_cursors.c again:\n${output}")
+      message(FATAL_ERROR "the same hot spot compiled two_cursors.c "
+        "again:\n${output}")
     elseif(NOT main STREQUAL "not" AND NOT output MATCHES "${arg_MAIN}")
       message(FATAL_ERROR "a new hot spot did not compile two_cursors.c "
         "again:\n${output}")
+    endif()
+    if(touched)
+      string(REGEX MATCHALL "${arg_CONVERTED}" converted "${output}")
+      list(LENGTH converted count)
+      if(NOT count EQUAL 2)
+        message(FATAL_ERROR "with ${touched} touched, ${count} cursors, not "
+          "2, were converted again:\n${output}")
+      endif()
     endif()
     set(expected "")
     foreach(cursor arrow hand)
@@ -411,10 +435,7 @@ elseif(CHECK STREQUAL "consumer_bcc")
   file(STRINGS "${SOURCE_DIR}/examples/cross.txt" rows REGEX "^[.#O~]+$")
   string(REPLACE ";" "\n" rows "${rows}")
   file(WRITE "${WORK_DIR}/pointer.txt" "hot spot -3 5\n${rows}\n")
-  run(sh "${STAGE}/share/kavro/kavro-step.sh" "${STAGE}/bin/kavro"
-      "${STAGE}/bin/kavro-cursor" "${STAGE}/bin/kavro-picture"
-      "${WORK_DIR}/pointer.txt" "${WORK_DIR}/kavro-pointer"
-      "${WORK_DIR}/pointer.h" pointer)
+  run("${STAGE}/bin/kavro-embed" -o "${WORK_DIR}" pointer "${WORK_DIR}/pointer.txt")
   file(WRITE "${WORK_DIR}/spot.c" "#include \"pointer.h\"\n"
        "int spot[2] = {pointer_hot_x, pointer_hot_y};\n")
   run("${bcc}" -ansi -Md -S -o "${WORK_DIR}/spot.s" "${WORK_DIR}/spot.c")
@@ -424,16 +445,23 @@ elseif(CHECK STREQUAL "consumer_bcc")
   endif()
 
 elseif(CHECK STREQUAL "make_cursors")
-  # kavro.mk finds the programs beside itself.
+  # kavro.mk runs the kavro-embed beside itself: a prefix of the check's own,
+  # whose program can be touched without disturbing the other checks.
+  set(prefix "${WORK_DIR}/prefix")
+  file(COPY "${STAGE}/bin/kavro-embed" DESTINATION "${prefix}/bin")
+  file(COPY "${STAGE}/share/kavro/kavro.mk" DESTINATION "${prefix}/share/kavro")
   set(build "${WORK_DIR}/build")
   configure_file("${SOURCE_DIR}/examples/arrow.cur" "${WORK_DIR}/arrow.cur" COPYONLY)
   file(MAKE_DIRECTORY "${build}")
-  set(make make -C "${build}" -f "${SOURCE_DIR}/tests/make_project/Makefile"
-      "KAVRO_MK=${STAGE}/share/kavro/kavro.mk" "ARROW=${WORK_DIR}/arrow.cur"
+  set(makefile "${SOURCE_DIR}/tests/make_project/Makefile")
+  set(make make -j4 -C "${build}" -f "${makefile}"
+      "KAVRO_MK=${prefix}/share/kavro/kavro.mk" "ARROW=${WORK_DIR}/arrow.cur"
       "HAND=${WORK_DIR}/hand.txt" "CFLAGS=-std=c89 ${strict}")
   check_two_cursors(BUILD ${make} PROGRAM "${build}/two_cursors"
                     MAIN "-c -o two_cursors.o" IDLE ${make}
-                    IDLE_OUTPUT "'two_cursors' is up to date")
+                    IDLE_OUTPUT "'two_cursors' is up to date"
+                    EMBED "${prefix}/bin/kavro-embed"
+                    CONVERTED "kavro-embed' -- '[a-z]+'")
   # The hot spot given: the text file that check_two_cursors left in
   # arrow.cur's place builds, under that hot spot, from a folder whose name
   # holds a quote.
@@ -447,24 +475,60 @@ elseif(CHECK STREQUAL "make_cursors")
     message(FATAL_ERROR "with ARROW_HOT_SPOT=-5 3, two_cursors holds\n${output}")
   endif()
 
+  # A hand.c of the user's own is refused by name and kept, and the build
+  # stops.
+  file(WRITE "${build}/hand.c" "/* the user's own hand.c */\n")
+  file(REMOVE "${build}/hand.kavro-made")
+  run_fails("kavro-embed: hand.c was not written by kavro-embed, so it is kept"
+            ${make})
+  file(READ "${build}/hand.c" text)
+  if(NOT text STREQUAL "/* the user's own hand.c */\n")
+    message(FATAL_ERROR "the user's own hand.c was replaced by\n${text}")
+  endif()
+
+  # Each path that make cannot take in a rule stops it before any rule runs,
+  # saying why.
+  foreach(case "a b.cur|the source '[^']*a b.cur' holds a blank, at which make splits"
+               "a:b.cur|the source '[^']*a:b.cur' holds ':', which make takes for the end of its targets"
+               "a#b.cur|the source '[^']*a#b.cur' holds '#', which make takes for a comment"
+               "a%b.cur|the source '[^']*a%b.cur' holds '%', which make takes for a pattern"
+               "a\\b.cur|the source '[^']*a\\\\b.cur' holds '\\\\', which make takes for an escape")
+    string(REPLACE "|" ";" case "${case}")
+    list(GET case 0 file)
+    list(GET case 1 message)
+    run_fails("Makefile:[0-9]+: \\*\\*\\* kavro_cursor: ${message}" ${make}
+              "ARROW=${WORK_DIR}/${file}")
+  endforeach()
+
 elseif(CHECK STREQUAL "meson_cursors")
   find_program(meson meson)
   if(NOT meson OR NOT NINJA)
     skip("meson or ninja is not installed")
     return()
   endif()
-  # The recipe finds the programs on PATH.
+  # The programs of a prefix of the check's own, as symbolic links in a
+  # folder of their own on PATH, as stow or ~/bin holds them.
+  set(prefix "${WORK_DIR}/prefix")
+  file(COPY "${STAGE}/bin" DESTINATION "${prefix}")
+  file(GLOB programs "${prefix}/bin/*")
+  file(MAKE_DIRECTORY "${WORK_DIR}/links")
+  foreach(program IN LISTS programs)
+    get_filename_component(name "${program}" NAME)
+    file(CREATE_LINK "${program}" "${WORK_DIR}/links/${name}" SYMBOLIC)
+  endforeach()
   set(build "${WORK_DIR}/build")
   configure_file("${SOURCE_DIR}/examples/arrow.cur" "${WORK_DIR}/arrow.cur" COPYONLY)
-  set(env "${CMAKE_COMMAND}" -E env "PATH=${STAGE}/bin:$ENV{PATH}")
+  set(env "${CMAKE_COMMAND}" -E env "PATH=${WORK_DIR}/links:$ENV{PATH}")
   # Meson wants its inputs there when it sets up.
   file(WRITE "${WORK_DIR}/hand.txt" "")
   run(${env} "${meson}" setup "${build}" "${SOURCE_DIR}/tests/meson_project"
       "-Darrow=${WORK_DIR}/arrow.cur" "-Dhand=${WORK_DIR}/hand.txt"
       -Dwarning_level=3 -Dwerror=true -Dc_std=c89)
-  check_two_cursors(BUILD "${NINJA}" -C "${build}"
+  check_two_cursors(BUILD ${env} "${NINJA}" -C "${build}"
                     PROGRAM "${build}/game/two_cursors" MAIN "two_cursors.c.o"
-                    IDLE "${NINJA}" -C "${build}" IDLE_OUTPUT "no work to do")
+                    IDLE ${env} "${NINJA}" -C "${build}" IDLE_OUTPUT "no work to do"
+                    EMBED "${prefix}/bin/kavro-embed"
+                    CONVERTED "Generating game/cursor_[a-z]+")
   # The hot spot given: the text file that check_two_cursors left in
   # arrow.cur's place builds, under that hot spot.
   file(STRINGS "${SOURCE_DIR}/examples/cross.txt" rows REGEX "^[.#O~]+$")
@@ -538,7 +602,8 @@ elseif(CHECK STREQUAL "consumer_cursors")
   # Each character that a shell, make or Ninja treats as its own.
   set(odd_folder "${WORK_DIR}/a b$c#d'e\"f&(g)")
   set(cursor "${odd_folder}/changing.cur")
-  set(picture "${odd_folder}/hand.txt")
+  # A picture whose name holds two dots, which tells nothing of what it is.
+  set(picture "${odd_folder}/hand.v2.txt")
   set(hand "${WORK_DIR}/hand.cur")
   set(build "${WORK_DIR}/build")
   configure_file("${SOURCE_DIR}/examples/arrow.cur" "${cursor}" COPYONLY)
@@ -604,22 +669,16 @@ elseif(CHECK STREQUAL "consumer_cursors")
   endif()
   check_cursor_project("${build}" "${cursor}" "${hand}")
 
-  # A rebuilt program converts again each cursor that it takes part in: of
-  # the six, hand alone is a picture, and odd's hot spot is given.
-  foreach(case "kavro|6" "kavro-cursor|1" "kavro-picture|5")
-    string(REPLACE "|" ";" case "${case}")
-    list(GET case 0 program)
-    list(GET case 1 expected)
-    execute_process(COMMAND "${CMAKE_COMMAND}" -E sleep 1)
-    file(TOUCH "${WORK_DIR}/prefix/bin/${program}")
-    run("${CMAKE_COMMAND}" --build "${build}")
-    string(REGEX MATCHALL "Converting [^\n]* into" converted "${output}")
-    list(LENGTH converted count)
-    if(NOT count EQUAL expected)
-      message(FATAL_ERROR "with ${program} rebuilt, ${count} cursors, not "
-        "${expected}, were converted again:\n${output}")
-    endif()
-  endforeach()
+  # A rebuilt kavro-embed converts each cursor again.
+  execute_process(COMMAND "${CMAKE_COMMAND}" -E sleep 1)
+  file(TOUCH "${WORK_DIR}/prefix/bin/kavro-embed")
+  run("${CMAKE_COMMAND}" --build "${build}")
+  string(REGEX MATCHALL "Converting [^\n]* into" converted "${output}")
+  list(LENGTH converted count)
+  if(NOT count EQUAL 6)
+    message(FATAL_ERROR "with kavro-embed rebuilt, ${count} cursors, not 6, "
+      "were converted again:\n${output}")
+  endif()
 
   # Each fails the build with the message of the program that found it.
   execute_process(COMMAND "${CMAKE_COMMAND}" -E sleep 1)
@@ -627,7 +686,7 @@ elseif(CHECK STREQUAL "consumer_cursors")
   file(READ "${picture}" text)
   string(REGEX REPLACE "^(hot spot 1 1\n[^\n]*\n..)." "\\1x" text "${text}")
   file(WRITE "${picture}" "${text}")
-  run_fails("hand.txt:3:3: 'x' is no pixel" "${CMAKE_COMMAND}" --build "${build}")
+  run_fails("hand.v2.txt:3:3: 'x' is no pixel" "${CMAKE_COMMAND}" --build "${build}")
   draw_hand(4 -2 "${rows}")
   file(WRITE "${cursor}" "Mouse cursors for the game: the arrow, the hand, the hourglass and a few more.\n")
   run_fails("changing.cur is no cursor file: its hot spot \\(28493, 29557\\)"
@@ -648,32 +707,17 @@ elseif(CHECK STREQUAL "consumer_cursors")
     run_fails("changing.cur is no cursor file: ${message}"
               "${CMAKE_COMMAND}" --build "${build}")
   endforeach()
-  configure_file("${arrow}" "${cursor}" COPYONLY)
-
-  # Where no hot spot is read, only "Done!" tells that kavro converted
-  # the file: a folder in the text file's place gets "Error opening file"
-  # with status 0.
-  set(odd "${build}/named/odd.cur")
-  file(REMOVE "${odd}")
-  file(MAKE_DIRECTORY "${odd}")
-  run_fails("status: 0 output: Error opening file : [^ ]*odd.cur"
-            "${CMAKE_COMMAND}" --build "${build}")
 
 elseif(CHECK STREQUAL "consumer_errors")
   set(build "${WORK_DIR}/build")
   foreach(case_and_message
-      "bad_name|kavro_add_cursor: NAME '9lives' is not a C identifier; use"
-      "type_name|kavro_add_cursor: NAME TUC is the type that cursor.c declares"
-      "library_name|kavro_add_cursor: NAME time would make the header time.h, which hides the C library's <time.h>"
+      "library_name|kavro_add_cursor: NAME time would make the header time.h, which hides the system's /[^ ]*/time.h from"
+      "library_name_case|kavro_add_cursor: NAME Stdio would make the header Stdio.h, which hides the system's /[^ ]*/stdio.h from"
       "system_name_features|kavro_add_cursor: NAME features would make the header features.h, which hides the system's /[^ ]*/features.h from"
       "system_name_unistd|kavro_add_cursor: NAME unistd would make the header unistd.h, which hides the system's /[^ ]*/unistd.h from"
-      "long_name|kavro_add_cursor: NAME n+ is 247 characters long; C compilers need tell apart only 31"
-      "hot_spot_name|kavro_add_cursor: NAME arrow_hot_x ends like the hot spot that another cursor's header defines"
-      "hot_spot_one|kavro_add_cursor: HOT_SPOT takes two whole numbers from -16 to 16, x and then y, not '4'"
-      "hot_spot_range|kavro_add_cursor: HOT_SPOT takes two whole numbers .* not '4 17'"
-      "hot_spot_words|kavro_add_cursor: HOT_SPOT takes two whole numbers .* not 'x y'"
-      "hot_spot_three|kavro_add_cursor: HOT_SPOT takes two whole numbers .* not '1 2 3'"
-      "hot_spot_none|kavro_add_cursor: HOT_SPOT takes two whole numbers .* not 'none'"
+      "hot_spot_one|kavro_add_cursor: HOT_SPOT takes two numbers, x and then y, not '4'"
+      "hot_spot_three|kavro_add_cursor: HOT_SPOT takes two numbers, x and then y, not '1 2 3'"
+      "hot_spot_none|kavro_add_cursor: HOT_SPOT takes two numbers, x and then y, not ''"
       "path_semicolon|kavro_add_cursor: the cursor file '[^']*/path_[a-z]*/a.b.cur' holds a ';', a line break or a backslash"
       "path_newline|kavro_add_cursor: the cursor file '[^']*/path_newline/a b.cur' holds a ';', a line break or a backslash"
       "path_backslash|kavro_add_cursor: the cursor file '[^']*/path_backslash/a.b.cur' holds a ';', a line break or a backslash"
@@ -686,10 +730,12 @@ elseif(CHECK STREQUAL "consumer_errors")
       "missing_file|kavro_add_cursor: the cursor file '[^']*/missing.cur' does not exist. Fix the path"
       "no_c|kavro_add_cursor: the C language is not enabled, .* enable_language\\(C\\)"
       "other_directory|kavro_add_cursor: target 'program' is defined in [^ ]*cursor_errors, not in [^ ]*cursor_errors/b; call kavro_add_cursor in"
-      "not_visible|kavro_add_cursor: kavro::kavro is not visible in [^ ]*cursor_errors/b. Call find_package\\(kavro\\)"
-      "bad_executable|kavro_add_cursor: KAVRO_EXECUTABLE is '[^']*', which is not a program; set it"
+      "not_visible|kavro_add_cursor: kavro::kavro-embed is not visible in [^ ]*cursor_errors/b. Call find_package\\(kavro\\)"
+      "bad_executable|kavro_add_cursor: KAVRO_EMBED_EXECUTABLE is '[^']*', which is not a program; set it"
       "no_target|kavro_add_cursor: no target named 'nothing'; define it"
-      "no_cursor_file|kavro_add_cursor: give a target and its cursor file: kavro_add_cursor\\(<target> <cursor-file>")
+      "no_cursor_file|kavro_add_cursor: give a target and its cursor file: kavro_add_cursor\\(<target> <cursor-file>"
+      "run_script|KAVRO_RUN_SCRIPT is gone: kavro-embed converts a cursor in one run. In your own rule, run COMMAND kavro::kavro-embed"
+      "step_script|KAVRO_STEP_SCRIPT is gone: kavro-embed converts a cursor in one run")
     string(REPLACE "|" ";" case_and_message "${case_and_message}")
     list(GET case_and_message 0 case)
     list(GET case_and_message 1 message)
@@ -703,131 +749,22 @@ elseif(CHECK STREQUAL "consumer_errors")
             "${CMAKE_COMMAND}" -S "${cursor_project}" -B "${WORK_DIR}/no_cursor"
             "${with_stage}" -DCURSOR=)
 
-  # The run script as users' own add_custom_command runs it.
-  set(script "${STAGE}/lib/cmake/kavro/KavroRun.cmake")
-  set(kavro "${STAGE}/bin/kavro")
-  run("${CMAKE_COMMAND}" "-DKAVRO=${kavro}"
-      "-DCURSOR=${SOURCE_DIR}/examples/cross.cur" "-DFOLDER=${WORK_DIR}/run"
-      -P "${script}")
-  file(READ "${WORK_DIR}/run/cursor.c" source)
-  if(NOT output STREQUAL "" OR NOT source MATCHES "QELCursor")
-    message(FATAL_ERROR "the run script printed\n${output}\nand wrote\n${source}")
-  endif()
-  # As README runs it from a shell or a makefile: every path relative, and
-  # kavro runs in FOLDER.
-  file(COPY "${SOURCE_DIR}/examples/cross.cur" DESTINATION "${WORK_DIR}")
-  file(RELATIVE_PATH relative_kavro "${WORK_DIR}" "${kavro}")
-  run("${CMAKE_COMMAND}" -E chdir "${WORK_DIR}" "${CMAKE_COMMAND}"
-      "-DKAVRO=${relative_kavro}" -DCURSOR=cross.cur -DFOLDER=relative
-      -P "${script}")
-  file(READ "${WORK_DIR}/relative/cursor.c" relative_source)
-  if(NOT relative_source STREQUAL source)
-    message(FATAL_ERROR "given relative paths, the run script wrote\n"
-      "${relative_source}\nnot\n${source}")
-  endif()
-  run_fails("status: 0 output: Error opening file : [^ ]*/examples"
-            "${CMAKE_COMMAND}" "-DKAVRO=${kavro}" "-DCURSOR=${SOURCE_DIR}/examples"
-            "-DFOLDER=${WORK_DIR}/run" -P "${script}")
-  run_fails("program: [^ ]*/kavroConfig.cmake status: [A-Za-z]"
-            "${CMAKE_COMMAND}" "-DKAVRO=${STAGE}/lib/cmake/kavro/kavroConfig.cmake"
-            "-DCURSOR=${SOURCE_DIR}/examples/cross.cur"
-            "-DFOLDER=${WORK_DIR}/run" -P "${script}")
-  run_fails("KavroRun.cmake: KAVRO is not set"
-            "${CMAKE_COMMAND}" "-DCURSOR=${SOURCE_DIR}/examples/cross.cur"
-            "-DFOLDER=${WORK_DIR}/run" -P "${script}")
-
-  # kavro-step.sh and the run script make the same header and C file, from
-  # a picture and from a cursor file, the hot spot read or given (leading
-  # zeros, which C reads as octal, dropped): each row's source, the hot
-  # spot given, and the header's.
-  set(step "${STAGE}/share/kavro/kavro-step.sh")
-  set(tools "${STAGE}/bin/kavro-cursor" "${STAGE}/bin/kavro-picture")
-  set(sh "${WORK_DIR}/step/sh")
-  set(cm "${WORK_DIR}/step/cmake")
-  macro(convert_both)
-    run(sh "${step}" -c "${sh}/n.c" ${sh_spot} "${kavro}" ${tools}
-        "${sources}/${source}" "${sh}/kavro-n" "${sh}/n.h" n)
-    run("${CMAKE_COMMAND}" "-DKAVRO=${kavro}"
-        "-DKAVRO_CURSOR=${STAGE}/bin/kavro-cursor" ${cmake_spot}
-        "-DCURSOR=${sources}/${source}" "-DFOLDER=${cm}/kavro-n"
-        "-DHEADER=${cm}/n.h" -DNAME=n "-DC_FILE=${cm}/n.c" -P "${script}")
-  endmacro()
-  # The shipped hot spots are alike on both axes; odd.txt's are not.
-  set(sources "${WORK_DIR}/step/sources")
-  file(COPY "${SOURCE_DIR}/examples/hourglass.txt" "${SOURCE_DIR}/examples/arrow.cur"
-       "${SOURCE_DIR}/examples/cross.txt" DESTINATION "${sources}")
-  file(STRINGS "${SOURCE_DIR}/examples/cross.txt" rows REGEX "^[.#O~]+$")
-  string(REPLACE ";" "\n" rows "${rows}")
-  file(WRITE "${sources}/odd.txt" "hot spot 5 -3\n${rows}\n")
-  foreach(case "hourglass.txt||7;7" "arrow.cur||0;0" "cross.txt|-16;16|-16;16"
-               "arrow.cur|010;-08|10;-8" "odd.txt||5;-3")
-    string(REPLACE "|" ";" case "${case}")
-    list(GET case 0 source)
-    list(GET case -2 -1 expected)
-    list(LENGTH case count)
-    set(hot_spot "")
-    if(count EQUAL 5)
-      list(SUBLIST case 1 2 hot_spot)
-    endif()
-    set(sh_spot "")
-    set(cmake_spot "-DKAVRO_PICTURE=${STAGE}/bin/kavro-picture")
-    if(hot_spot)
-      list(GET hot_spot 0 x)
-      list(GET hot_spot 1 y)
-      set(sh_spot --hot-spot ${x} ${y})
-      set(cmake_spot "-DHOT_X=${x}" "-DHOT_Y=${y}")
-    endif()
-    convert_both()
-    foreach(file n.h n.c)
-      file(READ "${sh}/${file}" sh_text)
-      file(READ "${cm}/${file}" cmake_text)
-      if(NOT sh_text STREQUAL cmake_text OR NOT sh_text MATCHES "n_hot_x|QELCursor n")
-        message(FATAL_ERROR "from ${source}, kavro-step.sh wrote the ${file}\n"
-          "${sh_text}\nand the run script\n${cmake_text}")
-      endif()
-    endforeach()
-    list(GET expected 0 x)
-    list(GET expected 1 y)
-    file(READ "${sh}/n.h" sh_text)
-    if(NOT sh_text MATCHES "#define n_hot_x \\(${x}\\)\n#define n_hot_y \\(${y}\\)\n")
-      message(FATAL_ERROR "from ${source}, the header's hot spot is not "
-        "(${x}, ${y}):\n${sh_text}")
-    endif()
+  # What kavro-embed checks configures, and fails the build with its
+  # message, naming what is wrong.
+  foreach(case_and_message
+      "bad_name|kavro-embed: NAME '9lives' is not a C identifier"
+      "long_name|kavro-embed: NAME 'n+' is 32 characters long; C compilers need tell apart only 31"
+      "hot_spot_name|kavro-embed: NAME 'arrow_hot_x' ends like the hot spot macros"
+      "hot_spot_range|kavro-embed: --hot-spot takes two whole numbers from -16 to 16, x and then y, not '4 17'"
+      "hot_spot_words|kavro-embed: --hot-spot takes two whole numbers .* not 'x y'"
+      "picture_hot_spot|kavro-embed: --hot-spot 1 2 differs from the hot spot 7 7 of [^ ]*hourglass.txt")
+    string(REPLACE "|" ";" case_and_message "${case_and_message}")
+    list(GET case_and_message 0 case)
+    list(GET case_and_message 1 message)
+    run("${CMAKE_COMMAND}" -S "${SOURCE_DIR}/tests/cursor_errors" -B "${build}"
+        "${with_stage}" "-DCASE=${case}")
+    run_fails("${message}" "${CMAKE_COMMAND}" --build "${build}")
   endforeach()
-  # The same conversion again leaves both files as they were, for the build
-  # to compile nothing again.
-  function(times_of result)
-    set(times "")
-    foreach(file "${sh}/n.h" "${sh}/n.c" "${cm}/n.h" "${cm}/n.c")
-      file(TIMESTAMP "${file}" time "%s")
-      list(APPEND times "${file} ${time}")
-    endforeach()
-    set(${result} "${times}" PARENT_SCOPE)
-  endfunction()
-  times_of(before)
-  execute_process(COMMAND "${CMAKE_COMMAND}" -E sleep 1)
-  convert_both()
-  times_of(after)
-  if(NOT after STREQUAL before)
-    message(FATAL_ERROR "the same conversion wrote its files again: before\n"
-      "${before}\nafter\n${after}")
-  endif()
-  # The step's own mistakes, each refused with what was wrong.
-  set(arrow "${SOURCE_DIR}/examples/arrow.cur")
-  foreach(case "--hot-spot;17;0|the hot spot '17 0' is not two whole numbers"
-               "--hot-spot;1;x|the hot spot '1 x' is not two whole numbers"
-               "-c|usage: kavro-step.sh")
-    string(REPLACE "|" ";" case "${case}")
-    list(GET case -1 message)
-    list(REMOVE_AT case -1)
-    run_fails("kavro-step.sh: ${message}" sh "${step}" ${case} "${kavro}" ${tools}
-              "${arrow}" "${WORK_DIR}/step/bad" "${WORK_DIR}/step/bad.h" bad)
-  endforeach()
-  run_fails("kavro-step.sh: usage: kavro-step.sh" sh "${step}" "${kavro}"
-            ${tools} "${arrow}" "${WORK_DIR}/step/bad" "${WORK_DIR}/step/bad.h")
-  run_fails("kavro-step.sh: NAME '9' is not a C identifier" sh "${step}"
-            "${kavro}" ${tools} "${arrow}" "${WORK_DIR}/step/bad"
-            "${WORK_DIR}/step/bad.h" 9)
 
 elseif(CHECK STREQUAL "consumer_32bit")
   execute_process(COMMAND g++ -m32 -print-file-name=libstdc++.so
@@ -840,22 +777,24 @@ elseif(CHECK STREQUAL "consumer_32bit")
   endif()
   set(build "${WORK_DIR}/build")
   set(cursor "${SOURCE_DIR}/examples/hourglass.cur")
-  # The kavro of KAVRO_EXECUTABLE, as a cross build names the build
-  # machine's: a wrapper that counts its runs.
-  file(WRITE "${WORK_DIR}/script/host-kavro"
-       "#!/bin/sh\necho run >>'${WORK_DIR}/runs'\nexec '${STAGE}/bin/kavro' \"$@\"\n")
-  file(COPY "${WORK_DIR}/script/host-kavro" DESTINATION "${WORK_DIR}/bin"
+  # The kavro-embed of KAVRO_EMBED_EXECUTABLE, as a cross build names the
+  # build machine's: a wrapper that counts its runs.
+  file(WRITE "${WORK_DIR}/script/host-kavro-embed"
+       "#!/bin/sh\necho run >>'${WORK_DIR}/runs'\nexec '${STAGE}/bin/kavro-embed' \"$@\"\n")
+  file(COPY "${WORK_DIR}/script/host-kavro-embed" DESTINATION "${WORK_DIR}/bin"
        FILE_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE)
-  set(wrapper "${WORK_DIR}/bin/host-kavro")
+  set(wrapper "${WORK_DIR}/bin/host-kavro-embed")
+  # CMake's Makefiles, the generator of this check; consumer_cursors
+  # builds with Ninja.
   run("${CMAKE_COMMAND}" -S "${cursor_project}" -B "${build}" "${with_stage}"
-      "-DCURSOR=${cursor}" -DCMAKE_C_COMPILER=gcc -DCMAKE_CXX_COMPILER=g++
-      "-DCMAKE_C_FLAGS=-m32 ${strict}" "-DCMAKE_CXX_FLAGS=-m32 ${strict}"
-      "-DKAVRO_EXECUTABLE=${wrapper}" -DKAVRO_CMAKE_STEP=ON)
-  run("${CMAKE_COMMAND}" --build "${build}")
+      -G "Unix Makefiles" "-DCURSOR=${cursor}" -DCMAKE_C_COMPILER=gcc
+      -DCMAKE_CXX_COMPILER=g++ "-DCMAKE_C_FLAGS=-m32 ${strict}"
+      "-DCMAKE_CXX_FLAGS=-m32 ${strict}" "-DKAVRO_EMBED_EXECUTABLE=${wrapper}")
+  run("${CMAKE_COMMAND}" --build "${build}" --parallel 4)
   file(STRINGS "${WORK_DIR}/runs" runs)
   list(LENGTH runs count)
   if(NOT count EQUAL 6)
-    message(FATAL_ERROR "KAVRO_EXECUTABLE ran ${count} times, not once a cursor")
+    message(FATAL_ERROR "KAVRO_EMBED_EXECUTABLE ran ${count} times, not once a cursor")
   endif()
   check_32bit("${build}/print_cursor")
   check_32bit("${build}/named/print_cursors")
@@ -865,17 +804,17 @@ elseif(CHECK STREQUAL "consumer_32bit")
   file(STRINGS "${WORK_DIR}/runs" runs)
   list(LENGTH runs count)
   if(NOT count EQUAL 6)
-    message(FATAL_ERROR "a build with nothing changed ran KAVRO_EXECUTABLE again")
+    message(FATAL_ERROR "a build with nothing changed ran KAVRO_EMBED_EXECUTABLE again")
   endif()
 
-  # A changed build machine's kavro converts every cursor again.
+  # A changed build machine's kavro-embed converts every cursor again.
   execute_process(COMMAND "${CMAKE_COMMAND}" -E sleep 1)
   file(TOUCH "${wrapper}")
   run("${CMAKE_COMMAND}" --build "${build}")
   file(STRINGS "${WORK_DIR}/runs" runs)
   list(LENGTH runs count)
   if(NOT count EQUAL 12)
-    message(FATAL_ERROR "with KAVRO_EXECUTABLE changed, it ran ${count} "
+    message(FATAL_ERROR "with KAVRO_EMBED_EXECUTABLE changed, it ran ${count} "
       "times in all, not twice a cursor")
   endif()
 
@@ -923,6 +862,9 @@ elseif(CHECK STREQUAL "consumer_pictures")
     run("${CMAKE_COMMAND}" -S "${SOURCE_DIR}/tests/picture_project"
         -B "${build}" "${source}" "-DPICTURE=${example}.txt")
     run("${CMAKE_COMMAND}" --build "${build}" --parallel 4)
+    # Again, for the picture alone: a parallel build's other lines may fall
+    # between its marks.
+    run("${CMAKE_COMMAND}" --build "${build}" --target picture)
     file(READ "${build}/hand.cur" made HEX)
     if(NOT made STREQUAL expected)
       message(FATAL_ERROR "${how}: kavro::kavro-cursor made\n${made}\n"

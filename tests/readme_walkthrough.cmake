@@ -3,12 +3,14 @@
 #   cmake -DSOURCE_DIR=... -DPROGRAMS=<folder of kavro> -DWORK_DIR=... -P readme_walkthrough.cmake
 # Of the section's fenced blocks, one whose opening line names a file after
 # its language (```text hand.txt) is saved under that name, and each ```sh
-# block is run, in the order they stand. The last command must print the
-# rows of the picture that the section draws, which proves the program was
-# built from that picture.
+# block is run, in the order they stand. What they print must be the
+# picture that the section draws, hot spot line and rows, which proves that
+# the program was built from that picture and its header, and then kavro's
+# "Done!".
 cmake_minimum_required(VERSION 3.16)
 set(RUN_TIMEOUT 60)
 include("${CMAKE_CURRENT_LIST_DIR}/run_command.cmake")
+include("${CMAKE_CURRENT_LIST_DIR}/markdown_blocks.cmake")
 
 file(READ "${SOURCE_DIR}/README.md" readme)
 set(heading "## Making a cursor of your own\n")
@@ -30,26 +32,11 @@ set(script "${WORK_DIR}/walkthrough.sh")
 file(WRITE "${script}" "set -e\n")
 set(files "")
 set(picture "")
-# Each pass takes one block off the front of `section`.
-while(TRUE)
-  string(FIND "${section}" "```" open)
-  if(open EQUAL -1)
-    break()
-  endif()
-  math(EXPR open "${open} + 3")
-  string(SUBSTRING "${section}" ${open} -1 section)
-  string(FIND "${section}" "\n" line_end)
-  string(SUBSTRING "${section}" 0 ${line_end} info)
-  math(EXPR line_end "${line_end} + 1")
-  string(SUBSTRING "${section}" ${line_end} -1 section)
-  string(FIND "${section}" "```" close)
-  if(close EQUAL -1)
-    message(FATAL_ERROR "README.md: the block ```${info} is never closed")
-  endif()
-  string(SUBSTRING "${section}" 0 ${close} body)
-  math(EXPR close "${close} + 3")
-  string(SUBSTRING "${section}" ${close} -1 section)
-
+markdown_blocks("${section}" block)
+math(EXPR last "${block_count} - 1")
+foreach(i RANGE ${last})
+  set(info "${block_${i}_info}")
+  set(body "${block_${i}_body}")
   if(info MATCHES "^[a-z]+ ([^ ]+)$")
     file(WRITE "${WORK_DIR}/${CMAKE_MATCH_1}" "${body}")
     list(APPEND files "${CMAKE_MATCH_1}")
@@ -59,18 +46,17 @@ while(TRUE)
   elseif(info STREQUAL "sh")
     file(APPEND "${script}" "${body}")
   endif()
-endwhile()
+endforeach()
 if(picture STREQUAL "" OR NOT files MATCHES "\\.c" OR
    NOT EXISTS "${script}")
   message(FATAL_ERROR "README.md's walk-through saves no picture or no C "
     "source (it saved: ${files})")
 endif()
 
-# The picture's rows, without its hot spot line.
-string(REGEX REPLACE "^hot spot [^\n]*\n" "" rows "${picture}")
 set(ENV{PATH} "${PROGRAMS}:$ENV{PATH}")
 run(sh "${script}" WORKING_DIRECTORY "${WORK_DIR}")
-if(NOT output STREQUAL "Done!\n${rows}")
+if(NOT output STREQUAL "${picture}Done!\n")
   message(FATAL_ERROR "README.md's walk-through printed\n${output}\n"
-    "where kavro's \"Done!\" and the picture's rows were expected:\n${rows}")
+    "where the picture, hot spot line and rows, and kavro's \"Done!\" were "
+    "expected:\n${picture}Done!")
 endif()
