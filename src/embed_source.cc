@@ -1,7 +1,10 @@
 #include "embed_source.h"
 
+#include <algorithm>
+#include <charconv>
 #include <cstdio>
 #include <cstring>
+#include <iterator>
 
 #include "mask_lines.h"
 
@@ -10,7 +13,8 @@ namespace {
 // Words that cannot name an array: the keywords of C up to C23 and of C++
 // up to C++20 (NAME.h is read by both), C++'s alternative tokens, and main,
 // which compilers expect to be a function.
-constexpr const char* kKeywords[] = {"_Alignas",
+// Arrays of characters, not pointers, which the loader would relocate.
+constexpr char kKeywords[][17] = {"_Alignas",
                                      "_Alignof",
                                      "_Atomic",
                                      "_BitInt",
@@ -121,8 +125,25 @@ constexpr const char* kKeywords[] = {"_Alignas",
                                      "xor",
                                      "xor_eq"};
 
+constexpr bool is_before(const char* a, const char* b) {
+  for (; *a != '\0' && *a == *b; ++a, ++b) {
+  }
+  return static_cast<unsigned char>(*a) < static_cast<unsigned char>(*b);
+}
+
+constexpr bool is_sorted_list() {
+  for (std::size_t i = 1; i < std::size(kKeywords); ++i) {
+    if (!is_before(kKeywords[i - 1], kKeywords[i])) {
+      return false;
+    }
+  }
+  return true;
+}
+// They are looked up by binary search.
+static_assert(is_sorted_list(), "kKeywords is in strcmp's order");
+
 // The C library's headers, up to C23, whose names NAME.h must not take.
-constexpr const char* kLibraryHeaders[] = {
+constexpr char kLibraryHeaders[][12] = {
     "assert",    "complex",  "ctype",   "errno",     "fenv",   "float",
     "inttypes",  "iso646",   "limits",  "locale",    "math",   "setjmp",
     "signal",    "stdalign", "stdarg",  "stdatomic", "stdbit", "stdbool",
@@ -191,12 +212,11 @@ bool check_embed_name(const char* name, char* why, std::size_t size) {
                   "(NAME_hot_x, NAME_hot_y); choose another name");
     return false;
   }
-  for (const char* keyword : kKeywords) {
-    if (std::strcmp(name, keyword) == 0) {
-      std::snprintf(why, size,
-                    "is a keyword of C or C++, or main; choose another name");
-      return false;
-    }
+  if (std::binary_search(std::begin(kKeywords), std::end(kKeywords), name,
+                         is_before)) {
+    std::snprintf(why, size,
+                  "is a keyword of C or C++, or main; choose another name");
+    return false;
   }
   for (const char* header : kLibraryHeaders) {
     if (is_header_name(name, header)) {
@@ -213,47 +233,63 @@ bool check_embed_name(const char* name, char* why, std::size_t size) {
 
 namespace {
 
-int finish(int length) { return length > 0 ? length : 0; }
+// A text put together piece by piece, not by snprintf, whose parsing of
+// the format would cost more than the rest of the text does.
+struct Text {
+  char* at;
+
+  Text& operator<<(const char* piece) {
+    const std::size_t length = std::strlen(piece);
+    std::memcpy(at, piece, length);
+    at += length;
+    return *this;
+  }
+  Text& operator<<(int number) {
+    at = std::to_chars(at, at + 4, number).ptr;  // -16 to 16
+    return *this;
+  }
+};
+
+int length_of(const Text& text, const char* start) {
+  return static_cast<int>(text.at - start);
+}
 
 }  // namespace
 
 int format_embed_source(const EmbedCursor& cursor, char* text) {
-  char masks[kMaskLinesBytes + 1];
-  const int masks_length = format_mask_lines(cursor.masks, "\n", masks);
-  masks[masks_length] = '\0';
-  return finish(std::snprintf(text, kEmbedTextBytes,
-                              "%s-embed: the cursor array %s. */\n"
-                              "#include \"%s.h\"\n"
-                              "\n"
-                              "%sunsigned char %s[64] = {\n"
-                              "%s"
-                              "};\n",
-                              kMadeBy, cursor.name, cursor.name,
-                              cursor.constant ? "const " : "", cursor.name,
-                              masks));
+  const char* const name = cursor.name;
+  Text out{text};
+  out << kMadeBy << "-embed: the cursor array " << name << ". */\n"
+      << "#include \"" << name << ".h\"\n\n"
+      << (cursor.constant ? "const " : "") << "unsigned char " << name
+      << "[64] = {\n";
+  out.at += format_mask_lines(cursor.masks, "\n", out.at);
+  out << "};\n";
+  return length_of(out, text);
 }
 
 int format_embed_header(const EmbedCursor& cursor, char* text) {
-  return finish(std::snprintf(
-      text, kEmbedTextBytes,
-      "%s-embed: the cursor array %s and its hot spot. */\n"
-      "#ifndef KAVRO_CURSOR_%s_H\n"
-      "#define KAVRO_CURSOR_%s_H\n"
-      "#ifdef __cplusplus\n"
-      "extern \"C\" {\n"
-      "#endif\n"
-      "/* The screen mask's 16 words, then the cursor mask's, each low byte\n"
-      "   first, row 0 first, the leftmost pixel in bit 15. */\n"
-      "extern %sunsigned char %s[64];\n"
-      "#ifdef __cplusplus\n"
-      "}\n"
-      "#endif\n"
-      "#define %s_hot_x (%d)\n"
-      "#define %s_hot_y (%d)\n"
-      "#endif\n",
-      kMadeBy, cursor.name, cursor.name, cursor.name,
-      cursor.constant ? "const " : "", cursor.name, cursor.name, cursor.hot_x,
-      cursor.name, cursor.hot_y));
+  const char* const name = cursor.name;
+  Text out{text};
+  out << kMadeBy << "-embed: the cursor array " << name
+      << " and its hot spot. */\n"
+      << "#ifndef KAVRO_CURSOR_" << name << "_H\n"
+      << "#define KAVRO_CURSOR_" << name << "_H\n"
+      << "#ifdef __cplusplus\n"
+         "extern \"C\" {\n"
+         "#endif\n"
+         "/* The screen mask's 16 words, then the cursor mask's, each low "
+         "byte\n"
+         "   first, row 0 first, the leftmost pixel in bit 15. */\n"
+      << "extern " << (cursor.constant ? "const " : "") << "unsigned char "
+      << name << "[64];\n"
+      << "#ifdef __cplusplus\n"
+         "}\n"
+         "#endif\n"
+      << "#define " << name << "_hot_x (" << cursor.hot_x << ")\n"
+      << "#define " << name << "_hot_y (" << cursor.hot_y << ")\n"
+      << "#endif\n";
+  return length_of(out, text);
 }
 
 bool is_embed_output(const char* text, std::size_t length) {

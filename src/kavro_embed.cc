@@ -155,7 +155,9 @@ bool read_source(const char* name, bool hot_spot_given, Source* source) {
     report_input_error(kProgram, "open", name, errno);
     return false;
   }
-  const int first = std::getc(input);
+  // A read error shows in the reads that follow.
+  unsigned char byte = 0;
+  const int first = std::fread(&byte, 1, 1, input) == 1 ? byte : EOF;
   // One byte pushed back is what the C library promises on every stream.
   if (first != EOF && std::ungetc(first, input) == EOF) {
     std::fclose(input);
@@ -199,20 +201,33 @@ struct Output {
   bool unchanged;
 };
 
-// Sets the output's path to `folder` (or none), NAME and `extension`.
-bool set_path(const char* folder, const char* name, const char* extension,
-              Output* output) {
-  const std::size_t length = folder != nullptr ? std::strlen(folder) : 0;
-  const bool separated =
-      length == 0 || folder[length - 1] == '/' || folder[length - 1] == '\\';
-  const int written = std::snprintf(output->path, sizeof output->path,
-                                    "%s%s%s%s", folder != nullptr ? folder : "",
-                                    separated ? "" : "/", name, extension);
-  if (written < 0 || static_cast<std::size_t>(written) >= sizeof output->path) {
-    std::fprintf(stderr, "kavro-embed: the path of %s%s in %s is too long\n",
-                 name, extension, shown(folder).text);
+// Sets the paths of NAME.c and NAME.h, in `folder` unless it is null.
+bool set_paths(const char* folder, const char* name, Output* source,
+               Output* header) {
+  const std::size_t folder_length = folder != nullptr ? std::strlen(folder) : 0;
+  const bool separated = folder_length == 0 ||
+                         folder[folder_length - 1] == '/' ||
+                         folder[folder_length - 1] == '\\';
+  const std::size_t name_length = std::strlen(name);
+  const std::size_t length =
+      folder_length + (separated ? 0 : 1) + name_length + 2;  // ".c"
+  if (length >= sizeof source->path) {
+    std::fprintf(stderr, "kavro-embed: the path of %s.c in %s is too long\n",
+                 name, shown(folder).text);
     return false;
   }
+  char* at = source->path;
+  if (folder_length > 0) {
+    std::memcpy(at, folder, folder_length);
+    at += folder_length;
+  }
+  if (!separated) {
+    *at++ = '/';
+  }
+  std::memcpy(at, name, name_length);
+  std::memcpy(at + name_length, ".c", 3);
+  std::memcpy(header->path, source->path, length + 1);
+  header->path[length - 1] = 'h';
   return true;
 }
 
@@ -299,8 +314,7 @@ int write_outputs(const char* folder, const EmbedCursor& cursor) {
   Output& source = outputs[0];
   Output& header = outputs[1];
   if ((folder != nullptr && !is_folder(folder)) ||
-      !set_path(folder, cursor.name, ".c", &source) ||
-      !set_path(folder, cursor.name, ".h", &header)) {
+      !set_paths(folder, cursor.name, &source, &header)) {
     return kStatusFailed;
   }
   source.length = format_embed_source(cursor, source.text);
