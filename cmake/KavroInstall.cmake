@@ -14,7 +14,9 @@
 #                                      kavro-embed.1.gz too
 #   share/doc/kavro/copyright          the copyright file and the changelog
 #   share/doc/kavro/changelog.gz
-#   share/doc/kavro/examples/          the shipped cursors and pictures
+#   share/doc/kavro/examples/          the shipped cursors and pictures,
+#                                      and the programs examples/preview
+#                                      and examples/dos
 #   share/doc/kavro/README.md, docs/   README and the pages by topic, which
 #                                      the manual pages name
 # cmake/KavroDebian.cmake makes the compressed files and, at top level, the
@@ -62,6 +64,16 @@ foreach(example arrow cross hourglass)
        "${PROJECT_SOURCE_DIR}/examples/${example}.txt")
 endforeach()
 install(FILES ${kavro_example_files} DESTINATION ${KAVRO_DOC_DIR}/examples)
+# The example programs that the pages start from, beside the cursors they
+# take by relative paths.
+install(FILES "${PROJECT_SOURCE_DIR}/examples/preview/CMakeLists.txt"
+              "${PROJECT_SOURCE_DIR}/examples/preview/preview.c"
+              "${PROJECT_SOURCE_DIR}/examples/preview/expected.txt"
+        DESTINATION ${KAVRO_DOC_DIR}/examples/preview)
+install(FILES "${PROJECT_SOURCE_DIR}/examples/dos/Makefile"
+              "${PROJECT_SOURCE_DIR}/examples/dos/showcur.c"
+              "${PROJECT_SOURCE_DIR}/examples/dos/headless.conf"
+        DESTINATION ${KAVRO_DOC_DIR}/examples/dos)
 # README and the pages it links to, in the same places relative to each
 # other as in the source, so that their links hold.
 install(FILES "${PROJECT_SOURCE_DIR}/README.md" DESTINATION ${KAVRO_DOC_DIR})

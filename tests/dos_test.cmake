@@ -1,23 +1,26 @@
-# Builds examples/dos with its Makefile, runs the program in DOSBox with no
-# window and no sound by the Makefile's `run`, and compares what DOSBox's
-# mouse driver drew, and where it put the hot spot, with what the cursor
-# file holds.
-#   cmake -DKAVRO=... -DKAVRO_CURSOR=... -DSOURCE_DIR=... -DWORK_DIR=...
+# Builds examples/dos, a DOS program with two cursors (pointer and busy),
+# with its Makefile, runs it in DOSBox with no window and no sound by the
+# Makefile's `run`, and compares what DOSBox's mouse driver drew for each
+# cursor, and where it put each one's hot spot, with what its file holds.
+#   cmake -DKAVRO_EMBED=... -DSOURCE_DIR=... -DWORK_DIR=...
 #         -DCHECK=<check> -P dos_test.cmake
 # CHECK is one of:
-#   arrow, cross, hourglass  that cursor, drawn by the driver as
-#                            examples/README.md shows it, at its hot spot
+#   arrow, cross, hourglass  that cursor, pointer from its cursor file and
+#                            busy from its picture, each drawn by the driver
+#                            as examples/README.md shows it, at its hot spot
 #   hot_spot                 cursors of the test's own whose hot spots differ
-#                            on each axis, one negative, one from a picture:
-#                            the driver is seen to use the file's, neither
+#                            from each other and on each axis, negative and
+#                            at -16 and 16, given by HOT_X and HOT_Y too: the
+#                            driver is seen to use each cursor's own, neither
 #                            swapped nor lost
-#   make_stops               the Makefile stops when kavro fails with status
-#                            0, at a file that cannot be a cursor file, and
-#                            at a picture kavro-cursor refuses
-#   make_rebuilds            the Makefile, copied to a folder with a blank,
-#                            takes the hot spot from the cursor file and
-#                            makes again what a change needs, nothing more,
-#                            a picture's too
+#   make_stops               the Makefile stops, making no program, at a
+#                            file kavro-embed refuses, at a hot spot or a
+#                            path it cannot take, and at a variable it no
+#                            longer reads
+#   make_rebuilds            the Makefile, copied elsewhere, makes again
+#                            what a change needs and nothing more: new pixels
+#                            compile their cursor's array, a new hot spot
+#                            what includes the header
 # A missing tool makes the test print "dos test skipped: ..." and end there,
 # which CTest reports as a skip; every other failure fails it.
 cmake_minimum_required(VERSION 3.16)
@@ -50,7 +53,7 @@ unset(ENV{MAKEFLAGS})
 unset(ENV{MFLAGS})
 unset(ENV{MAKELEVEL})
 set(make "${tool_make}" -C "${WORK_DIR}" -f "${SOURCE_DIR}/examples/dos/Makefile"
-    "KAVRO=${KAVRO}" "KAVRO_CURSOR=${KAVRO_CURSOR}")
+    "KAVRO_EMBED=${KAVRO_EMBED}")
 
 # Writes <file>: the hot spot x, y and the third word (each -32768..65535,
 # written low byte first as 16-bit words), then the masks of
@@ -70,113 +73,110 @@ function(write_cursor file x y third example)
 endfunction()
 
 if(CHECK STREQUAL "make_stops")
-  # kavro cannot open a folder, says so, and ends with status 0.
-  file(MAKE_DIRECTORY "${WORK_DIR}/folder.cur")
-  execute_process(COMMAND ${make} "CURSOR=${WORK_DIR}/folder.cur" TIMEOUT 60
-                  RESULT_VARIABLE status OUTPUT_VARIABLE output ERROR_VARIABLE output)
-  if(status EQUAL 0 OR NOT output MATCHES "kavro failed \\(status 0\\): Error opening file"
-     OR EXISTS "${WORK_DIR}/showcur.com")
-    message(FATAL_ERROR "make went on past kavro's failure (${status}):\n${output}")
-  endif()
-  # Files that kavro would convert, and that cannot be cursor files: each is
-  # refused before kavro runs, by name and with what it holds.
-  file(WRITE "${WORK_DIR}/notes.cur" "\
-# pointer: a text file given by mistake, whose first four bytes read as a
-# hot spot far outside the range.
-")
-  file(WRITE "${WORK_DIR}/short.cur" "#define\n")
+  # Each row: what make is given, then what it must say as it stops, split
+  # at |.
+  file(MAKE_DIRECTORY "${WORK_DIR}/folder.cur" "${WORK_DIR}/a b")
   # A Windows .cur: reserved 0, type 2, then one image; as a cursor file,
   # hot spot (0, 2) with a third word of 1.
   write_cursor("${WORK_DIR}/windows.cur" 0 2 1 arrow)
-  write_cursor("${WORK_DIR}/wide.cur" 17 0 0 arrow)
-  write_cursor("${WORK_DIR}/high.cur" 0 -17 0 arrow)
+  file(WRITE "${WORK_DIR}/bad.txt" "hot spot 2 x\n")
+  file(COPY "${SOURCE_DIR}/examples/arrow.cur" DESTINATION "${WORK_DIR}/a b")
+  set(arrow "CURSOR=${SOURCE_DIR}/examples/arrow.cur")
   set(refusals
-    "notes.cur|its hot spot \\(8227, 28528\\) is outside -16..16 \\(is it a text file\\?\\)"
-    "short.cur|it holds 8 bytes, and a cursor file at least 70"
-    "windows.cur|its third word is 1, not 0 \\(a Windows .cur counts its images there\\)"
-    "wide.cur|its hot spot \\(17, 0\\) is outside -16..16"
-    "high.cur|its hot spot \\(0, -17\\) is outside -16..16")
+    "CURSOR=${WORK_DIR}/folder.cur|kavro-embed: cannot read [^\n]*/folder.cur"
+    "CURSOR=${WORK_DIR}/windows.cur|windows.cur is no cursor file: its third word is 1"
+    "BUSY=${WORK_DIR}/bad.txt|bad.txt:1:12: "
+    "${arrow}|HOT_X=20|HOT_Y=0|kavro-embed: --hot-spot takes two whole numbers from -16 to 16"
+    "CURSOR=${WORK_DIR}/windows.cur|HOT_Y=2|showcur: HOT_X and HOT_Y give the hot spot together"
+    "CURSOR=${WORK_DIR}/a b/arrow.cur|kavro_cursor: the source '[^']*/a b/arrow.cur' holds a blank"
+    "KAVRO=kavro|showcur: KAVRO is no longer used")
   foreach(refusal IN LISTS refusals)
     string(REPLACE "|" ";" refusal "${refusal}")
-    list(GET refusal 0 name)
-    list(GET refusal 1 pattern)
-    execute_process(COMMAND ${make} "CURSOR=${WORK_DIR}/${name}" TIMEOUT 60
+    list(POP_BACK refusal pattern)
+    file(REMOVE_RECURSE "${WORK_DIR}/build")
+    file(MAKE_DIRECTORY "${WORK_DIR}/build")
+    execute_process(COMMAND ${make} -C "${WORK_DIR}/build" ${refusal} TIMEOUT 60
                     RESULT_VARIABLE status OUTPUT_VARIABLE output ERROR_VARIABLE output)
-    # The Makefile echoes kavro's command line before it runs kavro; the
-    # paths themselves may hold the word kavro (a clone named so).
-    string(FIND "${output}" "${KAVRO} " kavro_ran)
-    if(status EQUAL 0 OR NOT output MATCHES "${WORK_DIR}/${name} is no cursor file: ${pattern}"
-       OR NOT kavro_ran EQUAL -1 OR output MATCHES "kavro failed"
-       OR EXISTS "${WORK_DIR}/cursor.c")
-      message(FATAL_ERROR "make took ${name} for a cursor file (${status}):\n${output}")
+    if(status EQUAL 0 OR NOT output MATCHES "${pattern}"
+       OR EXISTS "${WORK_DIR}/build/showcur.com")
+      message(FATAL_ERROR "make ${refusal} went on, or stopped for another reason "
+        "than '${pattern}' (${status}):\n${output}")
     endif()
   endforeach()
-  # A picture that kavro-cursor refuses stops the build with its message.
-  file(WRITE "${WORK_DIR}/bad.txt" "hot spot 2 x\n")
-  execute_process(COMMAND ${make} "CURSOR=${WORK_DIR}/bad.txt" TIMEOUT 60
+  # A pointer.c of the user's own, where the Makefile would write its own,
+  # stops the build and is kept.
+  file(WRITE "${WORK_DIR}/build/pointer.c" "int main(void) { return 0; }\n")
+  execute_process(COMMAND ${make} -C "${WORK_DIR}/build" TIMEOUT 60
                   RESULT_VARIABLE status OUTPUT_VARIABLE output ERROR_VARIABLE output)
-  if(status EQUAL 0 OR NOT output MATCHES "${WORK_DIR}/bad.txt:1:12: "
-     OR EXISTS "${WORK_DIR}/showcur.cur" OR EXISTS "${WORK_DIR}/cursor.c")
-    message(FATAL_ERROR "make went on past a bad picture (${status}):\n${output}")
-  endif()
-  # Half a hot spot given still takes the other half from the header.
-  execute_process(COMMAND ${make} "CURSOR=${WORK_DIR}/windows.cur" HOT_Y=2 TIMEOUT 60
-                  RESULT_VARIABLE status OUTPUT_VARIABLE output ERROR_VARIABLE output)
-  if(status EQUAL 0 OR NOT output MATCHES "windows.cur is no cursor file")
-    message(FATAL_ERROR "make took windows.cur's header with HOT_Y alone (${status}):\n${output}")
+  file(READ "${WORK_DIR}/build/pointer.c" kept)
+  if(status EQUAL 0 OR NOT output MATCHES "pointer.c"
+     OR NOT kept STREQUAL "int main(void) { return 0; }\n")
+    message(FATAL_ERROR "make wrote over the user's pointer.c (${status}):\n${output}\n${kept}")
   endif()
   return()
 endif()
 
 if(CHECK STREQUAL "make_rebuilds")
-  # make's commands show what is made again, and with which hot spot: a
-  # cursor of its own, whose hot spot differs on each axis.
-  set(source "${WORK_DIR}/dos source")
-  set(cursor "${WORK_DIR}/my cursors/pointer.cur")
-  file(MAKE_DIRECTORY "${WORK_DIR}/my cursors" "${WORK_DIR}/build")
+  # make's commands show what is made again. The Makefile and its source
+  # are copied away from the tree, and kavro.mk is given.
+  set(source "${WORK_DIR}/dos")
+  set(cursor "${WORK_DIR}/cursors/pointer.cur")
+  set(picture "${WORK_DIR}/cursors/busy.txt")
+  file(MAKE_DIRECTORY "${WORK_DIR}/cursors" "${WORK_DIR}/build")
   file(COPY "${SOURCE_DIR}/examples/dos/Makefile" "${SOURCE_DIR}/examples/dos/showcur.c"
        DESTINATION "${source}")
   set(make "${tool_make}" -C "${WORK_DIR}/build" -f "${source}/Makefile"
-      "KAVRO=${KAVRO}" "KAVRO_CURSOR=${KAVRO_CURSOR}" "CURSOR=${cursor}")
-  # Runs make with these arguments; fails unless its commands match pattern.
-  function(make_matches pattern)
+      "KAVRO_MK=${SOURCE_DIR}/cmake/kavro.mk" "KAVRO_EMBED=${KAVRO_EMBED}"
+      "CURSOR=${cursor}" "BUSY=${picture}")
+  # Runs make with these arguments; fails unless each of its commands that
+  # compiles or links names one of the files in <made>, and each of those
+  # is named.
+  function(make_makes made)
     run(${make} ${ARGN})
-    if(NOT output MATCHES "${pattern}")
-      message(FATAL_ERROR "make ${ARGN} ran no command that matches '${pattern}':\n${output}")
+    string(REGEX MATCHALL "-o [a-z]+\\.[a-z]+" compiled "${output}")
+    list(TRANSFORM compiled REPLACE "^-o " "")
+    list(SORT compiled)
+    list(SORT made)
+    if(NOT compiled STREQUAL made)
+      message(FATAL_ERROR "make ${ARGN} made '${compiled}', not '${made}':\n${output}")
     endif()
+    set(output "${output}" PARENT_SCOPE)
   endfunction()
+  readme_picture(arrow arrow)
+  readme_picture(cross cross)
+  # Older than anything the build makes.
+  set(other "${WORK_DIR}/cursors/other.txt")
+  file(WRITE "${other}" "hot spot 2 -4\n${cross}")
   write_cursor("${cursor}" 3 9 0 arrow)
-  make_matches("-DHOT_X=3 -DHOT_Y=9 ")
-  execute_process(COMMAND ${make} -q TIMEOUT 60 RESULT_VARIABLE status
-                  OUTPUT_VARIABLE output ERROR_VARIABLE output)
-  if(NOT status EQUAL 0)
-    message(FATAL_ERROR "a second make, with nothing changed, would make something (${status}):\n${output}")
-  endif()
+  file(WRITE "${picture}" "hot spot 2 -4\n${arrow}")
+  make_makes("showcur.o;pointer.o;busy.o;showcur.com")
+  make_makes("")
   # Make's clock counts whole seconds on some file systems.
   execute_process(COMMAND "${CMAKE_COMMAND}" -E sleep 1)
   write_cursor("${cursor}" 3 9 0 cross)
-  make_matches("-c -o cursor.o cursor.c")
+  make_makes("pointer.o;showcur.com")
+  execute_process(COMMAND "${CMAKE_COMMAND}" -E sleep 1)
+  write_cursor("${cursor}" 4 9 0 cross)
+  make_makes("showcur.o;showcur.com")
+  execute_process(COMMAND "${CMAKE_COMMAND}" -E sleep 1)
+  file(WRITE "${picture}" "hot spot 2 5\n${arrow}")
+  make_makes("showcur.o;showcur.com")
   execute_process(COMMAND "${CMAKE_COMMAND}" -E sleep 1)
   file(TOUCH "${source}/showcur.c")
-  make_matches("-c -o showcur.o")
-  make_matches("-DHOT_X=1 -DHOT_Y=9 " HOT_X=1)
-  # The whole hot spot given takes a header that holds something else.
-  write_cursor("${cursor}" 0 2 1 arrow)
-  make_matches("-DHOT_X=4 -DHOT_Y=-2 " HOT_X=4 HOT_Y=-2)
-  # A picture: its hot spot is read once kavro-cursor has made showcur.cur,
-  # on the first make and after an edit, and nothing is made twice.
-  readme_picture(arrow arrow)
-  set(picture "CURSOR=${WORK_DIR}/my cursors/pointer.txt")
-  file(WRITE "${WORK_DIR}/my cursors/pointer.txt" "hot spot 2 -4\n${arrow}")
-  make_matches("kavro-cursor.*-DHOT_X=2 -DHOT_Y=-4 " "${picture}")
-  execute_process(COMMAND ${make} "${picture}" -q TIMEOUT 60 RESULT_VARIABLE status
-                  OUTPUT_VARIABLE output ERROR_VARIABLE output)
-  if(NOT status EQUAL 0)
-    message(FATAL_ERROR "a second make of the picture would make something (${status}):\n${output}")
+  make_makes("showcur.o;showcur.com")
+  # A setting given on the command line makes it all again, and again
+  # when it is taken back.
+  make_makes("showcur.o;pointer.o;busy.o;showcur.com" HOT_X=1 HOT_Y=-2)
+  if(NOT output MATCHES "--hot-spot '1' '-2' -- 'pointer'")
+    message(FATAL_ERROR "HOT_X=1 HOT_Y=-2 did not reach kavro-embed:\n${output}")
   endif()
-  execute_process(COMMAND "${CMAKE_COMMAND}" -E sleep 1)
-  file(WRITE "${WORK_DIR}/my cursors/pointer.txt" "hot spot 2 5\n${arrow}")
-  make_matches("kavro-cursor.*-DHOT_X=2 -DHOT_Y=5 " "${picture}")
+  make_makes("" HOT_X=1 HOT_Y=-2)
+  make_makes("showcur.o;pointer.o;busy.o;showcur.com")
+  # Another file given, though older than what was made from the first.
+  make_makes("showcur.o;pointer.o;busy.o;showcur.com" "BUSY=${other}")
+  if(NOT output MATCHES "-- 'busy' '[^']*/other.txt'")
+    message(FATAL_ERROR "BUSY=${other} was not converted:\n${output}")
+  endif()
   return()
 endif()
 
@@ -196,50 +196,61 @@ endfunction()
 # DOSBox's own settings stay out of the user's home.
 set(ENV{HOME} "${WORK_DIR}/home")
 
-# Builds showcur.com for <cursor>, runs it by the Makefile's headless run and
-# fails unless it prints "hot spot <hot_spot>", then <picture> and the legend.
-function(check_drawn cursor hot_spot picture)
-  run(${make} "CURSOR=${cursor}")
-  run(${make} --no-print-directory -s "CURSOR=${cursor}" "DOSBOX=${tool_dosbox}" run)
-  set(expected "hot spot ${hot_spot}\n${picture}\n. transparent  # black  O white  ~ inverted\n")
+# Builds showcur.com with make given the arguments after <pointer_picture>,
+# runs it by the Makefile's headless run, and fails unless it prints
+# pointer's picture at the hot spot <pointer_hot_spot>, then busy's.
+function(check_drawn pointer_hot_spot pointer_picture busy_hot_spot busy_picture)
+  run(${make} ${ARGN})
+  run(${make} --no-print-directory -s "DOSBOX=${tool_dosbox}" ${ARGN} run)
+  set(expected "pointer\nhot spot ${pointer_hot_spot}\n${pointer_picture}"
+      "busy\nhot spot ${busy_hot_spot}\n${busy_picture}"
+      "\n. transparent  # black  O white  ~ inverted\n")
+  string(CONCAT expected ${expected})
   if(NOT output STREQUAL expected)
     # Indented, so that CMake shows the lines as they are.
     string(REPLACE "\n" "\n  " output "  ${output}")
     string(REPLACE "\n" "\n  " expected "  ${expected}")
-    message(FATAL_ERROR "For ${cursor}, the mouse driver drew\n${output}\nand should have drawn\n${expected}")
+    message(FATAL_ERROR "Made with ${ARGN}, the mouse driver drew\n${output}\n"
+      "and should have drawn\n${expected}")
   endif()
 endfunction()
 
 if(CHECK STREQUAL "hot_spot")
-  # The shipped cursors' hot spots are (0, 0) and (7, 7), which show neither
-  # x and y swapped nor a sign lost. A picture that is not symmetric on any
-  # axis shows a hot spot read in the wrong place.
+  # The shipped hot spots are (0, 0) and (7, 7), which show neither x and y
+  # swapped nor a sign lost. Pictures that are not symmetric on any axis
+  # show a hot spot read in the wrong place. busy's hot spot differs from
+  # each of pointer's, so that the two cursors' hot spots swapped show.
   readme_picture(arrow arrow)
-  foreach(hot_spot "3 -5" "-16 11" "16 -16")
-    separate_arguments(hot_spot)
-    set(cursor "${WORK_DIR}/odd.cur")
-    write_cursor("${cursor}" ${hot_spot} 0 arrow)
-    string(REPLACE ";" " " hot_spot "${hot_spot}")
-    check_drawn("${cursor}" "${hot_spot}" "${arrow}")
+  readme_picture(cross cross)
+  set(busy "${WORK_DIR}/busy.txt")
+  file(WRITE "${busy}" "hot spot 5 -3\n${arrow}")
+  set(pointer "${WORK_DIR}/pointer.cur")
+  # Each row: pointer's header hot spot and third word, the HOT_X and HOT_Y
+  # given if any, and the hot spot the driver must use.
+  foreach(case "3 -5 0||3 -5" "-16 11 0||-16 11" "16 -16 0||16 -16"
+               "0 2 1|4 -2|4 -2")
+    string(REPLACE "|" ";" case "${case}")
+    list(GET case 0 header)
+    list(GET case 1 given)
+    list(GET case 2 expected)
+    separate_arguments(header)
+    write_cursor("${pointer}" ${header} cross)
+    set(hot_spot "")
+    if(given)
+      separate_arguments(given)
+      list(GET given 0 x)
+      list(GET given 1 y)
+      set(hot_spot HOT_X=${x} HOT_Y=${y})
+    endif()
+    check_drawn("${expected}" "${cross}" "5 -3" "${arrow}"
+                "CURSOR=${pointer}" "BUSY=${busy}" ${hot_spot})
   endforeach()
-  # A picture, made into showcur.cur, is drawn as it is written, hot spot
-  # line and all.
-  set(picture "${WORK_DIR}/pointer.txt")
-  file(WRITE "${picture}" "hot spot 5 -3\n${arrow}")
-  check_drawn("${picture}" "5 -3" "${arrow}")
-  # A hot spot beyond the range puts the box where showcur.com does not
-  # look: it says so, and the run fails.
-  run(${make} "CURSOR=${cursor}" HOT_X=20 HOT_Y=0)
-  execute_process(COMMAND ${make} --no-print-directory -s "CURSOR=${cursor}"
-                          "DOSBOX=${tool_dosbox}" HOT_X=20 HOT_Y=0 run
-                  TIMEOUT 60 RESULT_VARIABLE status OUTPUT_VARIABLE output ERROR_VARIABLE output)
-  if(status EQUAL 0 OR NOT output MATCHES "^hot spot not found: .*\nshowcur.com failed\n")
-    message(FATAL_ERROR "make run passed a hot spot it cannot have seen (${status}):\n${output}")
-  endif()
   return()
 endif()
 
-set(cursor "${SOURCE_DIR}/examples/${CHECK}.cur")
+# pointer from the shipped cursor file, busy from its picture.
 readme_picture(${CHECK} picture)
-header_hot_spot("${cursor}" hot_spot)
-check_drawn("${cursor}" "${hot_spot}" "${picture}")
+header_hot_spot("${SOURCE_DIR}/examples/${CHECK}.cur" hot_spot)
+check_drawn("${hot_spot}" "${picture}" "${hot_spot}" "${picture}"
+            "CURSOR=${SOURCE_DIR}/examples/${CHECK}.cur"
+            "BUSY=${SOURCE_DIR}/examples/${CHECK}.txt")

@@ -8,7 +8,13 @@
 #   install_stage        installs into STAGE
 #   install_package      the Debian package holds exactly the files that
 #                        install does
+#   install_links        every link of the installed pages to no other site
+#                        leads to a file of the install, and to a heading
+#                        there
 #   install_manual       groff finds nothing to warn about in the manual pages
+#   consumer_dos         the installed examples/dos, built and run in DOSBox
+#                        with the installed kavro.mk and kavro-embed, shows
+#                        its two cursors at their hot spots
 #   consumer_preview     examples/preview draws the three cursors as
 #                        examples/README.md shows them
 #   consumer_cursors     a C and a C++ program built with Ninja and -Werror
@@ -266,6 +272,57 @@ function(check_two_cursors)
             ${arg_BUILD})
 endfunction()
 
+# Sets <result> to Markdown <text> without its fenced code blocks, and with
+# a line break before it, so that each line starts after one.
+function(markdown_prose text result)
+  set(prose "")
+  set(text "\n${text}")
+  while(TRUE)
+    string(FIND "${text}" "\n```" start)
+    if(start EQUAL -1)
+      break()
+    endif()
+    string(SUBSTRING "${text}" 0 ${start} before)
+    string(APPEND prose "${before}")
+    math(EXPR start "${start} + 4")
+    string(SUBSTRING "${text}" ${start} -1 text)
+    # The block ends at the next fence, or with the page.
+    string(FIND "${text}" "\n```" end)
+    if(end EQUAL -1)
+      set(text "")
+      break()
+    endif()
+    math(EXPR end "${end} + 4")
+    string(SUBSTRING "${text}" ${end} -1 text)
+    # and its fence's line with it.
+    string(FIND "${text}" "\n" end)
+    if(end EQUAL -1)
+      set(text "")
+      break()
+    endif()
+    string(SUBSTRING "${text}" ${end} -1 text)
+  endwhile()
+  set(${result} "${prose}${text}" PARENT_SCOPE)
+endfunction()
+
+# Sets <result> to the #parts that lead to the headings of Markdown page
+# <file>, as the sites that show such pages make them: lower case, blanks
+# made dashes, punctuation dropped.
+function(markdown_anchors file result)
+  file(READ "${file}" text)
+  markdown_prose("${text}" text)
+  string(REGEX MATCHALL "\n#+ [^\n]*" headings "${text}")
+  set(anchors "")
+  foreach(heading IN LISTS headings)
+    string(REGEX REPLACE "^\n#+ " "" heading "${heading}")
+    string(TOLOWER "${heading}" heading)
+    string(REGEX REPLACE "[^a-z0-9 _-]" "" heading "${heading}")
+    string(REPLACE " " "-" heading "${heading}")
+    list(APPEND anchors "#${heading}")
+  endforeach()
+  set(${result} "${anchors}" PARENT_SCOPE)
+endfunction()
+
 set(install "${CMAKE_COMMAND}" --install "${BUILD_DIR}")
 set(cpack_config "")
 if(CONFIG)
@@ -280,6 +337,62 @@ set(strict "-Wall -Wextra -Wpedantic -Werror")
 
 if(CHECK STREQUAL "install_stage")
   run(${install} --prefix "${STAGE}")
+
+elseif(CHECK STREQUAL "install_links")
+  # Every link of an installed page that names no other site, with its
+  # #part if any, must lead to a file or folder of the install, and the part
+  # to a heading of that page. Code is not text: fenced blocks and `spans`
+  # are left out, for the links and the headings both.
+  set(docs "${STAGE}/share/doc/kavro")
+  file(GLOB_RECURSE pages LIST_DIRECTORIES false "${docs}/*.md")
+  if(NOT pages)
+    message(FATAL_ERROR "no pages installed under ${docs}")
+  endif()
+  set(broken "")
+  foreach(page IN LISTS pages)
+    file(READ "${page}" text)
+    markdown_prose("${text}" text)
+    string(REGEX REPLACE "`[^`\n]*`" "" text "${text}")
+    # A link's target follows "](". CMake's lists keep what stands between
+    # [ and ] whole, so the brackets go, the target marked by a tab.
+    string(REPLACE "\t" " " text "${text}")
+    string(REPLACE "](" "\t(" text "${text}")
+    string(REPLACE "[" "" text "${text}")
+    string(REPLACE "]" "" text "${text}")
+    string(REGEX MATCHALL "\t\\([^)\n]*\\)" links "${text}")
+    get_filename_component(folder "${page}" DIRECTORY)
+    file(RELATIVE_PATH shown "${STAGE}" "${page}")
+    foreach(link IN LISTS links)
+      string(REGEX REPLACE "^\t\\(|\\)$" "" target "${link}")
+      if(target MATCHES "^[a-z]+:")
+        continue()
+      endif()
+      string(FIND "${target}" "#" hash)
+      set(part "")
+      set(path "${target}")
+      if(NOT hash EQUAL -1)
+        string(SUBSTRING "${target}" ${hash} -1 part)
+        string(SUBSTRING "${target}" 0 ${hash} path)
+      endif()
+      set(file "${page}")
+      if(NOT path STREQUAL "")
+        get_filename_component(file "${folder}/${path}" ABSOLUTE)
+      endif()
+      string(FIND "${file}/" "${STAGE}/" inside)
+      if(NOT inside EQUAL 0 OR NOT EXISTS "${file}")
+        list(APPEND broken "${shown}: (${target}) is not installed")
+      elseif(part AND NOT IS_DIRECTORY "${file}")
+        markdown_anchors("${file}" anchors)
+        if(NOT part IN_LIST anchors)
+          list(APPEND broken "${shown}: (${target}) names no heading of ${path}")
+        endif()
+      endif()
+    endforeach()
+  endforeach()
+  if(broken)
+    string(REPLACE ";" "\n  " broken "${broken}")
+    message(FATAL_ERROR "installed pages link to what the install lacks:\n  ${broken}")
+  endif()
 
 elseif(CHECK STREQUAL "install_package")
   set(stage "${WORK_DIR}/stage")
@@ -433,6 +546,34 @@ elseif(CHECK STREQUAL "meson_cursors")
   run("${build}/game/two_cursors")
   if(NOT output MATCHES "^arrow -5 3\n")
     message(FATAL_ERROR "with arrow_hot_spot=-5,3, two_cursors holds\n${output}")
+  endif()
+
+elseif(CHECK STREQUAL "consumer_dos")
+  foreach(tool make bcc as86 ld86 dosbox)
+    find_program(tool_${tool} ${tool})
+    if(NOT tool_${tool})
+      skip("${tool} is not installed")
+      return()
+    endif()
+  endforeach()
+  # The installed example, built where docs/dos.md builds it, is given
+  # nothing: it finds the installed kavro.mk, and kavro.mk kavro-embed.
+  set(ENV{HOME} "${WORK_DIR}/home")
+  unset(ENV{MAKEFLAGS})
+  unset(ENV{MFLAGS})
+  unset(ENV{MAKELEVEL})
+  file(MAKE_DIRECTORY "${WORK_DIR}/home" "${WORK_DIR}/build")
+  set(RUN_TIMEOUT 60)
+  run("${tool_make}" --no-print-directory -s -C "${WORK_DIR}/build"
+      -f "${STAGE}/share/doc/kavro/examples/dos/Makefile" "DOSBOX=${tool_dosbox}" run)
+  set(RUN_TIMEOUT "")
+  readme_picture(arrow arrow)
+  readme_picture(hourglass hourglass)
+  set(expected "pointer\nhot spot 0 0\n${arrow}busy\nhot spot 7 7\n${hourglass}\n"
+      ". transparent  # black  O white  ~ inverted\n")
+  string(CONCAT expected ${expected})
+  if(NOT output STREQUAL expected)
+    message(FATAL_ERROR "the installed examples/dos printed\n${output}\nnot\n${expected}")
   endif()
 
 elseif(CHECK STREQUAL "docs_builds")

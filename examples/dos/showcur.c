@@ -1,12 +1,16 @@
-/* Hands the cursor compiled in from cursor.c to the DOS mouse driver, reads
- * back from video memory what the driver drew, and prints it as a picture
- * file: first the line "hot spot X Y", the hot spot the driver was seen to
- * use, then 16 lines of 16 characters, as examples/preview draws the masks:
+/* A DOS program with two cursors, made by kavro-embed: pointer, from a
+ * cursor file, and busy, from a picture. It hands each in turn to the DOS
+ * mouse driver with its own hot spot, pointer_hot_x and pointer_hot_y, or
+ * busy_hot_x and busy_hot_y (interrupt 33h, function 9), reads back from
+ * video memory what the driver drew, and prints, for each, its name and
+ * then a picture file: the line "hot spot X Y", the hot spot the driver was
+ * seen to use, then 16 lines of 16 characters, as examples/preview draws
+ * the masks:
  *   .  transparent  the screen shows through
  *   #  black
  *   O  white
  *   ~  inverted     the screen's colour XOR white
- * and after a blank line a legend of these.
+ * and at the end, after a blank line, a legend of these.
  *
  * The driver takes the masks as they stand in memory, each word low byte
  * first, and draws a pixel as the screen AND the screen-mask bit, XOR the
@@ -23,15 +27,25 @@
  * hot spot that went astray on its way to the driver is printed as the
  * driver had it, and also makes the status 1.
  *
- * The hot spot is not part of cursor.c; build with -DHOT_X=x -DHOT_Y=y.
- * Compiled by bcc -ansi -Md into a .COM file. */
+ * Compiled by bcc -ansi -Md into a .COM file, with -I for the folder that
+ * holds pointer.h and busy.h. */
 #include <stdio.h>
 
-#ifndef HOT_X
-#error "define HOT_X and HOT_Y, the cursor's hot spot"
-#endif
+#include "busy.h"
+#include "pointer.h"
 
-extern unsigned char QELCursor[64];
+/* A cursor as the driver takes it: its masks and its hot spot. */
+struct cursor {
+  const char *name;
+  unsigned char *masks;
+  int hot_x, hot_y;
+};
+
+static struct cursor cursors[] = {
+    {"pointer", pointer, pointer_hot_x, pointer_hot_y},
+    {"busy", busy, busy_hot_x, busy_hot_y},
+};
+#define kCursors (sizeof cursors / sizeof cursors[0])
 
 #define kGraphicsMode 0x13 /* 320 by 200, 256 colours, at A000:0000 */
 #define kTextMode 0x03
@@ -241,24 +255,21 @@ static int find_hot_spot(int *x, int *y) {
   return 1;
 }
 
-int main(void) {
+/* Hands *cursor to the driver, and prints its name and what the driver
+ * drew, in mode 13h, which it leaves for text mode. Returns 1 when the
+ * driver drew a pixel that is none of the four kinds or put the hot spot
+ * elsewhere than where it was handed, or when the picture was not found
+ * where the hot spot puts it; 0 otherwise. */
+static int show(const struct cursor *cursor) {
   int row, column, strange = 0, found, astray, x = 0, y = 0;
-  if (!mouse_installed() || mouse(0, 0, 0, 0) == 0) {
-    printf("No mouse driver\n");
-    return 1;
-  }
-  if (set_mode(kGraphicsMode) != kGraphicsMode) {
-    set_mode(kTextMode);
-    printf("No VGA\n");
-    return 1;
-  }
   /* Again, for the ranges of the mode now in force. */
   mouse(0, 0, 0, 0);
-  mouse(9, HOT_X, HOT_Y, (int)QELCursor);
-  draw_and_read(kBoxX + HOT_X, kBoxY + HOT_Y, kBoxX, kBoxY, kSize,
-                &drawn[0][0][0]);
+  mouse(9, cursor->hot_x, cursor->hot_y, (int)cursor->masks);
+  draw_and_read(kBoxX + cursor->hot_x, kBoxY + cursor->hot_y, kBoxX, kBoxY,
+                kSize, &drawn[0][0][0]);
   found = find_hot_spot(&x, &y);
   set_mode(kTextMode);
+  printf("%s\n", cursor->name);
   if (found > 0)
     printf("hot spot %d %d\n", x, y);
   else if (found == 0)
@@ -273,10 +284,29 @@ int main(void) {
     }
     putchar('\n');
   }
-  printf("\n. transparent  # black  O white  ~ inverted\n");
-  if (strange) printf("? none of them\n");
-  astray = found > 0 && (x != HOT_X || y != HOT_Y);
+  astray = found > 0 && (x != cursor->hot_x || y != cursor->hot_y);
   if (astray)
-    printf("but showcur.com handed the driver hot spot %d %d\n", HOT_X, HOT_Y);
+    printf("but showcur.com handed the driver hot spot %d %d\n", cursor->hot_x,
+           cursor->hot_y);
+  if (strange) printf("? none of the four kinds\n");
   return strange || found < 0 || astray;
+}
+
+int main(void) {
+  unsigned i;
+  int failed = 0;
+  if (!mouse_installed() || mouse(0, 0, 0, 0) == 0) {
+    printf("No mouse driver\n");
+    return 1;
+  }
+  for (i = 0; i < kCursors; ++i) {
+    if (set_mode(kGraphicsMode) != kGraphicsMode) {
+      set_mode(kTextMode);
+      printf("No VGA\n");
+      return 1;
+    }
+    failed = show(&cursors[i]) || failed;
+  }
+  printf("\n. transparent  # black  O white  ~ inverted\n");
+  return failed;
 }
