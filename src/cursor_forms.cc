@@ -1,0 +1,137 @@
+#include "cursor_forms.h"
+
+#include <cstdio>
+#include <cstring>
+
+namespace {
+
+// A pixel's bit in each of a form's two planes.
+struct PlaneBits {
+  bool first;
+  bool second;
+};
+
+// The table in cursor_forms.h, indexed by PixelKind. X's inverted entry is
+// never used: the kind is replaced, or refused, first.
+constexpr PlaneBits kSdlBits[] = {{true, true},
+                                  {false, true},  //
+                                  {false, false},
+                                  {true, false}};
+constexpr PlaneBits kWindowsBits[] = {{false, false},
+                                      {false, true},  //
+                                      {true, false},
+                                      {true, true}};
+constexpr PlaneBits kX11Bits[] = {{true, true},
+                                  {false, true},  //
+                                  {false, false},
+                                  {false, false}};
+
+enum class BitOrder { kMostSignificantFirst, kLeastSignificantFirst };
+
+// What one form's planes look like.
+struct Layout {
+  const PlaneBits* bits;
+  int size;  // pixels a row, and rows
+  BitOrder order;
+};
+
+// The pixel kind at `row` and `column` of a form's image, whose pixels
+// beyond the cursor's 16x16 are transparent.
+PixelKind kind_at(const Cursor& cursor, int row, int column) {
+  return row < kCursorSize && column < kCursorSize
+             ? cursor_pixel(cursor, row, column)
+             : PixelKind::kTransparent;
+}
+
+// Fills both planes, each size * size / 8 bytes, drawing an inverted pixel
+// as `inverted`.
+void fill_planes(const Cursor& cursor, const Layout& layout, PixelKind inverted,
+                 unsigned char* first, unsigned char* second) {
+  const int bytes = layout.size * layout.size / 8;
+  std::memset(first, 0, static_cast<std::size_t>(bytes));
+  std::memset(second, 0, static_cast<std::size_t>(bytes));
+  for (int row = 0; row < layout.size; ++row) {
+    for (int column = 0; column < layout.size; ++column) {
+      PixelKind kind = kind_at(cursor, row, column);
+      if (kind == PixelKind::kInverted) {
+        kind = inverted;
+      }
+      const PlaneBits bits = layout.bits[static_cast<int>(kind)];
+      const int at = (row * layout.size + column) / 8;
+      const unsigned shift = layout.order == BitOrder::kMostSignificantFirst
+                                 ? 7U - static_cast<unsigned>(column % 8)
+                                 : static_cast<unsigned>(column % 8);
+      first[at] |= static_cast<unsigned char>((bits.first ? 1U : 0U) << shift);
+      second[at] |=
+          static_cast<unsigned char>((bits.second ? 1U : 0U) << shift);
+    }
+  }
+}
+
+// Whether the hot spot lies in a `size` x `size` image; says so where not.
+bool hot_spot_inside(const Cursor& cursor, int size, const char* call,
+                     FormError* error) {
+  const auto inside = [size](int value) { return value >= 0 && value < size; };
+  if (inside(cursor.hot_x) && inside(cursor.hot_y)) {
+    return true;
+  }
+  std::snprintf(error->text, sizeof error->text,
+                "the hot spot %d %d lies outside the %dx%d image that %s "
+                "takes; move it into 0..%d for each of x and y",
+                cursor.hot_x, cursor.hot_y, size, size, call, size - 1);
+  return false;
+}
+
+}  // namespace
+
+PixelKind cursor_pixel(const Cursor& cursor, int row, int column) {
+  const unsigned bit = 0x8000U >> static_cast<unsigned>(column);
+  const bool screen = (cursor.screen_mask[row] & bit) != 0;
+  const bool shown = (cursor.cursor_mask[row] & bit) != 0;
+  return static_cast<PixelKind>((screen ? 2 : 0) + (shown ? 1 : 0));
+}
+
+bool sdl_form(const Cursor& cursor, SdlForm* form, FormError* error) {
+  if (!hot_spot_inside(cursor, kSdlSize, "SDL_CreateCursor", error)) {
+    return false;
+  }
+  const Layout layout{kSdlBits, kSdlSize, BitOrder::kMostSignificantFirst};
+  fill_planes(cursor, layout, PixelKind::kInverted, form->data, form->mask);
+  return true;
+}
+
+bool windows_form(const Cursor& cursor, WindowsForm* form, FormError* error) {
+  if (!hot_spot_inside(cursor, kWindowsSize, "CreateCursor", error)) {
+    return false;
+  }
+  const Layout layout{kWindowsBits, kWindowsSize,
+                      BitOrder::kMostSignificantFirst};
+  fill_planes(cursor, layout, PixelKind::kInverted, form->and_plane,
+              form->xor_plane);
+  return true;
+}
+
+bool x11_form(const Cursor& cursor, InvertedAs inverted, X11Form* form,
+              FormError* error) {
+  if (!hot_spot_inside(cursor, kX11Size, "XCreatePixmapCursor", error)) {
+    return false;
+  }
+  for (int row = 0; inverted == InvertedAs::kRefused && row < kX11Size; ++row) {
+    for (int column = 0; column < kX11Size; ++column) {
+      if (cursor_pixel(cursor, row, column) == PixelKind::kInverted) {
+        std::snprintf(error->text, sizeof error->text,
+                      "the pixel in row %d, column %d (from 0) is inverted, "
+                      "which an X cursor cannot show; say whether to draw it "
+                      "black or white",
+                      row, column);
+        return false;
+      }
+    }
+  }
+  const Layout layout{kX11Bits, kX11Size, BitOrder::kLeastSignificantFirst};
+  fill_planes(
+      cursor, layout,
+      inverted == InvertedAs::kWhite ? PixelKind::kWhite : PixelKind::kBlack,
+      form->bits, form->mask_bits);
+  return true;
+}
