@@ -11,20 +11,15 @@ struct PlaneBits {
   bool second;
 };
 
-// The table in cursor_forms.h, indexed by PixelKind. X's inverted entry is
-// never used: the kind is replaced, or refused, first.
-constexpr PlaneBits kSdlBits[] = {{true, true},
-                                  {false, true},  //
-                                  {false, false},
-                                  {true, false}};
-constexpr PlaneBits kWindowsBits[] = {{false, false},
-                                      {false, true},  //
-                                      {true, false},
-                                      {true, true}};
-constexpr PlaneBits kX11Bits[] = {{true, true},
-                                  {false, true},  //
-                                  {false, false},
-                                  {false, false}};
+// The table in cursor_forms.h: black, white, transparent, inverted, in
+// PixelKind's order. X's inverted entry is never used: the kind is
+// replaced, or refused, first.
+constexpr PlaneBits kSdlBits[] = {
+    {true, true}, {false, true}, {false, false}, {true, false}};
+constexpr PlaneBits kWindowsBits[] = {
+    {false, false}, {false, true}, {true, false}, {true, true}};
+constexpr PlaneBits kX11Bits[] = {
+    {true, true}, {false, true}, {false, false}, {false, false}};
 
 enum class BitOrder { kMostSignificantFirst, kLeastSignificantFirst };
 
