@@ -5,8 +5,8 @@
 #
 # Usage: bench/callgrind.sh [path/to/kavro]   (default: build/kavro, the
 # release build with the distribution's hardening, as it ships)
-# Counts kavro-cursor and kavro-picture from the same folder too. Exits with
-# 1 when a program is over a target.
+# Counts kavro-cursor, kavro-picture and kavro-embed from the same folder
+# too. Exits with 1 when a program is over a target.
 set -eu
 
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -74,4 +74,20 @@ printf '%-28s %10d\n' "kavro-cursor (arrow.txt)" "$kavro_cursor"
 printf '%-28s %10d\n' "kavro-picture (arrow.cur)" "$kavro_picture"
 check "kavro-cursor / xxd -i:" "$(ratio "$kavro_cursor" "$xxd")" 0.80
 check "kavro-picture / xxd -i:" "$(ratio "$kavro_picture" "$xxd")" 0.80
+
+# kavro-embed, from a picture and from a cursor file, each writing both of
+# its files; then once more over what it wrote, which it leaves as it is, as
+# a build's runs that change nothing do.
+embed_picture=$(count "$tools/kavro-embed" -o . arrow arrow.txt)
+embed_cursor=$(count "$tools/kavro-embed" -o . --const cross arrow.cur)
+embed_again=$(count "$tools/kavro-embed" -o . arrow arrow.txt)
+[ -s "$work/arrow.c" ] && [ -s "$work/arrow.h" ] && [ -s "$work/cross.c" ] ||
+  { echo "bench: kavro-embed did not write its files" >&2; exit 2; }
+echo
+printf '%-28s %10d\n' "kavro-embed (arrow.txt)" "$embed_picture"
+printf '%-28s %10d\n' "kavro-embed (arrow.cur)" "$embed_cursor"
+printf '%-28s %10d\n' "kavro-embed (unchanged)" "$embed_again"
+check "kavro-embed picture / xxd -i:" "$(ratio "$embed_picture" "$xxd")" 0.80
+check "kavro-embed cursor / xxd -i:" "$(ratio "$embed_cursor" "$xxd")" 0.80
+check "kavro-embed unchanged / xxd:" "$(ratio "$embed_again" "$xxd")" 0.80
 exit "$over"

@@ -2,7 +2,8 @@
 # fields of the package that `cpack -G DEB` makes; cmake/KavroInstall.cmake
 # includes this and installs them:
 #   share/man/man1/kavro.1.gz     docs/kavro.1, and the same for
-#                                 kavro-cursor.1 and kavro-picture.1
+#                                 kavro-cursor.1, kavro-picture.1 and
+#                                 kavro-embed.1
 #   share/doc/kavro/changelog.gz  packaging/changelog, Debian's format for a
 #                                 package that is its own upstream
 #   share/doc/kavro/copyright     packaging/copyright.in, Debian's
@@ -34,7 +35,7 @@ function(kavro_gzip source)
 endfunction()
 # The compressed manual pages, which KavroInstall.cmake installs.
 set(kavro_compressed_pages "")
-foreach(page kavro.1 kavro-cursor.1 kavro-picture.1)
+foreach(page kavro.1 kavro-cursor.1 kavro-picture.1 kavro-embed.1)
   kavro_gzip("${PROJECT_SOURCE_DIR}/docs/${page}")
   list(APPEND kavro_compressed_pages "${kavro_docs}/${page}.gz")
 endforeach()

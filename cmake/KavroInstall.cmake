@@ -1,15 +1,18 @@
 # What kavro installs, every rule in this one file; CMakeLists.txt includes
 # it only when KAVRO_INSTALL is on. Install puts, under any prefix:
-#   bin/kavro                          the program, and the two beside it
-#   bin/kavro-cursor, bin/kavro-picture
+#   bin/kavro                          the program, and the three beside it
+#   bin/kavro-cursor, bin/kavro-picture,
+#   bin/kavro-embed
 #   lib/cmake/kavro/                   the CMake package: kavro::kavro,
 #                                      kavro::kavro-cursor,
 #                                      kavro::kavro-picture,
+#                                      kavro::kavro-embed,
 #                                      kavro_add_cursor and KavroRun.cmake
 #   share/kavro/                       kavro-step.sh, the conversion step of
 #                                      every build, and kavro.mk for make
-#   share/man/man1/kavro.1.gz          the manual pages, kavro-cursor.1.gz
-#                                      and kavro-picture.1.gz too
+#   share/man/man1/kavro.1.gz          the manual pages, kavro-cursor.1.gz,
+#                                      kavro-picture.1.gz and
+#                                      kavro-embed.1.gz too
 #   share/doc/kavro/copyright          the copyright file and the changelog
 #   share/doc/kavro/changelog.gz
 #   share/doc/kavro/examples/          the shipped cursors and pictures
@@ -31,7 +34,7 @@ else()
   set(KAVRO_DOC_DIR "${CMAKE_INSTALL_DATAROOTDIR}/doc/kavro")
 endif()
 
-install(TARGETS kavro kavro-cursor kavro-picture EXPORT kavroTargets
+install(TARGETS kavro kavro-cursor kavro-picture kavro-embed EXPORT kavroTargets
         RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 install(EXPORT kavroTargets NAMESPACE kavro:: DESTINATION ${KAVRO_CMAKE_DIR})
 # The conversion step that kavro_add_cursor, make (through kavro.mk) and
@@ -77,7 +80,7 @@ install(FILES "${PROJECT_SOURCE_DIR}/docs/builds.md"
 # A stripped install (as cpack makes) drops the compilers' version notes too,
 # as Debian's own strip does.
 if(CMAKE_EXECUTABLE_FORMAT STREQUAL "ELF" AND CMAKE_STRIP)
-  foreach(program kavro kavro-cursor kavro-picture)
+  foreach(program kavro kavro-cursor kavro-picture kavro-embed)
     install(CODE "
       if(CMAKE_INSTALL_DO_STRIP)
         execute_process(

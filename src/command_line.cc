@@ -19,13 +19,33 @@ namespace {
 
 bool is_option(const char* word) { return word[0] == '-' && word[1] != '\0'; }
 
+// " [OPTION]..." in the usage line of a program with options of its own.
+const char* options_word(const Program& program) {
+  return program.option_count > 0 ? " [OPTION]..." : "";
+}
+
+void print_usage_lines(const Program& program) {
+  std::fprintf(stderr, "Usage: %s%s [--] %s\nTry '%s --help' for more.\n",
+               program.name, options_word(program), program.operands,
+               program.name);
+}
+
 int usage_error(const Program& program, const char* why, const char* word) {
   std::fprintf(
       stderr, "%s: %s%s%s%s\n", program.name, why, word != nullptr ? " '" : "",
       word != nullptr ? shown(word).text : "", word != nullptr ? "'" : "");
-  std::fprintf(stderr, "Usage: %s [--] %s\nTry '%s --help' for more.\n",
-               program.name, program.operands, program.name);
+  print_usage_lines(program);
   return kStatusUsage;
+}
+
+// The index in `program.options` of the option `word`, or -1.
+int option_index(const Program& program, const char* word) {
+  for (int i = 0; i < program.option_count; ++i) {
+    if (std::strcmp(program.options[i].name, word) == 0) {
+      return i;
+    }
+  }
+  return -1;
 }
 
 // What the user may do about the input `name` that could not be opened or
@@ -71,13 +91,40 @@ ShownName shown(const char* name) {
   return result;
 }
 
+int report_usage_error(const Program& program, const char* text) {
+  std::fprintf(stderr, "%s: %s\n", program.name, text);
+  print_usage_lines(program);
+  return kStatusUsage;
+}
+
 bool read_command_line(const Program& program, int argc, char** argv,
-                       int* first_operand, int* status) {
+                       int* first_operand, int* status, int* given) {
+  for (int i = 0; i < program.option_count; ++i) {
+    given[i] = 0;
+  }
   int first = 1;
   for (; first < argc && is_option(argv[first]); ++first) {
     if (std::strcmp(argv[first], "--") == 0) {
       ++first;
       break;
+    }
+    const int own = option_index(program, argv[first]);
+    if (own >= 0 && given[own] != 0) {
+      *status = usage_error(program, "repeated option", argv[first]);
+      return false;
+    }
+    if (own >= 0 && argc - first - 1 < program.options[own].value_count) {
+      *status = usage_error(program,
+                            program.options[own].value_count == 1
+                                ? "missing value for option"
+                                : "missing values for option",
+                            argv[first]);
+      return false;
+    }
+    if (own >= 0) {
+      given[own] = first;
+      first += program.options[own].value_count;
+      continue;
     }
     if (std::strcmp(argv[first], "--help") == 0) {
       *status = print_help(program);
@@ -88,9 +135,9 @@ bool read_command_line(const Program& program, int argc, char** argv,
     }
     return false;
   }
-  const int given = argc > first ? argc - first : 0;
-  if (given != program.operand_count) {
-    *status = given < program.operand_count
+  const int operands = argc > first ? argc - first : 0;
+  if (operands != program.operand_count) {
+    *status = operands < program.operand_count
                   ? usage_error(program, "missing operand", nullptr)
                   : usage_error(program, "extra operand",
                                 argv[first + program.operand_count]);
@@ -124,10 +171,10 @@ void report_input_error(const Program& program, const char* what,
 namespace {
 
 int print_help(const Program& program) {
-  char text[1024];
-  const int length =
-      std::snprintf(text, sizeof text, "Usage: %s [--] %s\n%s", program.name,
-                    program.operands, program.description);
+  char text[2048];
+  const int length = std::snprintf(text, sizeof text, "Usage: %s%s [--] %s\n%s",
+                                   program.name, options_word(program),
+                                   program.operands, program.description);
   if (length < 0 || static_cast<std::size_t>(length) >= sizeof text) {
     return kStatusFailed;
   }

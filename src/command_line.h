@@ -1,6 +1,7 @@
-// The command line and standard output of kavro-cursor and kavro-picture,
-// which follow the usual conventions: options before the operands, "--"
-// ends them, --help and --version, messages on standard error.
+// The command line and standard output of kavro-cursor, kavro-picture and
+// kavro-embed, which follow the usual conventions: options before the
+// operands, "--" ends them, --help and --version, messages on standard
+// error.
 #ifndef KAVRO_COMMAND_LINE_H_
 #define KAVRO_COMMAND_LINE_H_
 
@@ -12,25 +13,43 @@ constexpr int kStatusDone = 0;
 constexpr int kStatusFailed = 1;
 constexpr int kStatusUsage = 2;
 
+// An option of a program's own, besides --help and --version: its word
+// ("-o"), and how many words after it are its values, which are taken as
+// values whatever they hold ("--hot-spot -3 2").
+struct Option {
+  const char* name;
+  int value_count;
+};
+
 // What the program is called in its messages, its usage line's operands
-// ("PICTURE CURSOR-FILE"), how many operands it takes, and what --help says
-// after the usage line.
+// ("PICTURE CURSOR-FILE"), how many operands it takes, what --help says
+// after the usage line, and its own options, if any.
 struct Program {
   const char* name;
   const char* operands;
   int operand_count;
   const char* description;
+  const Option* options = nullptr;
+  int option_count = 0;
 };
 
 // Reads argv: the words that start with '-' (but "-" itself) are options
 // up to the first that is not, or up to "--"; the first of "--help" and
-// "--version" among them asks for that. The words after the options must be
-// exactly `operand_count` operands. Returns true when the program is to run
-// on the operands from argv[*first_operand]. Otherwise it has answered
-// --help or --version, or reported a usage error on standard error, and
-// *status is the status the run ends with.
+// "--version" among them asks for that. Each of the program's own options
+// may be given once, with its values; `given`, when the program has
+// options, gets for each the index in argv of its word, or 0 where it was
+// not given. The words after the options must be exactly `operand_count`
+// operands. Returns true when the program is to run on the operands from
+// argv[*first_operand]. Otherwise it has answered --help or --version, or
+// reported a usage error on standard error, and *status is the status the
+// run ends with.
 bool read_command_line(const Program& program, int argc, char** argv,
-                       int* first_operand, int* status);
+                       int* first_operand, int* status, int* given = nullptr);
+
+// Reports on standard error that the command line is no way to run the
+// program: "PROGRAM: TEXT", then the usage line and where to find more.
+// Returns kStatusUsage.
+int report_usage_error(const Program& program, const char* text);
 
 // Writes `length` bytes of `text` to standard output, in binary mode so
 // that every system gets the same bytes, and flushes it. Returns

@@ -46,10 +46,10 @@ CursorFault decode_cursor(const unsigned char* bytes, std::size_t size,
   cursor->hot_x = signed_word(cursor_word(bytes, 0));
   cursor->hot_y = signed_word(cursor_word(bytes, 1));
   for (int row = 0; row < kCursorSize; ++row) {
-    cursor->screen_mask[row] =
-        static_cast<unsigned short>(cursor_word(bytes, 3 + row));
-    cursor->cursor_mask[row] =
-        static_cast<unsigned short>(cursor_word(bytes, 3 + kCursorSize + row));
+    cursor->screen_mask[row] = static_cast<unsigned short>(
+        cursor_word(bytes, kCursorHeaderWords + row));
+    cursor->cursor_mask[row] = static_cast<unsigned short>(
+        cursor_word(bytes, kCursorHeaderWords + kCursorSize + row));
   }
   if (!in_range(cursor->hot_x) || !in_range(cursor->hot_y)) {
     return CursorFault::kHotSpotOutside;
@@ -63,8 +63,9 @@ void encode_cursor(const Cursor& cursor, unsigned char* bytes) {
   put_word(bytes, 1, static_cast<unsigned>(cursor.hot_y) & 0xFFFFU);
   put_word(bytes, 2, 0);
   for (int row = 0; row < kCursorSize; ++row) {
-    put_word(bytes, 3 + row, cursor.screen_mask[row]);
-    put_word(bytes, 3 + kCursorSize + row, cursor.cursor_mask[row]);
+    put_word(bytes, kCursorHeaderWords + row, cursor.screen_mask[row]);
+    put_word(bytes, kCursorHeaderWords + kCursorSize + row,
+             cursor.cursor_mask[row]);
   }
 }
 

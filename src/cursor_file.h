@@ -19,8 +19,13 @@
 
 // Rows, and pixels in a row.
 constexpr int kCursorSize = 16;
-// The bytes of a cursor file that hold the cursor; any after are ignored.
-constexpr int kCursorBytes = 70;
+// The layout of a cursor file, for every program that reads or writes one:
+// the header's three words, then the two masks' 16 words each; the bytes
+// after those 70 are not the cursor's, and are ignored.
+constexpr int kCursorHeaderWords = 3;
+constexpr int kCursorHeaderBytes = 2 * kCursorHeaderWords;
+constexpr int kCursorMaskBytes = 2 * 2 * kCursorSize;  // both masks
+constexpr int kCursorBytes = kCursorHeaderBytes + kCursorMaskBytes;
 // The hot spot's range, as the mouse driver's "set graphics cursor" call
 // (INT 33h function 9) takes it in BX and CX: -16 to 16.
 constexpr int kHotSpotLimit = 16;

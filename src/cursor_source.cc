@@ -1,13 +1,14 @@
 #include "cursor_source.h"
 
-#include <charconv>
 #include <cstddef>
+
+#include "mask_lines.h"
 
 namespace {
 
-// Lines 1 to 9. The box opens "/*" inside its own comment and names the file
-// in capitals; the mask comments count words, not values. All as it has
-// always been, since sources that include the file may be compared with it.
+// Lines 1 to 8, before the masks' lines. The box opens "/*" inside its own
+// comment and names the file in capitals. All as it has always been, since
+// sources that include the file may be compared with it.
 constexpr char kOpening[] =
     "/*************************************\r\n"
     "/* CURSOR.C                          *\r\n"
@@ -16,15 +17,10 @@ constexpr char kOpening[] =
     "\r\n"
     "typedef unsigned char TUC;\r\n"
     "\r\n"
-    "TUC QELCursor[] = {\r\n"
-    "/* SCREEN MASK (16 words) */\r\n";
-constexpr char kBetweenMasks[] = "/* CURSOR MASK (16 words) */\r\n";
+    "TUC QELCursor[] = {\r\n";
 // Appended after the last data line, whose comma stays: an empty line, then
 // "};" with no line break after it.
 constexpr char kClosing[] = "\r\n};";
-
-constexpr int kValuesPerLine = 4;
-constexpr int kLinesPerMask = kCursorMaskBytes / 2 / kValuesPerLine;
 
 // Tells, once a read came up short, whether the input ended or failed.
 CursorSourceResult why_reading_stopped(std::FILE* input) {
@@ -50,24 +46,6 @@ CursorSourceResult skip_header(std::FILE* input) {
   return read_bytes(input, header, sizeof header);
 }
 
-// The digits of the largest byte value, 255.
-constexpr int kMostDigits = 3;
-
-// Writes the data line of four bytes: a tab, then each value in decimal
-// followed by a comma, with a blank between.
-void write_data_line(const unsigned char* bytes, std::FILE* output) {
-  char line[32] = "\t";
-  char* end = line + 1;
-  for (int i = 0; i < kValuesPerLine; ++i) {
-    end = std::to_chars(end, end + kMostDigits, unsigned{bytes[i]}).ptr;
-    *end++ = ',';
-    *end++ = ' ';
-  }
-  end[-1] = '\r';
-  *end++ = '\n';
-  std::fwrite(line, 1, static_cast<std::size_t>(end - line), output);
-}
-
 }  // namespace
 
 CursorSourceResult write_cursor_source(std::FILE* input, std::FILE* output) {
@@ -79,14 +57,10 @@ CursorSourceResult write_cursor_source(std::FILE* input, std::FILE* output) {
   if (result != CursorSourceResult::kComplete) {
     return result;
   }
+  char lines[kMaskLinesBytes];
+  const int length = format_mask_lines(masks, "\r\n", lines);
   std::fputs(kOpening, output);
-  for (int line = 0; line < 2 * kLinesPerMask; ++line) {
-    if (line == kLinesPerMask) {
-      std::fputs(kBetweenMasks, output);
-    }
-    write_data_line(masks + static_cast<std::ptrdiff_t>(line) * kValuesPerLine,
-                    output);
-  }
+  std::fwrite(lines, 1, static_cast<std::size_t>(length), output);
   std::fputs(kClosing, output);
   return CursorSourceResult::kComplete;
 }

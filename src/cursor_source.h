@@ -1,19 +1,15 @@
-// The cursor file and the C source kavro makes of it.
+// The C source kavro makes of a cursor file.
 //
-// A cursor file is a 6-byte header, then a screen mask and a cursor mask of
-// 32 bytes each; bytes from offset 70 on are ignored. The source text declares
-// those 64 bytes, in file order, as one array of unsigned chars.
+// A cursor file (cursor_file.h) is a 6-byte header, whose values kavro never
+// uses, then a screen mask and a cursor mask of 32 bytes each; bytes from
+// offset 70 on are ignored. The source text declares those 64 bytes, in file
+// order, as one array of unsigned chars.
 #ifndef KAVRO_CURSOR_SOURCE_H_
 #define KAVRO_CURSOR_SOURCE_H_
 
 #include <cstdio>
 
-// Bytes before the masks; their values are never used.
-constexpr long kCursorHeaderBytes = 6;
-// The two masks together: the values of the array.
-constexpr int kCursorMaskBytes = 64;
-// The smallest complete cursor file.
-constexpr long kCursorFileBytes = kCursorHeaderBytes + kCursorMaskBytes;
+#include "cursor_file.h"
 // The file the source text is written to, in the current directory.
 constexpr const char* kCursorSourceName = "cursor.c";
 

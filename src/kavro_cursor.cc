@@ -11,6 +11,7 @@
 #include "command_line.h"
 #include "cursor_file.h"
 #include "file_facts.h"
+#include "input_faults.h"
 #include "replacement.h"
 
 namespace {
@@ -48,8 +49,7 @@ bool read_picture_file(const char* name, Cursor* cursor, FileFacts* facts) {
   const int read_errno = errno;
   const bool closed = std::fclose(input) == 0;
   if (result == PictureResult::kRefused) {
-    std::fprintf(stderr, "%s:%ld:%ld: %s\n", shown(name).text, error.line,
-                 error.column, error.text);
+    report_picture_error(name, error);
     return false;
   }
   if (result == PictureResult::kInputError || !closed) {

@@ -7,11 +7,10 @@
 
 #include <cerrno>
 #include <cstdio>
-#include <cstring>
-#include <utility>
 
 #include "command_line.h"
 #include "cursor_file.h"
+#include "input_faults.h"
 
 namespace {
 
@@ -46,46 +45,6 @@ bool read_cursor_file(const char* name, unsigned char* bytes,
   return true;
 }
 
-// Whether the bytes read as a cursor file once each header word is taken
-// high byte first, as a copy made on a big-endian machine may have it.
-// `bytes` holds a whole cursor file's 70.
-bool is_header_high_byte_first(const unsigned char* bytes) {
-  unsigned char swapped[kCursorBytes];
-  std::memcpy(swapped, bytes, sizeof swapped);
-  for (int at = 0; at < 6; at += 2) {  // the header's three words
-    std::swap(swapped[at], swapped[at + 1]);
-  }
-  Cursor cursor{};
-  return decode_cursor(swapped, sizeof swapped, &cursor) == CursorFault::kNone;
-}
-
-// Says why the bytes of `name` are no cursor file.
-void report_fault(const char* name, CursorFault fault,
-                  const unsigned char* bytes, std::size_t size,
-                  const Cursor& cursor) {
-  if (fault == CursorFault::kShort) {
-    std::fprintf(stderr,
-                 "kavro-picture: %s is no cursor file: it holds %lu bytes, "
-                 "and a cursor file at least %d\n",
-                 shown(name).text, static_cast<unsigned long>(size),
-                 kCursorBytes);
-  } else if (fault == CursorFault::kHotSpotOutside) {
-    std::fprintf(stderr,
-                 "kavro-picture: %s is no cursor file: its hot spot (%d, %d) "
-                 "is outside -16..16 (%s)\n",
-                 shown(name).text, cursor.hot_x, cursor.hot_y,
-                 is_header_high_byte_first(bytes)
-                     ? "are its words high byte first? a cursor file's are "
-                       "low byte first"
-                     : "is it a text file?");
-  } else {
-    std::fprintf(stderr,
-                 "kavro-picture: %s is no cursor file: its third word is %u, "
-                 "not 0 (a Windows .cur counts its images there)\n",
-                 shown(name).text, cursor_word(bytes, 2));
-  }
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -103,7 +62,7 @@ int main(int argc, char** argv) {
   Cursor cursor{};
   const CursorFault fault = decode_cursor(bytes, size, &cursor);
   if (fault != CursorFault::kNone) {
-    report_fault(name, fault, bytes, size, cursor);
+    report_cursor_fault(kProgram, name, fault, bytes, size, cursor);
     return kStatusFailed;
   }
   char text[kPictureTextBytes];

@@ -66,7 +66,7 @@ int report_unread_input(CursorSourceResult result, const char* name,
   std::fputs("Error reading file : ", stdout);
   print_name(name);
   if (result == CursorSourceResult::kInputEnded) {
-    std::printf(" (shorter than %ld bytes)", kCursorFileBytes);
+    std::printf(" (shorter than %d bytes)", kCursorBytes);
   }
   std::printf("%s\n", incomplete_note(end));
   return finish(kStatusFailed);
@@ -85,7 +85,7 @@ enum class InputVerdict {
 // may hold more: it is measured by reading a cursor file's length, and then
 // read again from its start.
 InputVerdict measure_by_reading(std::FILE* input) {
-  unsigned char bytes[kCursorFileBytes];
+  unsigned char bytes[kCursorBytes];
   if (std::fread(bytes, 1, sizeof bytes, input) != sizeof bytes) {
     return std::ferror(input) != 0 ? InputVerdict::kUnreadable
                                    : InputVerdict::kShort;
@@ -106,7 +106,7 @@ InputVerdict judge_input(std::FILE* input) {
   }
   if (facts.kind == FileKind::kRegular) {
     const InputVerdict measured = facts.size == 0 ? measure_by_reading(input)
-                                  : facts.size < kCursorFileBytes
+                                  : facts.size < kCursorBytes
                                       ? InputVerdict::kShort
                                       : InputVerdict::kConvertible;
     if (measured != InputVerdict::kConvertible) {

@@ -62,7 +62,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
   std::fclose(input);
   require(std::fclose(output) == 0, "cannot close the output");
 
-  if (size >= static_cast<std::size_t>(kCursorFileBytes)) {
+  if (size >= static_cast<std::size_t>(kCursorBytes)) {
     require(result == CursorSourceResult::kComplete, "complete input refused");
     require(std::string(text, text_size) == reference_source(data + 6),
             "text differs from the reference");

@@ -1,9 +1,10 @@
-// Compiles the cursor.c that kavro writes with every C and C++ compiler at
-// hand, under every standard, as a user's build would, and checks that the
-// array holds the cursor file's 64 mask bytes. A compiler not installed is
-// skipped.
+// Compiles the cursor.c that kavro writes, and the NAME.c that kavro-embed
+// writes (as C++ too, with a const array too), with every C and C++
+// compiler at hand, under every standard, as a user's build would, and
+// checks that the array holds the cursor file's 64 mask bytes and the
+// header its hot spot. A compiler not installed is skipped.
 //
-// Usage: generated_source_test [gtest flags] -- KAVRO
+// Usage: generated_source_test [gtest flags] -- KAVRO KAVRO-EMBED
 
 #include <algorithm>
 #include <cstdio>
@@ -18,12 +19,20 @@
 namespace {
 
 std::string g_kavro;
-std::string g_dir;            // holds cursor.c and the checker's object
+std::string g_embed;
+// Holds cursor.c, the checkers' objects, and kavro-embed's hand.c and
+// hand.h in plain/ and, with --const, in const/.
+std::string g_dir;
 std::string g_setup_failure;  // what the suite's setup could not do
 
 struct Compiler {
   std::string name;     // the test's name
   std::string command;  // with its flags
+  // Added for kavro's cursor.c, whose banner opens a comment inside one.
+  std::string cursor_c_flags;
+  // Added for a const array: bcc knows no const.
+  std::string const_flags;
+  bool links = true;  // false where its objects are not the host's
 };
 
 struct Result {
@@ -59,6 +68,9 @@ std::vector<unsigned char> mask_bytes() {
   return bytes;
 }
 
+// The hot spot kavro-embed is given for the fixture.
+const char kHotSpot[] = "-3\n5\n";
+
 std::string expected_values() {
   std::string text;
   for (const unsigned char byte : mask_bytes()) {
@@ -74,7 +86,7 @@ std::string name_of(std::string standard) {
 }
 
 std::vector<Compiler> compilers() {
-  const std::string strict = " -Wall -Wextra -pedantic -Werror -Wno-comment";
+  const std::string strict = " -Wall -Wextra -pedantic -Werror";
   const std::string clang_strict = strict + " -Wno-newline-eof";
   const std::vector<std::string> c = {"c89", "c99", "c11", "c17", "c2x"};
   const std::vector<std::string> cxx = {"c++98", "c++03", "c++11",
@@ -93,22 +105,49 @@ std::vector<Compiler> compilers() {
       // pcc knows no standard after C11.
       {"pcc", "pcc", " -Wall -Werror", {"c89", "c99", "c11"}},
   };
-  // tcc ignores -std, and chibicc takes no warning flags at all.
-  std::vector<Compiler> list = {{"tcc", "tcc -Wall -Werror"},
-                                {"chibicc", "chibicc"}};
+  // tcc ignores -std, and chibicc takes no warning flags at all. bcc makes
+  // objects for DOS.
+  std::vector<Compiler> list = {
+      {"tcc", "tcc -Wall -Werror", "", ""},
+      {"chibicc", "chibicc", "", ""},
+      {"bcc", "bcc -ansi -Md", "", " -Dconst=", false}};
   for (const Family& family : families) {
     std::transform(
         family.standards.begin(), family.standards.end(),
         std::back_inserter(list), [&family](const std::string& standard) {
           return Compiler{family.name + "_" + name_of(standard),
-                          family.command + " -std=" + standard + family.flags};
+                          family.command + " -std=" + standard + family.flags,
+                          family.name == "pcc" ? "" : " -Wno-comment", ""};
         });
   }
   return list;
 }
 
-// Writes the fixture, has kavro convert it and builds the checker. Returns
-// what went wrong, or "" when all worked.
+// Has kavro-embed write hand.c and hand.h of the fixture in `folder`, with
+// `options`, and builds the checker of that header. Returns what went
+// wrong, or "" when all worked.
+std::string prepare_embedded(const std::string& folder,
+                             const std::string& options) {
+  const std::string dir = g_dir + "/" + folder;
+  const Result embed =
+      shell("cd " + shell_quote(g_dir) + " && mkdir " + folder + " && " +
+            shell_quote(g_embed) + " -o " + folder + " --hot-spot -3 5 " +
+            options + "hand fixture.cur");
+  if (embed.status != 0 || !embed.output.empty()) {
+    return "kavro-embed " + options + "printed: " + embed.output;
+  }
+  const Result checker =
+      shell("gcc -c -I " + shell_quote(dir) + " -o " +
+            shell_quote(dir + "/print_embedded.o") + " " +
+            shell_quote(KAVRO_TESTS_DIR "/print_embedded.c"));
+  if (checker.status != 0) {
+    return "the checker of " + folder + " does not build: " + checker.output;
+  }
+  return "";
+}
+
+// Writes the fixture, has kavro and kavro-embed convert it and builds the
+// checkers. Returns what went wrong, or "" when all worked.
 std::string prepare_suite() {
   g_dir = make_temp_dir("kavro-compile");
   if (g_dir.empty()) {
@@ -137,7 +176,7 @@ std::string prepare_suite() {
   if (checker.status != 0) {
     return "the checker does not build: " + checker.output;
   }
-  return "";
+  return prepare_embedded("plain", "") + prepare_embedded("const", "--const ");
 }
 
 class GeneratedSourceTest : public testing::TestWithParam<Compiler> {
@@ -157,6 +196,29 @@ class GeneratedSourceTest : public testing::TestWithParam<Compiler> {
   }
 };
 
+// Compiles `source` in `dir` with `command`, without a diagnostic, and
+// unless the compiler's objects are not the host's, links it with the
+// checker `checker` there, whose output must be `expected`.
+void expect_compiles(const Compiler& compiler, const std::string& dir,
+                     const std::string& source, const std::string& command,
+                     const std::string& checker, const std::string& expected) {
+  SCOPED_TRACE(command + " " + dir + "/" + source);
+  const std::string object = dir + "/" + compiler.name + ".o";
+  const std::string executable = dir + "/" + compiler.name;
+  const Result compiled = shell("cd " + shell_quote(dir) + " && " + command +
+                                " -c " + source + " -o " + shell_quote(object));
+  EXPECT_EQ(compiled.output, "") << "any diagnostic fails";
+  ASSERT_EQ(compiled.status, 0);
+  if (!compiler.links) {
+    return;
+  }
+  const Result linked =
+      shell("gcc -o " + shell_quote(executable) + " " +
+            shell_quote(dir + "/" + checker) + " " + shell_quote(object));
+  ASSERT_EQ(linked.status, 0) << linked.output;
+  EXPECT_EQ(shell(shell_quote(executable)).output, expected);
+}
+
 TEST_P(GeneratedSourceTest, CompilesCleanToTheMaskBytes) {
   const Compiler& compiler = GetParam();
   const std::string program =
@@ -164,19 +226,24 @@ TEST_P(GeneratedSourceTest, CompilesCleanToTheMaskBytes) {
   if (!installed(program)) {
     GTEST_SKIP() << program << " is not installed";
   }
-  const std::string object = g_dir + "/" + compiler.name + ".o";
-  const std::string executable = g_dir + "/" + compiler.name;
-  const Result compiled =
-      shell("cd " + shell_quote(g_dir) + " && " + compiler.command +
-            " -c cursor.c -o " + shell_quote(object));
-  SCOPED_TRACE(compiler.command);
-  EXPECT_EQ(compiled.output, "") << "any diagnostic fails";
-  ASSERT_EQ(compiled.status, 0);
-  const Result linked =
-      shell("gcc -o " + shell_quote(executable) + " " +
-            shell_quote(g_dir + "/print_cursor.o") + " " + shell_quote(object));
-  ASSERT_EQ(linked.status, 0) << linked.output;
-  EXPECT_EQ(shell(shell_quote(executable)).output, expected_values());
+  expect_compiles(compiler, g_dir, "cursor.c",
+                  compiler.command + compiler.cursor_c_flags, "print_cursor.o",
+                  expected_values());
+}
+
+TEST_P(GeneratedSourceTest, CompilesTheNamedArrayCleanToTheMaskBytes) {
+  const Compiler& compiler = GetParam();
+  const std::string program =
+      compiler.command.substr(0, compiler.command.find(' '));
+  if (!installed(program)) {
+    GTEST_SKIP() << program << " is not installed";
+  }
+  const std::string expected = kHotSpot + expected_values();
+  expect_compiles(compiler, g_dir + "/plain", "hand.c", compiler.command,
+                  "print_embedded.o", expected);
+  expect_compiles(compiler, g_dir + "/const", "hand.c",
+                  compiler.command + compiler.const_flags, "print_embedded.o",
+                  expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(Each, GeneratedSourceTest,
@@ -190,11 +257,13 @@ INSTANTIATE_TEST_SUITE_P(Each, GeneratedSourceTest,
 int main(int argc, char** argv) {
   testing::InitGoogleTest(&argc, argv);
   const std::vector<std::string> command = command_after_dashes(argc, argv);
-  if (command.size() != 1 && !GTEST_FLAG_GET(list_tests)) {
+  if (command.size() != 2 && !GTEST_FLAG_GET(list_tests)) {
     std::fprintf(stderr,
-                 "usage: generated_source_test [gtest flags] -- KAVRO\n");
+                 "usage: generated_source_test [gtest flags] -- KAVRO "
+                 "KAVRO-EMBED\n");
     return 2;
   }
   g_kavro = command.empty() ? "" : command[0];
+  g_embed = command.empty() ? "" : command[1];
   return RUN_ALL_TESTS();
 }

@@ -256,8 +256,9 @@ elseif(CHECK STREQUAL "install_package")
   file(STRINGS "${BUILD_DIR}/install_manifest.txt" installed)
   list(TRANSFORM installed REPLACE "^${stage}/" "")
   list(SORT installed)
-  foreach(file bin/kavro bin/kavro-cursor bin/kavro-picture
+  foreach(file bin/kavro bin/kavro-cursor bin/kavro-picture bin/kavro-embed
           share/man/man1/kavro-cursor.1.gz share/man/man1/kavro-picture.1.gz
+          share/man/man1/kavro-embed.1.gz
           share/doc/kavro/examples/arrow.txt share/doc/kavro/examples/arrow.cur)
     if(NOT file IN_LIST installed)
       message(FATAL_ERROR "install did not list ${file}:\n  ${installed}")
@@ -279,7 +280,7 @@ elseif(CHECK STREQUAL "install_package")
   endif()
 
 elseif(CHECK STREQUAL "install_manual")
-  foreach(page kavro.1 kavro-cursor.1 kavro-picture.1)
+  foreach(page kavro.1 kavro-cursor.1 kavro-picture.1 kavro-embed.1)
     run(groff -man -ww -z "${SOURCE_DIR}/docs/${page}")
     if(NOT output STREQUAL "")
       message(FATAL_ERROR "groff warns of ${page}:\n${output}")

@@ -1,0 +1,362 @@
+// kavro-embed: writes a cursor as C source under a name of its own.
+//
+// Reads the cursor file or the picture SOURCE, telling them apart by their
+// first byte, and writes NAME.c, the array NAME of its 64 mask bytes, and
+// NAME.h, which declares it and defines its hot spot. Each file is written
+// only when its text changes, replaced whole, and only where it is one that
+// kavro-embed wrote. Quiet on success; status 1 on a failure, 2 on a usage
+// error.
+
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <charconv>
+#include <cstdio>
+#include <cstring>
+
+#include "command_line.h"
+#include "cursor_file.h"
+#include "embed_source.h"
+#include "input_faults.h"
+#include "replacement.h"
+
+namespace {
+
+constexpr char kDescription[] =
+    "Writes NAME.c, the array NAME of the 64 mask bytes of the cursor in\n"
+    "SOURCE, and NAME.h, which declares it for C and C++ and defines\n"
+    "NAME_hot_x and NAME_hot_y. SOURCE is a cursor file or a picture (as\n"
+    "kavro-cursor reads it), told apart by what it holds. Each file is\n"
+    "written only when its text changes, and replaced whole; a NAME.c or\n"
+    "NAME.h that kavro-embed did not write is kept, and the run fails.\n"
+    "\n"
+    "NAME is a C identifier of at most 31 characters that does not end in\n"
+    "_hot_x or _hot_y.\n"
+    "\n"
+    "  -o DIR          write the files in the folder DIR, not here\n"
+    "  --hot-spot X Y  the hot spot (each from -16 to 16), for a cursor file\n"
+    "                  whose header holds something else, or a picture\n"
+    "                  without a hot spot line\n"
+    "  --const         declare the array const\n"
+    "  --help          print this help and exit\n"
+    "  --version       print the version and exit\n";
+
+constexpr Option kOptions[] = {{"-o", 1}, {"--hot-spot", 2}, {"--const", 0}};
+enum OptionIndex { kFolder, kHotSpot, kConstant, kOptionCount };
+
+constexpr Program kProgram = {"kavro-embed", "NAME SOURCE", 2,
+                              kDescription,  kOptions,      kOptionCount};
+
+// The hot spot that --hot-spot gives.
+struct HotSpot {
+  bool given;
+  int x;
+  int y;
+};
+
+// Reads one coordinate of --hot-spot: a whole decimal number from -16 to 16.
+bool read_coordinate(const char* word, int* value) {
+  const char* const end = word + std::strlen(word);
+  const auto [at, error] = std::from_chars(word, end, *value);
+  return error == std::errc{} && at == end && *value >= -kHotSpotLimit &&
+         *value <= kHotSpotLimit;
+}
+
+// Reads --hot-spot's values from argv[at]; reports what is wrong with them.
+bool read_hot_spot(char** argv, int at, HotSpot* hot_spot) {
+  hot_spot->given = at != 0;
+  if (at == 0 || (read_coordinate(argv[at + 1], &hot_spot->x) &&
+                  read_coordinate(argv[at + 2], &hot_spot->y))) {
+    return true;
+  }
+  char text[2 * sizeof(ShownName) + 128];
+  std::snprintf(text, sizeof text,
+                "--hot-spot takes two whole numbers from -16 to 16, x and "
+                "then y, not '%s %s'",
+                shown(argv[at + 1]).text, shown(argv[at + 2]).text);
+  report_usage_error(kProgram, text);
+  return false;
+}
+
+bool name_is_usable(const char* name) {
+  char why[192];
+  if (check_embed_name(name, why, sizeof why)) {
+    return true;
+  }
+  char text[sizeof(ShownName) + sizeof why + 16];
+  std::snprintf(text, sizeof text, "NAME '%s' %s", shown(name).text, why);
+  report_usage_error(kProgram, text);
+  return false;
+}
+
+// The cursor that SOURCE holds.
+struct Source {
+  Cursor cursor;
+  bool picture;
+  bool hot_spot_line;  // a picture's own "hot spot" line
+};
+
+// A valid cursor file starts with the low byte of its hot spot's x, from
+// -16 to 16: 0x00 to 0x10, or 0xF0 to 0xFF. A valid picture starts with
+// the 'h' of its hot spot line or with a pixel of its first row, '.', '#',
+// 'O' or '~': 0x68, 0x2E, 0x23, 0x4F, 0x7E, none of them such a byte. So
+// the first byte tells the two apart, whatever the file is called; a file
+// that is neither fails as a cursor file, with the reason why it is none.
+// (With --hot-spot a cursor file's header is not read, and one that starts
+// with a picture's byte is taken for a picture.)
+bool is_picture_start(int byte) {
+  return byte == 'h' || byte == '.' || byte == '#' || byte == 'O' ||
+         byte == '~';
+}
+
+// Reads the picture on `input`, and closes it.
+bool read_picture_source(const char* name, std::FILE* input, Source* source) {
+  PictureError error{};
+  errno = 0;
+  const PictureResult result = read_picture(input, &source->cursor, &error);
+  const int read_errno = errno;
+  const bool closed = std::fclose(input) == 0;
+  if (result == PictureResult::kRefused) {
+    report_picture_error(name, error);
+    return false;
+  }
+  if (result == PictureResult::kInputError || !closed) {
+    report_input_error(kProgram, "read", name, read_errno);
+    return false;
+  }
+  return true;
+}
+
+// Reads the cursor file on `input`, and closes it. With `hot_spot_given`
+// its header is not checked.
+bool read_cursor_source(const char* name, std::FILE* input, bool hot_spot_given,
+                        Source* source) {
+  unsigned char bytes[kCursorBytes];
+  errno = 0;
+  const std::size_t size = std::fread(bytes, 1, sizeof bytes, input);
+  const int read_errno = errno;
+  const bool read = std::ferror(input) == 0;
+  if (std::fclose(input) != 0 || !read) {
+    report_input_error(kProgram, "read", name, read_errno);
+    return false;
+  }
+  const CursorFault fault = decode_cursor(bytes, size, &source->cursor);
+  if (fault == CursorFault::kNone ||
+      (hot_spot_given && fault != CursorFault::kShort)) {
+    return true;
+  }
+  report_cursor_fault(kProgram, name, fault, bytes, size, source->cursor);
+  return false;
+}
+
+bool read_source(const char* name, bool hot_spot_given, Source* source) {
+  std::FILE* input = std::fopen(name, "rb");
+  if (input == nullptr) {
+    report_input_error(kProgram, "open", name, errno);
+    return false;
+  }
+  // A read error shows in the reads that follow.
+  unsigned char byte = 0;
+  const int first = std::fread(&byte, 1, 1, input) == 1 ? byte : EOF;
+  // One byte pushed back is what the C library promises on every stream.
+  if (first != EOF && std::ungetc(first, input) == EOF) {
+    std::fclose(input);
+    report_input_error(kProgram, "read", name, 0);
+    return false;
+  }
+  source->picture = is_picture_start(first);
+  source->hot_spot_line = first == 'h';
+  return source->picture
+             ? read_picture_source(name, input, source)
+             : read_cursor_source(name, input, hot_spot_given, source);
+}
+
+// Sets the cursor's hot spot to --hot-spot's, unless a picture's own line
+// gives another, which is refused with both.
+bool take_hot_spot(const char* name, const HotSpot& hot_spot, Source* source) {
+  if (!hot_spot.given) {
+    return true;
+  }
+  Cursor& cursor = source->cursor;
+  if (source->hot_spot_line &&
+      (cursor.hot_x != hot_spot.x || cursor.hot_y != hot_spot.y)) {
+    std::fprintf(stderr,
+                 "kavro-embed: --hot-spot %d %d differs from the hot spot "
+                 "%d %d of %s's first line; leave out one of them\n",
+                 hot_spot.x, hot_spot.y, cursor.hot_x, cursor.hot_y,
+                 shown(name).text);
+    return false;
+  }
+  cursor.hot_x = hot_spot.x;
+  cursor.hot_y = hot_spot.y;
+  return true;
+}
+
+// One file to write: its path, its new text, and whether the file there
+// holds that text already.
+struct Output {
+  char path[kReplacementPathBytes];
+  char text[kEmbedTextBytes];
+  int length;
+  bool unchanged;
+};
+
+// Sets the paths of NAME.c and NAME.h, in `folder` unless it is null.
+bool set_paths(const char* folder, const char* name, Output* source,
+               Output* header) {
+  const std::size_t folder_length = folder != nullptr ? std::strlen(folder) : 0;
+  const bool separated = folder_length == 0 ||
+                         folder[folder_length - 1] == '/' ||
+                         folder[folder_length - 1] == '\\';
+  const std::size_t name_length = std::strlen(name);
+  const std::size_t length =
+      folder_length + (separated ? 0 : 1) + name_length + 2;  // ".c"
+  if (length >= sizeof source->path) {
+    std::fprintf(stderr, "kavro-embed: the path of %s.c in %s is too long\n",
+                 name, shown(folder).text);
+    return false;
+  }
+  char* at = source->path;
+  if (folder_length > 0) {
+    std::memcpy(at, folder, folder_length);
+    at += folder_length;
+  }
+  if (!separated) {
+    *at++ = '/';
+  }
+  std::memcpy(at, name, name_length);
+  std::memcpy(at + name_length, ".c", 3);
+  std::memcpy(header->path, source->path, length + 1);
+  header->path[length - 1] = 'h';
+  return true;
+}
+
+// Stops unless `folder` is one.
+bool is_folder(const char* folder) {
+  struct stat status {};
+  if (stat(folder, &status) != 0) {
+    report_input_error(kProgram, "use the folder", folder, errno);
+    return false;
+  }
+  if ((status.st_mode & S_IFMT) != S_IFDIR) {
+    std::fprintf(stderr,
+                 "kavro-embed: %s is no folder; -o takes the folder "
+                 "to write in\n",
+                 shown(folder).text);
+    return false;
+  }
+  return true;
+}
+
+// Looks at the file the output would replace: none, one with the same
+// text, or one of kavro-embed's. Refuses any other, which is kept.
+bool may_write(Output* output) {
+  output->unchanged = false;
+  std::FILE* earlier = std::fopen(output->path, "rb");
+  if (earlier == nullptr && errno == ENOENT) {
+    return true;
+  }
+  if (earlier == nullptr) {
+    report_input_error(kProgram, "open the earlier", output->path, errno);
+    return false;
+  }
+  char text[kEmbedTextBytes + 1];
+  errno = 0;
+  const std::size_t size = std::fread(text, 1, sizeof text, earlier);
+  const int read_errno = errno;
+  const bool read = std::ferror(earlier) == 0;
+  if (std::fclose(earlier) != 0 || !read) {
+    report_input_error(kProgram, "read the earlier", output->path, read_errno);
+    return false;
+  }
+  output->unchanged = size == static_cast<std::size_t>(output->length) &&
+                      std::memcmp(text, output->text, size) == 0;
+  if (!output->unchanged && !is_embed_output(text, size)) {
+    std::fprintf(stderr,
+                 "kavro-embed: %s was not written by kavro-embed, so it is "
+                 "kept; move it away, or choose another NAME\n",
+                 shown(output->path).text);
+    return false;
+  }
+  return true;
+}
+
+// Replaces the output's file whole with its text.
+bool write_output(const Output& output) {
+  Replacement replacement{};
+  if (!begin_replacement(output.path, &replacement)) {
+    std::fprintf(stderr,
+                 "kavro-embed: cannot create %s; is it a folder, or may it "
+                 "or its folder not be written?\n",
+                 shown(output.path).text);
+    return false;
+  }
+  const auto length = static_cast<std::size_t>(output.length);
+  const bool written =
+      std::fwrite(output.text, 1, length, replacement.stream) == length;
+  const ReplacementEnd end = written ? commit_replacement(&replacement)
+                                     : abandon_replacement(&replacement);
+  if (end != ReplacementEnd::kDone) {
+    std::fprintf(stderr, "kavro-embed: cannot write %s (is the disk full?)%s\n",
+                 shown(output.path).text,
+                 end == ReplacementEnd::kIncomplete
+                     ? "; it is left incomplete"
+                     : "; an earlier file of that name is kept");
+    return false;
+  }
+  return true;
+}
+
+// Writes NAME.c and NAME.h for the cursor, in `folder` or here. Both are
+// looked at before either is written, so that a refused one leaves both.
+int write_outputs(const char* folder, const EmbedCursor& cursor) {
+  static Output outputs[2];  // 12 KiB, too much for some systems' stacks
+  Output& source = outputs[0];
+  Output& header = outputs[1];
+  if ((folder != nullptr && !is_folder(folder)) ||
+      !set_paths(folder, cursor.name, &source, &header)) {
+    return kStatusFailed;
+  }
+  source.length = format_embed_source(cursor, source.text);
+  header.length = format_embed_header(cursor, header.text);
+  for (Output& output : outputs) {
+    if (!may_write(&output)) {
+      return kStatusFailed;
+    }
+  }
+  // NAME.c first, so that the header is never the older of the two.
+  for (const Output& output : outputs) {
+    if (!output.unchanged && !write_output(output)) {
+      return kStatusFailed;
+    }
+  }
+  return kStatusDone;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  int first = 0;
+  int status = kStatusDone;
+  int given[kOptionCount];
+  if (!read_command_line(kProgram, argc, argv, &first, &status, given)) {
+    return status;
+  }
+  HotSpot hot_spot{};
+  if (!read_hot_spot(argv, given[kHotSpot], &hot_spot) ||
+      !name_is_usable(argv[first])) {
+    return kStatusUsage;
+  }
+  Source source{};
+  if (!read_source(argv[first + 1], hot_spot.given, &source) ||
+      !take_hot_spot(argv[first + 1], hot_spot, &source)) {
+    return kStatusFailed;
+  }
+  unsigned char bytes[kCursorBytes];
+  encode_cursor(source.cursor, bytes);
+  const EmbedCursor cursor = {argv[first], bytes + kCursorHeaderBytes,
+                              source.cursor.hot_x, source.cursor.hot_y,
+                              given[kConstant] != 0};
+  return write_outputs(given[kFolder] != 0 ? argv[given[kFolder] + 1] : nullptr,
+                       cursor);
+}

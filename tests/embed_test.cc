@@ -1,0 +1,671 @@
+// End-to-end tests of kavro-embed: each case runs it in a temporary folder
+// and compares its status, its messages and the bytes of every file left.
+//
+// kavro and kavro-embed are the last two words after "--", and any words
+// before them are run first, so that a Windows build runs the same cases
+// under Wine:
+//   embed_test -- wine kavro.exe kavro-embed.exe
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <utime.h>
+
+#include <algorithm>
+#include <csignal>
+#include <cstdio>
+#include <map>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "test_support.h"
+
+namespace {
+
+std::vector<std::string> g_prefix;
+std::string g_kavro;
+std::string g_embed;
+bool g_windows = false;
+
+using Words = std::vector<std::string>;
+using Files = std::map<std::string, std::string>;  // name: bytes
+
+struct Outcome {
+  int status = -1;
+  std::string out;
+  std::string err;  // CR LF made LF on Windows
+};
+
+std::string rows(const std::string& row, int count = 16) {
+  std::string text;
+  for (int i = 0; i < count; ++i) {
+    text += row + "\n";
+  }
+  return text;
+}
+
+// A picture with a pixel of each kind in its first row, and its cursor
+// file, whose header holds its hot spot (3, -2).
+const std::string kPictureRows =
+    "#.O~............\n" + rows("...............#", 15);
+const std::string kPicture = "hot spot 3 -2\n" + kPictureRows;
+std::string picture_cursor(
+    const std::string& header = std::string("\x03\x00\xfe\xff\x00\x00", 6)) {
+  std::string bytes = header + "\xff\x5f";
+  for (int row = 1; row < 16; ++row) {
+    bytes += "\xfe\xff";
+  }
+  bytes += std::string("\x00\x30", 2);
+  bytes.resize(70, '\0');
+  return bytes;
+}
+
+// The files that kavro-embed writes for that cursor, as `name`, with the
+// hot spot (`x`, `y`).
+std::string picture_source(const std::string& name, bool constant = false) {
+  return "/* Made by kavro-embed: the cursor array " + name +
+         ". */\n"
+         "#include \"" +
+         name + ".h\"\n\n" + (constant ? "const " : "") + "unsigned char " +
+         name +
+         "[64] = {\n"
+         "/* SCREEN MASK (16 words) */\n"
+         "\t255, 95, 254, 255,\n" +
+         rows("\t254, 255, 254, 255,", 7) +
+         "/* CURSOR MASK (16 words) */\n"
+         "\t0, 48, 0, 0,\n" +
+         rows("\t0, 0, 0, 0,", 7) + "};\n";
+}
+std::string picture_header(const std::string& name, const std::string& x = "3",
+                           const std::string& y = "-2", bool constant = false) {
+  return "/* Made by kavro-embed: the cursor array " + name +
+         " and its hot spot. */\n"
+         "#ifndef KAVRO_CURSOR_" +
+         name + "_H\n#define KAVRO_CURSOR_" + name +
+         "_H\n"
+         "#ifdef __cplusplus\n"
+         "extern \"C\" {\n"
+         "#endif\n"
+         "/* The screen mask's 16 words, then the cursor mask's, each low "
+         "byte\n"
+         "   first, row 0 first, the leftmost pixel in bit 15. */\n"
+         "extern " +
+         (constant ? "const " : "") + "unsigned char " + name +
+         "[64];\n"
+         "#ifdef __cplusplus\n"
+         "}\n"
+         "#endif\n"
+         "#define " +
+         name + "_hot_x (" + x + ")\n#define " + name + "_hot_y (" + y +
+         ")\n#endif\n";
+}
+Files written(const std::string& name, const std::string& x = "3",
+              const std::string& y = "-2", bool constant = false) {
+  return {{name + ".c", picture_source(name, constant)},
+          {name + ".h", picture_header(name, x, y, constant)}};
+}
+
+Files operator+(Files a, const Files& b) {
+  a.insert(b.begin(), b.end());
+  return a;
+}
+
+const char kUsage[] =
+    "Usage: kavro-embed [OPTION]... [--] NAME SOURCE\n"
+    "Try 'kavro-embed --help' for more.\n";
+
+class EmbedTest : public TempDirTest {
+ protected:
+  EmbedTest() : TempDirTest("kavro-embed") {}
+
+  // Starts `words` (after the prefix) in the test's folder, standard input
+  // empty, standard output and error to files named after `tag`.
+  pid_t start(const Words& words, const std::string& tag = "run");
+  // Waits for the run started as `tag` and collects what it printed.
+  Outcome finish(pid_t child, const std::string& tag = "run");
+  Outcome run(const Words& args) { return finish(start(with(g_embed, args))); }
+
+  static Words with(const std::string& program, const Words& args) {
+    Words words = g_prefix;
+    words.push_back(program);
+    words.insert(words.end(), args.begin(), args.end());
+    return words;
+  }
+
+  // The files in the test folder, and in the folders in it, and their
+  // bytes; a folder shows as "<folder>".
+  [[nodiscard]] Files all_files(const std::string& folder = "") const {
+    Files found;
+    for (const std::string& name : files(folder)) {
+      const std::string relative = folder.empty() ? name : folder + "/" + name;
+      struct stat status {};
+      stat(path(relative).c_str(), &status);
+      if (S_ISDIR(status.st_mode)) {
+        found[relative] = "<folder>";
+        const Files inside = all_files(relative);
+        found.insert(inside.begin(), inside.end());
+      } else {
+        found[relative] = contents(relative);
+      }
+    }
+    return found;
+  }
+
+  void write_all(const Files& files) const {
+    for (const auto& [name, bytes] : files) {
+      if (bytes == "<folder>") {
+        ASSERT_EQ(mkdir(path(name).c_str(), 0755), 0);
+      } else {
+        write_file(name, bytes);
+      }
+    }
+  }
+};
+
+pid_t EmbedTest::start(const Words& words, const std::string& tag) {
+  // Beside the folder, so that its list of files stays the program's.
+  const std::string out = dir_ + "." + tag + ".out";
+  const std::string err = dir_ + "." + tag + ".err";
+  std::vector<std::string> copy = words;
+  std::vector<char*> argv(copy.size() + 1, nullptr);
+  std::transform(copy.begin(), copy.end(), argv.begin(),
+                 [](std::string& word) { return word.data(); });
+  const pid_t child = fork();
+  if (child == 0) {
+    const int in_fd = open("/dev/null", O_RDONLY);
+    const int out_fd = open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    const int err_fd = open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    for (const int signal_number : {SIGPIPE, SIGINT, SIGTERM, SIGHUP}) {
+      std::signal(signal_number, SIG_DFL);
+    }
+    if (chdir(dir_.c_str()) != 0 || in_fd < 0 || out_fd < 0 || err_fd < 0 ||
+        dup2(in_fd, 0) < 0 || dup2(out_fd, 1) < 0 || dup2(err_fd, 2) < 0) {
+      _exit(126);
+    }
+    execvp(argv[0], argv.data());
+    _exit(127);
+  }
+  return child;
+}
+
+Outcome EmbedTest::finish(pid_t child, const std::string& tag) {
+  const std::string out = dir_ + "." + tag + ".out";
+  const std::string err = dir_ + "." + tag + ".err";
+  int wait_status = 0;
+  waitpid(child, &wait_status, 0);
+  Outcome outcome{WIFEXITED(wait_status) ? WEXITSTATUS(wait_status) : -1,
+                  bytes_of(out), bytes_of(err)};
+  std::remove(out.c_str());
+  std::remove(err.c_str());
+  if (g_windows) {
+    outcome.err = without_cr_before_lf(outcome.err);
+  }
+  return outcome;
+}
+
+struct Case {
+  const char* what;
+  Files before;
+  Words args;
+  int status;
+  std::string err;  // all of it, or its start where it ends in "..."
+  Files after;      // every file in the folder afterwards
+};
+
+void expect_err(const std::string& err, const std::string& expected) {
+  const std::string dots = "...";
+  if (expected.size() > dots.size() &&
+      expected.compare(expected.size() - dots.size(), dots.size(), dots) == 0) {
+    const std::string start = expected.substr(0, expected.size() - 3);
+    EXPECT_EQ(err.substr(0, start.size()), start) << err;
+    EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
+  } else {
+    EXPECT_EQ(err, expected);
+  }
+}
+
+// A foreign file, and one that the earlier build step wrote.
+const std::string kOwn = "int hand_is_mine;\n";
+const std::string kOldStep =
+    "/* Made by kavro: cursor.c, as the array hand. */\n#include \"hand.h\"\n";
+const std::string kEarlierEmbed = picture_header("hand", "0", "0");
+
+TEST_F(EmbedTest, WritesOrRefusesEachCaseAsTheTableSays) {
+  const std::string cursor = picture_cursor();
+  // A hot spot outside -16..16, and a third word not 0.
+  const std::string kOddHeader =
+      picture_cursor(std::string("\x11\x00\x00\x80\x01\x00", 6));
+  const std::string kWindowsCursor =
+      picture_cursor(std::string("\x00\x00\x02\x00\x01\x00", 6));
+  const std::string name31(31, 'n');
+  const std::string name32(32, 'n');
+  const Case cases[] = {
+      {"a cursor file",
+       {{"hand.cur", cursor}},
+       {"hand", "hand.cur"},
+       0,
+       "",
+       Files{{"hand.cur", cursor}} + written("hand")},
+      {"its picture, the same files",
+       {{"hand.txt", kPicture}},
+       {"hand", "hand.txt"},
+       0,
+       "",
+       Files{{"hand.txt", kPicture}} + written("hand")},
+      // Told by what it holds, whatever its name says.
+      {"a picture named as a cursor file",
+       {{"hand.cur", kPicture}},
+       {"hand", "hand.cur"},
+       0,
+       "",
+       Files{{"hand.cur", kPicture}} + written("hand")},
+      {"a cursor file named as a picture",
+       {{"hand.txt", cursor}},
+       {"hand", "hand.txt"},
+       0,
+       "",
+       Files{{"hand.txt", cursor}} + written("hand")},
+      {"a picture with two dots in its name",
+       {{"hand.v2.txt", kPicture}},
+       {"hand", "hand.v2.txt"},
+       0,
+       "",
+       Files{{"hand.v2.txt", kPicture}} + written("hand")},
+      {"a picture that starts with a row, in a folder of its own",
+       {{"out", "<folder>"}, {"h", kPictureRows}},
+       {"-o", "out", "--hot-spot", "3", "-2", "--", "hand", "h"},
+       0,
+       "",
+       Files{{"out", "<folder>"}, {"h", kPictureRows}} +
+           Files{{"out/hand.c", picture_source("hand")},
+                 {"out/hand.h", picture_header("hand")}}},
+      {"--hot-spot for a header that holds something else",
+       {{"odd.cur", kOddHeader}},
+       {"--hot-spot", "-16", "16", "hand", "odd.cur"},
+       0,
+       "",
+       Files{{"odd.cur", kOddHeader}} + written("hand", "-16", "16")},
+      {"--hot-spot as the picture's own line",
+       {{"hand.txt", kPicture}},
+       {"--hot-spot", "3", "-2", "hand", "hand.txt"},
+       0,
+       "",
+       Files{{"hand.txt", kPicture}} + written("hand")},
+      {"--hot-spot that differs from the picture's line",
+       {{"hand.txt", kPicture}},
+       {"--hot-spot", "3", "2", "hand", "hand.txt"},
+       1,
+       "kavro-embed: --hot-spot 3 2 differs from the hot spot 3 -2 of "
+       "hand.txt's first line; leave out one of them\n",
+       {{"hand.txt", kPicture}}},
+      {"--const",
+       {{"hand.cur", cursor}},
+       {"--const", "hand", "hand.cur"},
+       0,
+       "",
+       Files{{"hand.cur", cursor}} + written("hand", "3", "-2", true)},
+      {"a name of 31 characters",
+       {{"hand.cur", cursor}},
+       {name31, "hand.cur"},
+       0,
+       "",
+       Files{{"hand.cur", cursor}} + written(name31)},
+      {"the earlier step's files and kavro-embed's own, replaced",
+       {{"hand.cur", cursor}, {"hand.c", kOldStep}, {"hand.h", kEarlierEmbed}},
+       {"hand", "hand.cur"},
+       0,
+       "",
+       Files{{"hand.cur", cursor}} + written("hand")},
+      {"a NAME.c of the user's own",
+       {{"hand.cur", cursor}, {"hand.c", kOwn}},
+       {"hand", "hand.cur"},
+       1,
+       "kavro-embed: hand.c was not written by kavro-embed, so it is kept; "
+       "move it away, or choose another NAME\n",
+       {{"hand.cur", cursor}, {"hand.c", kOwn}}},
+      {"a NAME.h of the user's own, and NAME.c not written either",
+       {{"hand.cur", cursor}, {"out", "<folder>"}, {"out/hand.h", ""}},
+       {"-o", "out", "hand", "hand.cur"},
+       1,
+       "kavro-embed: out/hand.h was not written by kavro-embed, so it is "
+       "kept; move it away, or choose another NAME\n",
+       {{"hand.cur", cursor}, {"out", "<folder>"}, {"out/hand.h", ""}}},
+      {"a name of 32 characters",
+       {{"hand.cur", cursor}},
+       {name32, "hand.cur"},
+       2,
+       "kavro-embed: NAME '" + name32 +
+           "' is 32 characters long; C compilers need tell apart only 31, so "
+           "choose a name of at most 31\n" +
+           kUsage,
+       {{"hand.cur", cursor}}},
+      {"a file that is neither",
+       {{"notes.txt", "hello\n"}},
+       {"hand", "notes.txt"},
+       1,
+       "notes.txt:1:2: the first line is to be \"hot spot X Y\", with X and "
+       "Y from -16 to 16\n",
+       {{"notes.txt", "hello\n"}}},
+      {"a text file that starts as no picture",
+       {{"notes.txt", "Notes\n" + rows("................")}},
+       {"hand", "notes.txt"},
+       1,
+       "kavro-embed: notes.txt is no cursor file: its hot spot (28494, "
+       "25972) is outside -16..16 (is it a text file?)\n",
+       {{"notes.txt", "Notes\n" + rows("................")}}},
+      {"a Windows .cur",
+       {{"win.cur", kWindowsCursor}},
+       {"hand", "win.cur"},
+       1,
+       "kavro-embed: win.cur is no cursor file: its third word is 1, not 0 "
+       "(a Windows .cur counts its images there)\n",
+       {{"win.cur", kWindowsCursor}}},
+      {"a short cursor file",
+       {{"short.cur", cursor.substr(0, 69)}},
+       {"hand", "short.cur"},
+       1,
+       "kavro-embed: short.cur is no cursor file: it holds 69 bytes, and a "
+       "cursor file at least 70\n",
+       {{"short.cur", cursor.substr(0, 69)}}},
+      {"a short cursor file with --hot-spot",
+       {{"short.cur", cursor.substr(0, 69)}},
+       {"--hot-spot", "0", "0", "hand", "short.cur"},
+       1,
+       "kavro-embed: short.cur is no cursor file: it holds 69 bytes, and a "
+       "cursor file at least 70\n",
+       {{"short.cur", cursor.substr(0, 69)}}},
+      {"an empty file",
+       {{"empty.txt", ""}},
+       {"hand", "empty.txt"},
+       1,
+       "kavro-embed: empty.txt is no cursor file: it holds 0 bytes, and a "
+       "cursor file at least 70\n",
+       {{"empty.txt", ""}}},
+      {"a bad picture",
+       {{"bad.txt", rows("......x.........")}},
+       {"hand", "bad.txt"},
+       1,
+       "bad.txt:1:7: 'x' is no pixel...",
+       {{"bad.txt", rows("......x.........")}}},
+      {"a source that is not there",
+       {},
+       {"hand", "missing.cur"},
+       1,
+       "kavro-embed: cannot open missing.cur: ...",
+       {}},
+      {"-o a folder that is not there",
+       {{"hand.cur", cursor}},
+       {"-o", "out", "hand", "hand.cur"},
+       1,
+       "kavro-embed: cannot use the folder out: ...",
+       {{"hand.cur", cursor}}},
+      {"-o a file",
+       {{"hand.cur", cursor}},
+       {"-o", "hand.cur", "hand", "hand.cur"},
+       1,
+       "kavro-embed: hand.cur is no folder; -o takes the folder to write in\n",
+       {{"hand.cur", cursor}}},
+      {"a name that starts with a dash, after --",
+       {{"-hand.cur", cursor}},
+       {"--", "-x", "-hand.cur"},
+       2,
+       "kavro-embed: NAME '-x' is not a C identifier; use letters, digits "
+       "and '_', not starting with a digit\n" +
+           std::string(kUsage),
+       {{"-hand.cur", cursor}}},
+      {"a source that starts with a dash, after --",
+       {{"-hand.cur", cursor}},
+       {"--", "hand", "-hand.cur"},
+       0,
+       "",
+       Files{{"-hand.cur", cursor}} + written("hand")},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ASSERT_TRUE(remove_tree(dir_));
+    ASSERT_EQ(mkdir(dir_.c_str(), 0700), 0);
+    write_all(c.before);
+    const Outcome outcome = run(c.args);
+    EXPECT_EQ(outcome.status, c.status);
+    EXPECT_EQ(outcome.out, "");
+    expect_err(outcome.err, c.err);
+    EXPECT_EQ(all_files(), c.after);
+  }
+}
+
+// The lines of the masks, from "/* SCREEN MASK" to the last value's, LF
+// line breaks.
+std::string mask_lines(const std::string& text) {
+  const std::string plain = without_cr_before_lf(text);
+  const std::size_t from = plain.find("/* SCREEN MASK");
+  const std::size_t to = plain.rfind(",\n");
+  return from == std::string::npos || to == std::string::npos || to < from
+             ? "<none>"
+             : plain.substr(from, to + 2 - from);
+}
+
+// kavro's cursor.c and kavro-embed's NAME.c of the same file hold the same
+// values on the same lines, under the same comments.
+TEST_F(EmbedTest, HoldsTheValuesAndCommentsOfKavrosCursorC) {
+  std::string every_byte = std::string(6, '\0');
+  for (int i = 0; i < 64; ++i) {
+    every_byte += static_cast<char>(i * 37 + 11);
+  }
+  every_byte[6] = '\0';
+  every_byte[7] = '\xff';
+  every_byte[8] = '\r';
+  every_byte[9] = '\n';
+  std::vector<std::pair<std::string, std::string>> sources = {
+      {"fixture", every_byte}, {"picture", picture_cursor()}};
+  for (const char* example : {"arrow", "cross", "hourglass"}) {
+    sources.emplace_back(example, bytes_of(std::string(KAVRO_EXAMPLES_DIR "/") +
+                                           example + ".cur"));
+  }
+  for (const auto& [name, bytes] : sources) {
+    SCOPED_TRACE(name);
+    write_file(name + ".cur", bytes);
+    ASSERT_EQ(finish(start(with(g_kavro, {name + ".cur"}))).status, 0);
+    const Outcome embedded = run({name, name + ".cur"});
+    ASSERT_EQ(embedded.status, 0) << embedded.err;
+    const std::string expected = mask_lines(contents("cursor.c"));
+    EXPECT_NE(expected, "<none>");
+    EXPECT_EQ(mask_lines(contents(name + ".c")), expected);
+  }
+}
+
+// Sets the file's time stamps an hour back.
+void age(const std::string& file) {
+  struct stat status {};
+  ASSERT_EQ(stat(file.c_str(), &status), 0);
+  const utimbuf times{status.st_atime - 3600, status.st_mtime - 3600};
+  ASSERT_EQ(utime(file.c_str(), &times), 0);
+}
+
+long modified(const std::string& file) {
+  struct stat status {};
+  return stat(file.c_str(), &status) == 0 ? static_cast<long>(status.st_mtime)
+                                          : -1;
+}
+
+// A file whose text stays is not written, so that its time stamp stays; a
+// new hot spot changes the header alone.
+TEST_F(EmbedTest, WritesAFileOnlyWhenItsTextChanges) {
+  write_file("hand.txt", kPicture);
+  ASSERT_EQ(run({"hand", "hand.txt"}).status, 0);
+  age(path("hand.c"));
+  age(path("hand.h"));
+  const long source_time = modified(path("hand.c"));
+  const long header_time = modified(path("hand.h"));
+  ASSERT_EQ(run({"hand", "hand.txt"}).status, 0);
+  EXPECT_EQ(modified(path("hand.c")), source_time);
+  EXPECT_EQ(modified(path("hand.h")), header_time);
+  write_file("hand.txt", "hot spot 1 1\n" + kPictureRows);
+  ASSERT_EQ(run({"hand", "hand.txt"}).status, 0);
+  EXPECT_EQ(modified(path("hand.c")), source_time);
+  EXPECT_GT(modified(path("hand.h")), header_time);
+  const Files expected = Files{{"hand.txt", "hot spot 1 1\n" + kPictureRows}} +
+                         written("hand", "1", "1");
+  EXPECT_EQ(all_files(), expected);
+}
+
+// Runs at once in one folder: many NAMEs, each run several times, and one
+// NAME that runs with two cursors at once. Every run ends with 0, each
+// file holds one run's whole text, and nothing else is left there.
+TEST_F(EmbedTest, ManyRunsAtOnceInOneFolderKeepEachCursorWhole) {
+  write_file("arrow.cur", bytes_of(KAVRO_EXAMPLES_DIR "/arrow.cur"));
+  struct Run {
+    std::string name;
+    std::string source;
+  };
+  std::vector<Run> runs;
+  const int names = 8;
+  const int repeats = g_windows ? 2 : 4;
+  for (int i = 0; i < names; ++i) {
+    const std::string source = "p" + std::to_string(i) + ".txt";
+    write_file(source, "hot spot " + std::to_string(i) + " -" +
+                           std::to_string(i) + "\n" + kPictureRows);
+    for (int repeat = 0; repeat < repeats; ++repeat) {
+      runs.push_back({"cursor" + std::to_string(i), source});
+    }
+  }
+  for (int repeat = 0; repeat < 2 * repeats; ++repeat) {
+    runs.push_back({"shared", repeat % 2 == 0 ? "arrow.cur" : "p1.txt"});
+  }
+  // Each source's files, made one run at a time in a folder of their own.
+  std::map<std::string, std::vector<Files>> made;
+  ASSERT_EQ(mkdir(path("alone").c_str(), 0755), 0);
+  for (const Run& r : runs) {
+    const Outcome alone = run({"-o", "alone", r.name, r.source});
+    ASSERT_EQ(alone.status, 0) << alone.err;
+    made[r.name].push_back(
+        {{r.name + ".c", contents("alone/" + r.name + ".c")},
+         {r.name + ".h", contents("alone/" + r.name + ".h")}});
+    ASSERT_TRUE(remove_tree(path("alone")));
+    ASSERT_EQ(mkdir(path("alone").c_str(), 0755), 0);
+  }
+  ASSERT_EQ(mkdir(path("together").c_str(), 0755), 0);
+  std::vector<pid_t> started;
+  for (std::size_t i = 0; i < runs.size(); ++i) {
+    started.push_back(
+        start(with(g_embed, {"-o", "together", runs[i].name, runs[i].source}),
+              std::to_string(i)));
+  }
+  for (std::size_t i = 0; i < runs.size(); ++i) {
+    const Outcome together = finish(started[i], std::to_string(i));
+    EXPECT_EQ(together.status, 0) << runs[i].name << ": " << together.err;
+    EXPECT_EQ(together.err, "");
+  }
+  std::vector<std::string> expected_names;
+  for (const auto& [name, candidates] : made) {
+    SCOPED_TRACE(name);
+    for (const char* extension : {".c", ".h"}) {
+      expected_names.push_back(name + extension);
+      const std::string bytes = contents("together/" + name + extension);
+      EXPECT_TRUE(std::any_of(candidates.begin(), candidates.end(),
+                              [&](const Files& files) {
+                                return files.at(name + extension) == bytes;
+                              }))
+          << extension << ":\n"
+          << bytes;
+    }
+  }
+  std::sort(expected_names.begin(), expected_names.end());
+  EXPECT_EQ(files("together"), expected_names);
+}
+
+TEST_F(EmbedTest, RefusesAWrongCommandLineWithStatusTwo) {
+  const struct {
+    Words args;
+    std::string why;
+  } cases[] = {
+      {{}, "missing operand"},
+      {{"hand"}, "missing operand"},
+      {{"hand", "a", "b"}, "extra operand 'b'"},
+      {{"-x", "hand", "a"}, "unknown option '-x'"},
+      {{"-o"}, "missing value for option '-o'"},
+      {{"--hot-spot", "1"}, "missing values for option '--hot-spot'"},
+      {{"-o", "a", "-o", "b", "hand", "a"}, "repeated option '-o'"},
+      {{"--const", "--const", "hand", "a"}, "repeated option '--const'"},
+      {{"--hot-spot", "17", "0", "hand", "a"},
+       "--hot-spot takes two whole numbers from -16 to 16, x and then y, not "
+       "'17 0'"},
+      {{"--hot-spot", "+1", "0", "hand", "a"},
+       "--hot-spot takes two whole numbers from -16 to 16, x and then y, not "
+       "'+1 0'"},
+      {{"--hot-spot", "1", "0x", "hand", "a"},
+       "--hot-spot takes two whole numbers from -16 to 16, x and then y, not "
+       "'1 0x'"},
+      {{"", "a"},
+       "NAME '' is not a C identifier; use letters, digits and '_', not "
+       "starting with a digit"},
+      {{"hand.c", "a"},
+       "NAME 'hand.c' is not a C identifier; use letters, digits and '_', "
+       "not starting with a digit"},
+      {{"1hand", "a"},
+       "NAME '1hand' is not a C identifier; use letters, digits and '_', not "
+       "starting with a digit"},
+      {{"hand_hot_x", "a"},
+       "NAME 'hand_hot_x' ends like the hot spot macros of another cursor "
+       "(NAME_hot_x, NAME_hot_y); choose another name"},
+      {{"hand_hot_y", "a"},
+       "NAME 'hand_hot_y' ends like the hot spot macros of another cursor "
+       "(NAME_hot_x, NAME_hot_y); choose another name"},
+      {{"class", "a"},
+       "NAME 'class' is a keyword of C or C++, or main; choose another name"},
+      {{"main", "a"},
+       "NAME 'main' is a keyword of C or C++, or main; choose another name"},
+      {{"Stdio", "a"},
+       "NAME 'Stdio' would make the header Stdio.h, which hides the C "
+       "library's <stdio.h> from sources that include its folder; choose "
+       "another name"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.why);
+    const Outcome refused = run(c.args);
+    EXPECT_EQ(refused.status, 2);
+    EXPECT_EQ(refused.out, "");
+    EXPECT_EQ(refused.err, "kavro-embed: " + c.why + "\n" + kUsage);
+  }
+  EXPECT_EQ(files(), Words{});
+}
+
+TEST_F(EmbedTest, PrintsItsHelpAndVersion) {
+  const Outcome help = run({"--help"});
+  EXPECT_EQ(help.status, 0);
+  EXPECT_EQ(
+      help.out.rfind("Usage: kavro-embed [OPTION]... [--] NAME SOURCE\n", 0),
+      0U)
+      << help.out;
+  EXPECT_EQ(help.err, "");
+  const Outcome version = run({"--hot-spot", "1", "2", "--version", "a"});
+  EXPECT_EQ(version.status, 0);
+  EXPECT_EQ(version.out, "kavro-embed (kavro) 1.0\n");
+  EXPECT_EQ(run({"a", "b", "--version"}).status, 2);
+  EXPECT_EQ(files(), Words{});
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  testing::InitGoogleTest(&argc, argv);
+  std::vector<std::string> command = command_after_dashes(argc, argv);
+  if (command.size() < 2 && !GTEST_FLAG_GET(list_tests)) {
+    std::fprintf(stderr,
+                 "usage: embed_test [gtest flags] -- [PREFIX...] KAVRO "
+                 "KAVRO-EMBED\n");
+    return 2;
+  }
+  if (command.size() >= 2) {
+    g_embed = command.back();
+    command.pop_back();
+    g_kavro = command.back();
+    command.pop_back();
+    g_prefix = command;
+  }
+  g_windows =
+      g_embed.size() > 4 && g_embed.compare(g_embed.size() - 4, 4, ".exe") == 0;
+  return RUN_ALL_TESTS();
+}
