@@ -70,6 +70,7 @@ bool hot_spot_inside(const Cursor& cursor, int size, const char* call,
   if (inside(cursor.hot_x) && inside(cursor.hot_y)) {
     return true;
   }
+  error->fault = FormFault::kHotSpotOutside;
   std::snprintf(error->text, sizeof error->text,
                 "the hot spot %d %d lies outside the %dx%d image that %s "
                 "takes; move it into 0..%d for each of x and y",
@@ -114,6 +115,7 @@ bool x11_form(const Cursor& cursor, InvertedAs inverted, X11Form* form,
   for (int row = 0; inverted == InvertedAs::kRefused && row < kX11Size; ++row) {
     for (int column = 0; column < kX11Size; ++column) {
       if (cursor_pixel(cursor, row, column) == PixelKind::kInverted) {
+        error->fault = FormFault::kInvertedPixel;
         std::snprintf(error->text, sizeof error->text,
                       "the pixel in row %d, column %d (from 0) is inverted, "
                       "which an X cursor cannot show; say whether to draw it "

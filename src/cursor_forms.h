@@ -63,9 +63,11 @@ struct X11Form {
 // cursor cannot show.
 enum class InvertedAs { kRefused, kBlack, kWhite };
 
-// Why a cursor has no form for a call: what is wrong and what to do, without
-// the name of its file.
+// Why a cursor has no form for a call: the hot spot, or an inverted pixel
+// (X only); and what is wrong and what to do, without the name of its file.
+enum class FormFault { kHotSpotOutside, kInvertedPixel };
 struct FormError {
+  FormFault fault;
   char text[160];
 };
 

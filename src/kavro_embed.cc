@@ -17,6 +17,7 @@
 #include "command_line.h"
 #include "cursor_file.h"
 #include "embed_source.h"
+#include "form_source.h"
 #include "input_faults.h"
 #include "replacement.h"
 
@@ -38,11 +39,29 @@ constexpr char kDescription[] =
     "                  whose header holds something else, or a picture\n"
     "                  without a hot spot line\n"
     "  --const         declare the array const\n"
+    "  --for FORM      write what FORM's call takes: dos (INT 33h function 9,\n"
+    "                  the default), sdl (SDL_CreateCursor), windows\n"
+    "                  (CreateCursor) or x11 (XCreatePixmapCursor); see\n"
+    "                  NAME.h for the names\n"
+    "  --inverted black|white\n"
+    "                  for x11, which has no inverted pixel: what to draw\n"
+    "                  in its place\n"
     "  --help          print this help and exit\n"
     "  --version       print the version and exit\n";
 
-constexpr Option kOptions[] = {{"-o", 1}, {"--hot-spot", 2}, {"--const", 0}};
-enum OptionIndex { kFolder, kHotSpot, kConstant, kOptionCount };
+constexpr Option kOptions[] = {{"-o", 1},
+                               {"--hot-spot", 2},
+                               {"--const", 0},
+                               {"--for", 1},
+                               {"--inverted", 1}};
+enum OptionIndex {
+  kFolder,
+  kHotSpot,
+  kConstant,
+  kForm,
+  kInverted,
+  kOptionCount
+};
 
 constexpr Program kProgram = {"kavro-embed", "NAME SOURCE", 2,
                               kDescription,  kOptions,      kOptionCount};
@@ -76,6 +95,39 @@ bool read_hot_spot(char** argv, int at, HotSpot* hot_spot) {
                 shown(argv[at + 1]).text, shown(argv[at + 2]).text);
   report_usage_error(kProgram, text);
   return false;
+}
+
+// Reads --for and --inverted from argv (`given` says where they are).
+bool read_form(char** argv, const int* given, FormCursor* form) {
+  form->form = CursorForm::kDos;
+  form->inverted = InvertedAs::kRefused;
+  char text[sizeof(ShownName) + 96];
+  const char* const word = given[kForm] != 0 ? argv[given[kForm] + 1] : "dos";
+  if (!read_cursor_form(word, &form->form)) {
+    std::snprintf(text, sizeof text,
+                  "--for takes dos, sdl, windows or x11, not '%s'",
+                  shown(word).text);
+    report_usage_error(kProgram, text);
+    return false;
+  }
+  if (given[kInverted] == 0) {
+    return true;
+  }
+  const char* const colour = argv[given[kInverted] + 1];
+  if (form->form != CursorForm::kX11) {
+    report_usage_error(kProgram,
+                       "--inverted is for --for x11 only; the other calls "
+                       "show inverted pixels");
+    return false;
+  }
+  if (!read_inverted_as(colour, &form->inverted)) {
+    std::snprintf(text, sizeof text,
+                  "--inverted takes black or white, not '%s'",
+                  shown(colour).text);
+    report_usage_error(kProgram, text);
+    return false;
+  }
+  return true;
 }
 
 bool name_is_usable(const char* name) {
@@ -307,9 +359,32 @@ bool write_output(const Output& output) {
   return true;
 }
 
+// The texts of NAME.c and NAME.h, of `cursor`'s form; reports where the
+// form's call cannot take the cursor read from `source_name`.
+bool format_outputs(const EmbedCursor& cursor, const FormCursor& form,
+                    const char* source_name, Output* source, Output* header) {
+  if (form.form == CursorForm::kDos) {
+    source->length = format_embed_source(cursor, source->text);
+    header->length = format_embed_header(cursor, header->text);
+    return true;
+  }
+  FormError error{};
+  if (format_form_files(form, source->text, &source->length, header->text,
+                        &header->length, &error)) {
+    return true;
+  }
+  std::fprintf(stderr, "kavro-embed: %s: %s%s\n", shown(source_name).text,
+               error.text,
+               error.fault == FormFault::kInvertedPixel
+                   ? " (--inverted black or --inverted white)"
+                   : "");
+  return false;
+}
+
 // Writes NAME.c and NAME.h for the cursor, in `folder` or here. Both are
 // looked at before either is written, so that a refused one leaves both.
-int write_outputs(const char* folder, const EmbedCursor& cursor) {
+int write_outputs(const char* folder, const EmbedCursor& cursor,
+                  const FormCursor& form, const char* source_name) {
   static Output outputs[2];  // 12 KiB, too much for some systems' stacks
   Output& source = outputs[0];
   Output& header = outputs[1];
@@ -317,8 +392,9 @@ int write_outputs(const char* folder, const EmbedCursor& cursor) {
       !set_paths(folder, cursor.name, &source, &header)) {
     return kStatusFailed;
   }
-  source.length = format_embed_source(cursor, source.text);
-  header.length = format_embed_header(cursor, header.text);
+  if (!format_outputs(cursor, form, source_name, &source, &header)) {
+    return kStatusFailed;
+  }
   for (Output& output : outputs) {
     if (!may_write(&output)) {
       return kStatusFailed;
@@ -343,8 +419,9 @@ int main(int argc, char** argv) {
     return status;
   }
   HotSpot hot_spot{};
+  FormCursor form{};
   if (!read_hot_spot(argv, given[kHotSpot], &hot_spot) ||
-      !name_is_usable(argv[first])) {
+      !read_form(argv, given, &form) || !name_is_usable(argv[first])) {
     return kStatusUsage;
   }
   Source source{};
@@ -357,6 +434,9 @@ int main(int argc, char** argv) {
   const EmbedCursor cursor = {argv[first], bytes + kCursorHeaderBytes,
                               source.cursor.hot_x, source.cursor.hot_y,
                               given[kConstant] != 0};
+  form.name = cursor.name;
+  form.cursor = source.cursor;
+  form.constant = cursor.constant;
   return write_outputs(given[kFolder] != 0 ? argv[given[kFolder] + 1] : nullptr,
-                       cursor);
+                       cursor, form, argv[first + 1]);
 }
