@@ -21,9 +21,9 @@ namespace {
 constexpr std::uint32_t kClear = 0x00000000U;
 constexpr std::uint32_t kBlack = 0xFF000000U;
 constexpr std::uint32_t kWhite = 0xFFFFFFFFU;
-// What SDL 2 makes of data 1, mask 0 ("inverted color if possible, black if
-// not") on X11: black. It builds every cursor as a colour image, which has
-// no inverted pixel.
+// What the X server shows where SDL 2 is given data 1, mask 0 ("inverted
+// color if possible, black if not"): opaque black, as measured with SDL
+// 2.26 on its X11 backend.
 constexpr std::uint32_t kInvertedAsShown = kBlack;
 
 class SdlCursor : public ::testing::Test {
