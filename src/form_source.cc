@@ -84,6 +84,9 @@ struct Text {
   }
 };
 
+// The word of --for that names each form, in CursorForm's order.
+constexpr char kFormWords[][8] = {"dos", "sdl", "windows", "x11"};
+
 int length_of(const Text& text, const char* start) {
   return static_cast<int>(text.at - start);
 }
@@ -161,20 +164,15 @@ int write_header(const FormCursor& cursor, const FormText& form, char* text) {
 }  // namespace
 
 bool read_cursor_form(const char* word, CursorForm* form) {
-  constexpr struct {
-    const char* word;
-    CursorForm form;
-  } kForms[] = {{"dos", CursorForm::kDos},
-                {"sdl", CursorForm::kSdl},
-                {"windows", CursorForm::kWindows},
-                {"x11", CursorForm::kX11}};
-  const auto* const known = std::find_if(
-      std::begin(kForms), std::end(kForms),
-      [word](const auto& k) { return std::strcmp(word, k.word) == 0; });
-  if (known == std::end(kForms)) {
+  const auto* const known =
+      std::find_if(std::begin(kFormWords), std::end(kFormWords),
+                   [word](const char* known_word) {
+                     return std::strcmp(word, known_word) == 0;
+                   });
+  if (known == std::end(kFormWords)) {
     return false;
   }
-  *form = known->form;
+  *form = static_cast<CursorForm>(known - std::begin(kFormWords));
   return true;
 }
 
