@@ -58,7 +58,7 @@ CursorSourceResult write_cursor_source(std::FILE* input, std::FILE* output) {
     return result;
   }
   char lines[kMaskLinesBytes];
-  const int length = format_mask_lines(masks, "\r\n", lines);
+  const int length = format_mask_lines(masks, LineBreak::kCrLf, lines);
   std::fputs(kOpening, output);
   std::fwrite(lines, 1, static_cast<std::size_t>(length), output);
   std::fputs(kClosing, output);

@@ -131,15 +131,18 @@ bool check_embed_name(const char* name, char* why, std::size_t size) {
                   "is a keyword of C or C++, or main; choose another name");
     return false;
   }
-  for (const char* header : kLibraryHeaders) {
-    if (is_header_name(name, header)) {
-      std::snprintf(why, size,
-                    "would make the header %s.h, which hides the C library's "
-                    "<%s.h> from sources that include its folder; choose "
-                    "another name",
-                    name, header);
-      return false;
-    }
+  const auto* const header =
+      std::find_if(std::begin(kLibraryHeaders), std::end(kLibraryHeaders),
+                   [name](const char* library_header) {
+                     return is_header_name(name, library_header);
+                   });
+  if (header != std::end(kLibraryHeaders)) {
+    std::snprintf(why, size,
+                  "would make the header %s.h, which hides the C library's "
+                  "<%s.h> from sources that include its folder; choose "
+                  "another name",
+                  name, *header);
+    return false;
   }
   return true;
 }
@@ -176,7 +179,7 @@ int format_embed_source(const EmbedCursor& cursor, char* text) {
       << "#include \"" << name << ".h\"\n\n"
       << (cursor.constant ? "const " : "") << "unsigned char " << name
       << "[64] = {\n";
-  out.at += format_mask_lines(cursor.masks, "\n", out.at);
+  out.at += format_mask_lines(cursor.masks, LineBreak::kLf, out.at);
   out << "};\n";
   return length_of(out, text);
 }

@@ -7,8 +7,6 @@
 // kavro-embed wrote. Quiet on success; status 1 on a failure, 2 on a usage
 // error.
 
-#include <sys/stat.h>
-
 #include <cerrno>
 #include <charconv>
 #include <cstdio>
@@ -16,10 +14,10 @@
 
 #include "command_line.h"
 #include "cursor_file.h"
+#include "embed_files.h"
 #include "embed_source.h"
 #include "form_source.h"
 #include "input_faults.h"
-#include "replacement.h"
 
 namespace {
 
@@ -244,169 +242,30 @@ bool take_hot_spot(const char* name, const HotSpot& hot_spot, Source* source) {
   return true;
 }
 
-// One file to write: its path, its new text, and whether the file there
-// holds that text already.
-struct Output {
-  char path[kReplacementPathBytes];
-  char text[kEmbedTextBytes];
-  int length;
-  bool unchanged;
-};
-
-// Sets the paths of NAME.c and NAME.h, in `folder` unless it is null.
-bool set_paths(const char* folder, const char* name, Output* source,
-               Output* header) {
-  const std::size_t folder_length = folder != nullptr ? std::strlen(folder) : 0;
-  const bool separated = folder_length == 0 ||
-                         folder[folder_length - 1] == '/' ||
-                         folder[folder_length - 1] == '\\';
-  const std::size_t name_length = std::strlen(name);
-  const std::size_t length =
-      folder_length + (separated ? 0 : 1) + name_length + 2;  // ".c"
-  if (length >= sizeof source->path) {
-    std::fprintf(stderr, "kavro-embed: the path of %s.c in %s is too long\n",
-                 name, shown(folder).text);
-    return false;
-  }
-  char* at = source->path;
-  if (folder_length > 0) {
-    std::memcpy(at, folder, folder_length);
-    at += folder_length;
-  }
-  if (!separated) {
-    *at++ = '/';
-  }
-  std::memcpy(at, name, name_length);
-  std::memcpy(at + name_length, ".c", 3);
-  std::memcpy(header->path, source->path, length + 1);
-  header->path[length - 1] = 'h';
-  return true;
-}
-
-// Stops unless `folder` is one.
-bool is_folder(const char* folder) {
-  struct stat status {};
-  if (stat(folder, &status) != 0) {
-    report_input_error(kProgram, "use the folder", folder, errno);
-    return false;
-  }
-  if ((status.st_mode & S_IFMT) != S_IFDIR) {
-    std::fprintf(stderr,
-                 "kavro-embed: %s is no folder; -o takes the folder "
-                 "to write in\n",
-                 shown(folder).text);
-    return false;
-  }
-  return true;
-}
-
-// Looks at the file the output would replace: none, one with the same
-// text, or one of kavro-embed's. Refuses any other, which is kept.
-bool may_write(Output* output) {
-  output->unchanged = false;
-  std::FILE* earlier = std::fopen(output->path, "rb");
-  if (earlier == nullptr && errno == ENOENT) {
-    return true;
-  }
-  if (earlier == nullptr) {
-    report_input_error(kProgram, "open the earlier", output->path, errno);
-    return false;
-  }
-  char text[kEmbedTextBytes + 1];
-  errno = 0;
-  const std::size_t size = std::fread(text, 1, sizeof text, earlier);
-  const int read_errno = errno;
-  const bool read = std::ferror(earlier) == 0;
-  if (std::fclose(earlier) != 0 || !read) {
-    report_input_error(kProgram, "read the earlier", output->path, read_errno);
-    return false;
-  }
-  output->unchanged = size == static_cast<std::size_t>(output->length) &&
-                      std::memcmp(text, output->text, size) == 0;
-  if (!output->unchanged && !is_embed_output(text, size)) {
-    std::fprintf(stderr,
-                 "kavro-embed: %s was not written by kavro-embed, so it is "
-                 "kept; move it away, or choose another NAME\n",
-                 shown(output->path).text);
-    return false;
-  }
-  return true;
-}
-
-// Replaces the output's file whole with its text.
-bool write_output(const Output& output) {
-  Replacement replacement{};
-  if (!begin_replacement(output.path, &replacement)) {
-    std::fprintf(stderr,
-                 "kavro-embed: cannot create %s; is it a folder, or may it "
-                 "or its folder not be written?\n",
-                 shown(output.path).text);
-    return false;
-  }
-  const auto length = static_cast<std::size_t>(output.length);
-  const bool written =
-      std::fwrite(output.text, 1, length, replacement.stream) == length;
-  const ReplacementEnd end = written ? commit_replacement(&replacement)
-                                     : abandon_replacement(&replacement);
-  if (end != ReplacementEnd::kDone) {
-    std::fprintf(stderr, "kavro-embed: cannot write %s (is the disk full?)%s\n",
-                 shown(output.path).text,
-                 end == ReplacementEnd::kIncomplete
-                     ? "; it is left incomplete"
-                     : "; an earlier file of that name is kept");
-    return false;
-  }
-  return true;
-}
-
-// The texts of NAME.c and NAME.h, of `cursor`'s form; reports where the
-// form's call cannot take the cursor read from `source_name`.
-bool format_outputs(const EmbedCursor& cursor, const FormCursor& form,
-                    const char* source_name, Output* source, Output* header) {
-  if (form.form == CursorForm::kDos) {
-    source->length = format_embed_source(cursor, source->text);
-    header->length = format_embed_header(cursor, header->text);
-    return true;
-  }
+// Writes NAME.c and NAME.h of `form`, a form other than DOS's, as
+// write_embed_files does; reports where the form's call cannot take the
+// cursor read from `source_name`.
+int write_form_files(const char* folder, const FormCursor& form,
+                     const char* source_name) {
+  // Static, as write_embed_files keeps its texts: 4 KiB is too much for
+  // some systems' stacks.
+  static char source[kEmbedTextBytes];
+  static char header[kEmbedTextBytes];
+  int source_length = 0;
+  int header_length = 0;
   FormError error{};
-  if (format_form_files(form, source->text, &source->length, header->text,
-                        &header->length, &error)) {
-    return true;
-  }
-  std::fprintf(stderr, "kavro-embed: %s: %s%s\n", shown(source_name).text,
-               error.text,
-               error.fault == FormFault::kInvertedPixel
-                   ? " (--inverted black or --inverted white)"
-                   : "");
-  return false;
-}
-
-// Writes NAME.c and NAME.h for the cursor, in `folder` or here. Both are
-// looked at before either is written, so that a refused one leaves both.
-int write_outputs(const char* folder, const EmbedCursor& cursor,
-                  const FormCursor& form, const char* source_name) {
-  static Output outputs[2];  // 12 KiB, too much for some systems' stacks
-  Output& source = outputs[0];
-  Output& header = outputs[1];
-  if ((folder != nullptr && !is_folder(folder)) ||
-      !set_paths(folder, cursor.name, &source, &header)) {
+  if (!format_form_files(form, source, &source_length, header, &header_length,
+                         &error)) {
+    std::fprintf(stderr, "kavro-embed: %s: %s%s\n", shown(source_name).text,
+                 error.text,
+                 error.fault == FormFault::kInvertedPixel
+                     ? " (--inverted black or --inverted white)"
+                     : "");
     return kStatusFailed;
   }
-  if (!format_outputs(cursor, form, source_name, &source, &header)) {
-    return kStatusFailed;
-  }
-  for (Output& output : outputs) {
-    if (!may_write(&output)) {
-      return kStatusFailed;
-    }
-  }
-  // NAME.c first, so that the header is never the older of the two.
-  for (const Output& output : outputs) {
-    if (!output.unchanged && !write_output(output)) {
-      return kStatusFailed;
-    }
-  }
-  return kStatusDone;
+  const EmbedTexts texts = {form.name, source, source_length, header,
+                            header_length};
+  return write_embed_texts(kProgram, folder, texts);
 }
 
 }  // namespace
@@ -434,9 +293,13 @@ int main(int argc, char** argv) {
   const EmbedCursor cursor = {argv[first], bytes + kCursorHeaderBytes,
                               source.cursor.hot_x, source.cursor.hot_y,
                               given[kConstant] != 0};
-  form.name = cursor.name;
-  form.cursor = source.cursor;
-  form.constant = cursor.constant;
-  return write_outputs(given[kFolder] != 0 ? argv[given[kFolder] + 1] : nullptr,
-                       cursor, form, argv[first + 1]);
+  const char* const folder =
+      given[kFolder] != 0 ? argv[given[kFolder] + 1] : nullptr;
+  if (form.form != CursorForm::kDos) {
+    form.name = cursor.name;
+    form.cursor = source.cursor;
+    form.constant = cursor.constant;
+    return write_form_files(folder, form, argv[first + 1]);
+  }
+  return write_embed_files(kProgram, folder, cursor);
 }

@@ -15,15 +15,24 @@ constexpr int kLinesPerMask = kCursorMaskBytes / 2 / kValuesPerLine;
 // The digits of the largest byte value, 255.
 constexpr int kMostDigits = 3;
 
-char* put(char* at, const char* text) {
-  const std::size_t length = std::strlen(text);
-  std::memcpy(at, text, length);
-  return at + length;
+// Puts a literal without its '\0'.
+template <std::size_t size>
+char* put(char* at, const char (&text)[size]) {
+  std::memcpy(at, text, size - 1);
+  return at + size - 1;
+}
+
+char* put(char* at, LineBreak line_break) {
+  if (line_break == LineBreak::kCrLf) {
+    *at++ = '\r';
+  }
+  *at++ = '\n';
+  return at;
 }
 
 // Writes the data line of four bytes.
 char* put_data_line(char* at, const unsigned char* bytes,
-                    const char* line_break) {
+                    LineBreak line_break) {
   *at++ = '\t';
   for (int i = 0; i < kValuesPerLine; ++i) {
     at = std::to_chars(at, at + kMostDigits, unsigned{bytes[i]}).ptr;
@@ -37,7 +46,7 @@ char* put_data_line(char* at, const unsigned char* bytes,
 
 }  // namespace
 
-int format_mask_lines(const unsigned char* masks, const char* line_break,
+int format_mask_lines(const unsigned char* masks, LineBreak line_break,
                       char* text) {
   char* at = text;
   for (int line = 0; line < 2 * kLinesPerMask; ++line) {

@@ -8,12 +8,14 @@
 // The longest text format_mask_lines makes, with CR LF line breaks.
 constexpr int kMaskLinesBytes = 2 * 30 + 16 * 22;
 
+enum class LineBreak { kLf, kCrLf };
+
 // Writes to `text` (kMaskLinesBytes long at least) the lines of the 64
 // bytes in `masks`: "/* SCREEN MASK (16 words) */", eight lines of four
 // values, "/* CURSOR MASK (16 words) */", eight more. A data line is a tab,
 // then each value in decimal followed by a comma, a blank between; each line
-// ends with `line_break` ("\n" or "\r\n"). Returns the text's length.
-int format_mask_lines(const unsigned char* masks, const char* line_break,
+// ends with `line_break`. Returns the text's length.
+int format_mask_lines(const unsigned char* masks, LineBreak line_break,
                       char* text);
 
 #endif  // KAVRO_MASK_LINES_H_

@@ -16,6 +16,7 @@
 #include <csignal>
 #include <cstdio>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -117,6 +118,17 @@ const char kUsage[] =
     "Usage: kavro-embed [OPTION]... [--] NAME SOURCE\n"
     "Try 'kavro-embed --help' for more.\n";
 
+struct Case;
+
+// A run of many at once: the NAME, and the source.
+struct Conversion {
+  std::string name;
+  std::string source;
+};
+
+// The texts that each file may hold: the file's name, and each run's.
+using Texts = std::map<std::string, std::set<std::string>>;
+
 class EmbedTest : public TempDirTest {
  protected:
   EmbedTest() : TempDirTest("kavro-embed") {}
@@ -140,7 +152,8 @@ class EmbedTest : public TempDirTest {
   [[nodiscard]] Files all_files(const std::string& folder = "") const {
     Files found;
     for (const std::string& name : files(folder)) {
-      const std::string relative = folder.empty() ? name : folder + "/" + name;
+      std::string relative = folder.empty() ? "" : folder + "/";
+      relative += name;
       struct stat status {};
       stat(path(relative).c_str(), &status);
       if (S_ISDIR(status.st_mode)) {
@@ -153,6 +166,14 @@ class EmbedTest : public TempDirTest {
     }
     return found;
   }
+
+  // Runs the case in the test's folder, emptied first.
+  void expect_case(const Case& c);
+  // Has kavro and kavro-embed convert the cursor file `bytes` as `name`,
+  // and compares the masks' lines of their output.
+  void expect_same_values(const std::string& name, const std::string& bytes);
+  Texts write_each_alone(const std::vector<Conversion>& runs);
+  void run_all_at_once(const std::vector<Conversion>& runs);
 
   void write_all(const Files& files) const {
     for (const auto& [name, bytes] : files) {
@@ -225,6 +246,18 @@ void expect_err(const std::string& err, const std::string& expected) {
   } else {
     EXPECT_EQ(err, expected);
   }
+}
+
+void EmbedTest::expect_case(const Case& c) {
+  SCOPED_TRACE(c.what);
+  ASSERT_TRUE(remove_tree(dir_));
+  ASSERT_EQ(mkdir(dir_.c_str(), 0700), 0);
+  write_all(c.before);
+  const Outcome outcome = run(c.args);
+  EXPECT_EQ(outcome.status, c.status);
+  EXPECT_EQ(outcome.out, "");
+  expect_err(outcome.err, c.err);
+  EXPECT_EQ(all_files(), c.after);
 }
 
 // A foreign file, and one that the earlier build step wrote.
@@ -396,6 +429,21 @@ TEST_F(EmbedTest, WritesOrRefusesEachCaseAsTheTableSays) {
        1,
        "kavro-embed: cannot open missing.cur: ...",
        {}},
+      // Linux opens a folder, and fails to read it; Windows fails to open it.
+      {"a folder as the source",
+       {{"d", "<folder>"}},
+       {"hand", "d"},
+       1,
+       std::string("kavro-embed: cannot ") + (g_windows ? "open" : "read") +
+           " d: ...",
+       {{"d", "<folder>"}}},
+      {"a folder named NAME.c",
+       {{"hand.cur", cursor}, {"hand.c", "<folder>"}},
+       {"hand", "hand.cur"},
+       1,
+       std::string("kavro-embed: cannot ") + (g_windows ? "open" : "read") +
+           " the earlier hand.c: ...",
+       {{"hand.cur", cursor}, {"hand.c", "<folder>"}}},
       {"-o a folder that is not there",
        {{"hand.cur", cursor}},
        {"-o", "out", "hand", "hand.cur"},
@@ -424,16 +472,36 @@ TEST_F(EmbedTest, WritesOrRefusesEachCaseAsTheTableSays) {
        Files{{"-hand.cur", cursor}} + written("hand")},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.what);
-    ASSERT_TRUE(remove_tree(dir_));
-    ASSERT_EQ(mkdir(dir_.c_str(), 0700), 0);
-    write_all(c.before);
-    const Outcome outcome = run(c.args);
-    EXPECT_EQ(outcome.status, c.status);
-    EXPECT_EQ(outcome.out, "");
-    expect_err(outcome.err, c.err);
-    EXPECT_EQ(all_files(), c.after);
+    expect_case(c);
   }
+}
+
+// A backslash is a separator on Windows alone: elsewhere it may end the
+// name of a folder.
+TEST_F(EmbedTest, WritesInAFolderWhoseNameEndsInABackslash) {
+  if (g_windows) {
+    GTEST_SKIP() << "a backslash ends a folder's name on Windows";
+  }
+  write_file("hand.cur", picture_cursor());
+  ASSERT_EQ(mkdir(path("out\\").c_str(), 0755), 0);
+  const Outcome made = run({"-o", "out\\", "hand", "hand.cur"});
+  EXPECT_EQ(made.status, 0) << made.err;
+  EXPECT_EQ(files("out\\"), (Words{"hand.c", "hand.h"}));
+}
+
+// A FIFO is no file of kavro-embed's: refused at once, not waited on.
+TEST_F(EmbedTest, RefusesAFifoInNameCsPlaceWithoutWaitingOnIt) {
+  if (g_windows) {
+    GTEST_SKIP() << "Windows has no FIFOs";
+  }
+  write_file("hand.cur", picture_cursor());
+  ASSERT_EQ(mkfifo(path("hand.c").c_str(), 0600), 0);
+  const Outcome refused = run({"hand", "hand.cur"});
+  EXPECT_EQ(refused.status, 1);
+  EXPECT_EQ(refused.err,
+            "kavro-embed: hand.c was not written by kavro-embed, so it is "
+            "kept; move it away, or choose another NAME\n");
+  EXPECT_EQ(files(), (Words{"hand.c", "hand.cur"}));
 }
 
 // The lines of the masks, from "/* SCREEN MASK" to the last value's, LF
@@ -458,22 +526,28 @@ TEST_F(EmbedTest, HoldsTheValuesAndCommentsOfKavrosCursorC) {
   every_byte[7] = '\xff';
   every_byte[8] = '\r';
   every_byte[9] = '\n';
-  std::vector<std::pair<std::string, std::string>> sources = {
-      {"fixture", every_byte}, {"picture", picture_cursor()}};
-  for (const char* example : {"arrow", "cross", "hourglass"}) {
-    sources.emplace_back(example, bytes_of(std::string(KAVRO_EXAMPLES_DIR "/") +
-                                           example + ".cur"));
-  }
+  const std::string examples = KAVRO_EXAMPLES_DIR "/";
+  const std::pair<std::string, std::string> sources[] = {
+      {"fixture", every_byte},
+      {"picture", picture_cursor()},
+      {"arrow", bytes_of(examples + "arrow.cur")},
+      {"cross", bytes_of(examples + "cross.cur")},
+      {"hourglass", bytes_of(examples + "hourglass.cur")}};
   for (const auto& [name, bytes] : sources) {
-    SCOPED_TRACE(name);
-    write_file(name + ".cur", bytes);
-    ASSERT_EQ(finish(start(with(g_kavro, {name + ".cur"}))).status, 0);
-    const Outcome embedded = run({name, name + ".cur"});
-    ASSERT_EQ(embedded.status, 0) << embedded.err;
-    const std::string expected = mask_lines(contents("cursor.c"));
-    EXPECT_NE(expected, "<none>");
-    EXPECT_EQ(mask_lines(contents(name + ".c")), expected);
+    expect_same_values(name, bytes);
   }
+}
+
+void EmbedTest::expect_same_values(const std::string& name,
+                                   const std::string& bytes) {
+  SCOPED_TRACE(name);
+  write_file(name + ".cur", bytes);
+  ASSERT_EQ(finish(start(with(g_kavro, {name + ".cur"}))).status, 0);
+  const Outcome embedded = run({name, name + ".cur"});
+  ASSERT_EQ(embedded.status, 0) << embedded.err;
+  const std::string expected = mask_lines(contents("cursor.c"));
+  EXPECT_NE(expected, "<none>");
+  EXPECT_EQ(mask_lines(contents(name + ".c")), expected);
 }
 
 // Sets the file's time stamps an hour back.
@@ -511,42 +585,24 @@ TEST_F(EmbedTest, WritesAFileOnlyWhenItsTextChanges) {
   EXPECT_EQ(all_files(), expected);
 }
 
-// Runs at once in one folder: many NAMEs, each run several times, and one
-// NAME that runs with two cursors at once. Every run ends with 0, each
-// file holds one run's whole text, and nothing else is left there.
-TEST_F(EmbedTest, ManyRunsAtOnceInOneFolderKeepEachCursorWhole) {
-  write_file("arrow.cur", bytes_of(KAVRO_EXAMPLES_DIR "/arrow.cur"));
-  struct Run {
-    std::string name;
-    std::string source;
-  };
-  std::vector<Run> runs;
-  const int names = 8;
-  const int repeats = g_windows ? 2 : 4;
-  for (int i = 0; i < names; ++i) {
-    const std::string source = "p" + std::to_string(i) + ".txt";
-    write_file(source, "hot spot " + std::to_string(i) + " -" +
-                           std::to_string(i) + "\n" + kPictureRows);
-    for (int repeat = 0; repeat < repeats; ++repeat) {
-      runs.push_back({"cursor" + std::to_string(i), source});
-    }
-  }
-  for (int repeat = 0; repeat < 2 * repeats; ++repeat) {
-    runs.push_back({"shared", repeat % 2 == 0 ? "arrow.cur" : "p1.txt"});
-  }
-  // Each source's files, made one run at a time in a folder of their own.
-  std::map<std::string, std::vector<Files>> made;
-  ASSERT_EQ(mkdir(path("alone").c_str(), 0755), 0);
-  for (const Run& r : runs) {
+// The files that each run writes alone, one run at a time.
+Texts EmbedTest::write_each_alone(const std::vector<Conversion>& runs) {
+  Texts texts;
+  for (const Conversion& r : runs) {
+    EXPECT_EQ(mkdir(path("alone").c_str(), 0755), 0);
     const Outcome alone = run({"-o", "alone", r.name, r.source});
-    ASSERT_EQ(alone.status, 0) << alone.err;
-    made[r.name].push_back(
-        {{r.name + ".c", contents("alone/" + r.name + ".c")},
-         {r.name + ".h", contents("alone/" + r.name + ".h")}});
-    ASSERT_TRUE(remove_tree(path("alone")));
-    ASSERT_EQ(mkdir(path("alone").c_str(), 0755), 0);
+    EXPECT_EQ(alone.status, 0) << alone.err;
+    for (const char* extension : {".c", ".h"}) {
+      texts[r.name + extension].insert(contents("alone/" + r.name + extension));
+    }
+    EXPECT_TRUE(remove_tree(path("alone")));
   }
-  ASSERT_EQ(mkdir(path("together").c_str(), 0755), 0);
+  return texts;
+}
+
+// Starts every run in the folder "together", then waits for them all.
+void EmbedTest::run_all_at_once(const std::vector<Conversion>& runs) {
+  EXPECT_EQ(mkdir(path("together").c_str(), 0755), 0);
   std::vector<pid_t> started;
   for (std::size_t i = 0; i < runs.size(); ++i) {
     started.push_back(
@@ -558,22 +614,46 @@ TEST_F(EmbedTest, ManyRunsAtOnceInOneFolderKeepEachCursorWhole) {
     EXPECT_EQ(together.status, 0) << runs[i].name << ": " << together.err;
     EXPECT_EQ(together.err, "");
   }
-  std::vector<std::string> expected_names;
-  for (const auto& [name, candidates] : made) {
-    SCOPED_TRACE(name);
-    for (const char* extension : {".c", ".h"}) {
-      expected_names.push_back(name + extension);
-      const std::string bytes = contents("together/" + name + extension);
-      EXPECT_TRUE(std::any_of(candidates.begin(), candidates.end(),
-                              [&](const Files& files) {
-                                return files.at(name + extension) == bytes;
-                              }))
-          << extension << ":\n"
-          << bytes;
-    }
+}
+
+// The picture with the hot spot (`x`, `y`).
+std::string picture_with_hot_spot(int x, int y) {
+  return "hot spot " + std::to_string(x) + " " + std::to_string(y) + "\n" +
+         kPictureRows;
+}
+
+// cursorN from pN.txt.
+Conversion numbered(int number) {
+  const std::string text = std::to_string(number);
+  return {"cursor" + text, "p" + text + ".txt"};
+}
+
+// Runs at once in one folder: many NAMEs, each run several times, and one
+// NAME that runs with two cursors at once. Every run ends with 0, each
+// file holds one run's whole text, and nothing else is left there.
+TEST_F(EmbedTest, ManyRunsAtOnceInOneFolderKeepEachCursorWhole) {
+  write_file("arrow.cur", bytes_of(KAVRO_EXAMPLES_DIR "/arrow.cur"));
+  std::vector<Conversion> runs;
+  const std::size_t repeats = g_windows ? 2 : 4;
+  for (int i = 0; i < 8; ++i) {
+    const Conversion conversion = numbered(i);
+    write_file(conversion.source, picture_with_hot_spot(i, -i));
+    runs.insert(runs.end(), repeats, conversion);
   }
-  std::sort(expected_names.begin(), expected_names.end());
-  EXPECT_EQ(files("together"), expected_names);
+  for (std::size_t repeat = 0; repeat < 2 * repeats; ++repeat) {
+    runs.push_back({"shared", repeat % 2 == 0 ? "arrow.cur" : "p1.txt"});
+  }
+  const Texts texts = write_each_alone(runs);
+  ASSERT_EQ(texts.at("shared.c").size(), 2U);  // two cursors in one NAME
+  run_all_at_once(runs);
+  std::vector<std::string> names;
+  for (const auto& [name, candidates] : texts) {
+    names.push_back(name);
+    EXPECT_EQ(candidates.count(contents("together/" + name)), 1U)
+        << name << ":\n"
+        << contents("together/" + name);
+  }
+  EXPECT_EQ(files("together"), names);
 }
 
 TEST_F(EmbedTest, RefusesAWrongCommandLineWithStatusTwo) {
