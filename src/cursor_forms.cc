@@ -1,7 +1,6 @@
 #include "cursor_forms.h"
 
 #include <cstdio>
-#include <cstring>
 
 namespace {
 
@@ -39,26 +38,28 @@ PixelKind kind_at(const Cursor& cursor, int row, int column) {
 }
 
 // Fills both planes, each size * size / 8 bytes, drawing an inverted pixel
-// as `inverted`.
+// as `inverted`. Each byte is put together whole, eight pixels at a time.
 void fill_planes(const Cursor& cursor, const Layout& layout, PixelKind inverted,
                  unsigned char* first, unsigned char* second) {
-  const int bytes = layout.size * layout.size / 8;
-  std::memset(first, 0, static_cast<std::size_t>(bytes));
-  std::memset(second, 0, static_cast<std::size_t>(bytes));
   for (int row = 0; row < layout.size; ++row) {
-    for (int column = 0; column < layout.size; ++column) {
-      PixelKind kind = kind_at(cursor, row, column);
-      if (kind == PixelKind::kInverted) {
-        kind = inverted;
+    for (int column = 0; column < layout.size; column += 8) {
+      unsigned first_byte = 0;
+      unsigned second_byte = 0;
+      for (int pixel = 0; pixel < 8; ++pixel) {
+        PixelKind kind = kind_at(cursor, row, column + pixel);
+        if (kind == PixelKind::kInverted) {
+          kind = inverted;
+        }
+        const PlaneBits bits = layout.bits[static_cast<int>(kind)];
+        const unsigned shift = layout.order == BitOrder::kMostSignificantFirst
+                                   ? 7U - static_cast<unsigned>(pixel)
+                                   : static_cast<unsigned>(pixel);
+        first_byte |= (bits.first ? 1U : 0U) << shift;
+        second_byte |= (bits.second ? 1U : 0U) << shift;
       }
-      const PlaneBits bits = layout.bits[static_cast<int>(kind)];
       const int at = (row * layout.size + column) / 8;
-      const unsigned shift = layout.order == BitOrder::kMostSignificantFirst
-                                 ? 7U - static_cast<unsigned>(column % 8)
-                                 : static_cast<unsigned>(column % 8);
-      first[at] |= static_cast<unsigned char>((bits.first ? 1U : 0U) << shift);
-      second[at] |=
-          static_cast<unsigned char>((bits.second ? 1U : 0U) << shift);
+      first[at] = static_cast<unsigned char>(first_byte);
+      second[at] = static_cast<unsigned char>(second_byte);
     }
   }
 }

@@ -17,7 +17,7 @@ int write_embed_files(const Program& program, const char* folder,
                       const EmbedCursor& cursor);
 
 // The texts of NAME.c and NAME.h made already, as for another call's form
-// (form_source.h), each at most kEmbedTextBytes long.
+// (form_source.h), each in a buffer kEmbedTextBytes long.
 struct EmbedTexts {
   const char* name;  // checked by check_embed_name
   const char* source;

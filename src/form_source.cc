@@ -9,17 +9,18 @@
 
 namespace {
 
-// What a form's files say, '@' standing for NAME.
+// What a form's files say, '@' standing for NAME. Arrays, not pointers,
+// which the loader would relocate on every run.
 struct FormText {
-  const char* call;   // in the first line
-  const char* usage;  // the call, in a comment
-  const char* layout;
-  const char* first;  // the arrays' names after NAME
-  const char* second;
+  char call[24];    // in the first line
+  char usage[288];  // the call, in a comment
+  char layout[256];
+  char first[8];  // the arrays' names after NAME
+  char second[16];
   int size;  // pixels a row, and rows
 };
 
-const FormText kSdlText = {
+constexpr FormText kSdlText = {
     "SDL_CreateCursor",
     "/* SDL 1.2, 2 and 3:\n"
     "   SDL_CreateCursor(@_data, @_mask, @_width, @_height,\n"
@@ -31,7 +32,7 @@ const FormText kSdlText = {
     "_mask",
     kSdlSize};
 
-const FormText kWindowsText = {
+constexpr FormText kWindowsText = {
     "CreateCursor",
     "/* CreateCursor(instance, @_hot_x, @_hot_y, @_width, @_height,\n"
     "                @_and, @_xor) */\n",
@@ -42,7 +43,7 @@ const FormText kWindowsText = {
     "_xor",
     kWindowsSize};
 
-const FormText kX11Text = {
+constexpr FormText kX11Text = {
     "XCreatePixmapCursor",
     "/* Pixmap bits = XCreateBitmapFromData(display, window,\n"
     "       (const char *) @_bits, @_width, @_height);\n"
@@ -187,28 +188,26 @@ bool read_inverted_as(const char* word, InvertedAs* inverted) {
 bool format_form_files(const FormCursor& cursor, char* source,
                        int* source_length, char* header, int* header_length,
                        FormError* error) {
-  // The largest form's planes; the others use their start.
-  unsigned char first[kWindowsBytes];
-  unsigned char second[kWindowsBytes];
+  // Each sets all of its form where it returns true.
+  SdlForm sdl;
+  WindowsForm windows;
+  X11Form x11;
   const FormText* form = &kSdlText;
+  const unsigned char* first = sdl.data;
+  const unsigned char* second = sdl.mask;
   bool made = false;
   if (cursor.form == CursorForm::kSdl) {
-    SdlForm sdl{};
     made = sdl_form(cursor.cursor, &sdl, error);
-    std::memcpy(first, sdl.data, sizeof sdl.data);
-    std::memcpy(second, sdl.mask, sizeof sdl.mask);
   } else if (cursor.form == CursorForm::kWindows) {
     form = &kWindowsText;
-    WindowsForm windows{};
+    first = windows.and_plane;
+    second = windows.xor_plane;
     made = windows_form(cursor.cursor, &windows, error);
-    std::memcpy(first, windows.and_plane, sizeof windows.and_plane);
-    std::memcpy(second, windows.xor_plane, sizeof windows.xor_plane);
   } else {
     form = &kX11Text;
-    X11Form x11{};
+    first = x11.bits;
+    second = x11.mask_bits;
     made = x11_form(cursor.cursor, cursor.inverted, &x11, error);
-    std::memcpy(first, x11.bits, sizeof x11.bits);
-    std::memcpy(second, x11.mask_bits, sizeof x11.mask_bits);
   }
   if (!made) {
     return false;

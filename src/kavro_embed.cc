@@ -253,7 +253,7 @@ int write_form_files(const char* folder, const FormCursor& form,
   static char header[kEmbedTextBytes];
   int source_length = 0;
   int header_length = 0;
-  FormError error{};
+  FormError error;  // set where it fails
   if (!format_form_files(form, source, &source_length, header, &header_length,
                          &error)) {
     std::fprintf(stderr, "kavro-embed: %s: %s%s\n", shown(source_name).text,
