@@ -10,6 +10,7 @@
 #include <X11/Xlib.h>
 #include <X11/extensions/Xfixes.h>
 #undef Cursor
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -40,11 +41,17 @@ class Xvfb {
     if (pipe(fds) != 0) {
       return "pipe failed";
     }
+    const pid_t parent = getpid();
     pid_ = fork();
     if (pid_ < 0) {
       return "fork failed";
     }
     if (pid_ == 0) {
+      // A test killed before it stops the server (a signal, a broken pipe)
+      // takes the server with it.
+      if (prctl(PR_SET_PDEATHSIG, SIGTERM) != 0 || getppid() != parent) {
+        _exit(126);
+      }
       close(fds[0]);
       const std::string fd = std::to_string(fds[1]);
       const std::string screen = std::to_string(kScreenSize) + "x" +
