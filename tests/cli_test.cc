@@ -1034,7 +1034,7 @@ enum class Target {
   kHardLink,          // a file also named other.c: written in place
   kUnwritableFolder,  // in a folder kavro may not write: written in place
   kOtherUsers,        // another user's, in a folder anyone may write
-  kDevice,            // a symbolic link to /dev/null
+  kDevice,            // a null device (make_null_device)
   kNameTooLong,       // a link to a file whose name has no room for more
 };
 
@@ -1130,7 +1130,7 @@ bool make_target(const std::string& dir, Target target) {
              put_file(dir + "/sub/real.c", kEarlier) &&
              symlink("sub/real.c", cursor_c.c_str()) == 0;
     case Target::kDevice:
-      return symlink("/dev/null", cursor_c.c_str()) == 0;
+      return make_null_device(cursor_c);
     case Target::kNameTooLong:
       return put_file(dir + "/" + kLongName, kEarlier) &&
              symlink(kLongName.c_str(), cursor_c.c_str()) == 0;

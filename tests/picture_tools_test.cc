@@ -807,7 +807,7 @@ enum class Kind {
   kOtherGroup,        // nobody's, of a group nobody is not in: in place
   kOtherUsers,        // root's, in a folder anyone may write: in place
   kUnwritableFolder,  // nobody's, in a folder nobody may not write
-  kDevice,            // a symbolic link to /dev/null
+  kDevice,            // a null device (make_null_device)
 };
 
 enum class Fault {
@@ -877,7 +877,7 @@ bool make_kind(const std::string& dir, Kind kind) {
       return write_bytes(file, kEarlier) &&
              give_to(file, "nobody", static_cast<gid_t>(-1));
     case Kind::kDevice:
-      return symlink("/dev/null", file.c_str()) == 0;
+      return make_null_device(file);
     case Kind::kFile:
       break;
   }

@@ -5,9 +5,11 @@
 #define KAVRO_TESTS_TEST_SUPPORT_H_
 
 #include <dirent.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>  // and mkdtemp, realpath
 #include <cstring>
@@ -161,6 +163,21 @@ inline std::string without_cr_before_lf(std::string text) {
     text.erase(at, 1);
   }
   return text;
+}
+
+// Makes `path` a device that takes every write, as /dev/null does. Root
+// makes a node of its own beside the test's files, so that a fault that
+// replaces a device instead of writing into it replaces the test's node,
+// never the system's /dev/null; anyone else gets a link to /dev/null.
+inline bool make_null_device(const std::string& path) {
+  struct stat null_device {};
+  if (stat("/dev/null", &null_device) != 0) {
+    return false;
+  }
+  if (mknod(path.c_str(), S_IFCHR | 0666, null_device.st_rdev) == 0) {
+    return chmod(path.c_str(), 0666) == 0;
+  }
+  return errno == EPERM && symlink("/dev/null", path.c_str()) == 0;
 }
 
 // A file's permission bits as chmod writes them, as 0644.
