@@ -15,9 +15,15 @@ char g_temp_path[kReplacementPathBytes];
 volatile std::sig_atomic_t g_temp_exists = 0;
 
 // Copies `text` into the path buffer `into`; false when it does not fit.
+// Measured and copied, not printed: snprintf's reading of a format costs
+// more than the rest of a replacement's own work.
 bool copy_path(char (&into)[kReplacementPathBytes], const char* text) {
-  const int length = std::snprintf(into, sizeof into, "%s", text);
-  return length >= 0 && length < kReplacementPathBytes;
+  const std::size_t length = std::strlen(text);
+  if (length >= sizeof into) {
+    return false;
+  }
+  std::memcpy(into, text, length + 1);
+  return true;
 }
 
 // Records `error_number` as the reason the replacement failed, unless an
@@ -470,9 +476,15 @@ namespace {
 // Names the temporary file as mkstemp wants it: the target's name, then
 // ".kavro-XXXXXX". False when the path has no room for that.
 bool name_temp() {
-  const int length = std::snprintf(g_temp_path, sizeof g_temp_path,
-                                   "%s.kavro-XXXXXX", g_target);
-  return length >= 0 && length < kReplacementPathBytes;
+  constexpr char kTempEnd[] = ".kavro-XXXXXX";
+  const std::size_t length = std::strlen(g_target);
+  if (length + sizeof kTempEnd > sizeof g_temp_path) {
+    return false;
+  }
+  // Each piece is copied with its '\0', which the next one overwrites.
+  std::memcpy(g_temp_path, g_target, length + 1);
+  std::memcpy(&g_temp_path[length], kTempEnd, sizeof kTempEnd);
+  return true;
 }
 
 void remove_temp() {
