@@ -133,6 +133,8 @@ bool give_mode(const Replacement& /*replacement*/) { return true; }
 
 std::FILE* open_stream(int fd) { return _fdopen(fd, "wb"); }
 
+bool remove_file(const char* path) { return std::remove(path) == 0; }
+
 // fopen makes the stream before it empties the file: where it fails, the
 // file is as it was.
 bool open_in_place(Replacement* replacement) {
@@ -360,6 +362,11 @@ bool give_mode(const Replacement& replacement) {
 
 std::FILE* open_stream(int fd) { return fdopen(fd, "wb"); }
 
+// unlink, which the signal handler calls anyway, not std::remove: that
+// would be one more of the C library's calls for the loader to look up on
+// every run, and would remove an empty folder put in the file's place.
+bool remove_file(const char* path) { return unlink(path) == 0; }
+
 // Waits for the lock on the whole file that every run writing it in place
 // takes. A file system without locks (ENOLCK) is written unserialised.
 bool lock_whole_file(int fd, Replacement* replacement) {
@@ -488,7 +495,7 @@ bool name_temp() {
 }
 
 void remove_temp() {
-  std::remove(g_temp_path);
+  remove_file(g_temp_path);
   g_temp_exists = 0;
 }
 
@@ -612,7 +619,7 @@ ReplacementEnd abandon_replacement(Replacement* replacement) {
   // user's own. Removed before the stream closes, while the lock still
   // keeps other runs waiting, which then find it gone and make it anew.
   const bool removed = replacement->is_regular && replacement->single_link &&
-                       replacement->own_file && std::remove(g_target) == 0;
+                       replacement->own_file && remove_file(g_target);
   if (replacement->stream != nullptr) {
     close_stream(replacement);
   }
