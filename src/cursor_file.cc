@@ -284,37 +284,45 @@ bool refuse_after_end(PictureError* error, const Line& line, long column,
   return refuse(error, line, column, text);
 }
 
-// What each byte draws: kIsPixel with the pixel's index in kPixels (the
-// screen-mask bit * 2 + the cursor-mask bit), or 0 where it draws none. One
-// look per byte, where a search of kPixels would take up to five.
-constexpr unsigned kIsPixel = 4;
+// What each byte adds to a row read so far, both masks in one word: its
+// screen-mask bit at bit 16 and its cursor-mask bit at bit 0, so that 16
+// pixels shifted in one by one fill the two halves; kNoPixel where it is no
+// pixel. One look per byte, where a search of kPixels would take up to five.
+constexpr unsigned kNoPixel = 0xFFFFFFFFU;
 
 struct PixelTable {
-  unsigned char pixel[256];
+  unsigned bits[256];
 };
+
+// What `byte` adds, found in kPixels: at compile time only.
+constexpr unsigned pixel_bits(unsigned byte) {
+  for (unsigned pixel = 0; kPixels[pixel] != '\0'; ++pixel) {
+    if (static_cast<unsigned char>(kPixels[pixel]) == byte) {
+      return ((pixel >> 1U) << 16U) | (pixel & 1U);
+    }
+  }
+  return kNoPixel;
+}
 
 constexpr PixelTable make_pixel_table() {
   PixelTable table{};
-  for (unsigned pixel = 0; kPixels[pixel] != '\0'; ++pixel) {
-    table.pixel[static_cast<unsigned char>(kPixels[pixel])] =
-        static_cast<unsigned char>(kIsPixel | pixel);
+  for (unsigned byte = 0; byte < 256; ++byte) {
+    table.bits[byte] = pixel_bits(byte);
   }
   return table;
 }
 
-constexpr PixelTable kPixelOf = make_pixel_table();
+constexpr PixelTable kPixelBits = make_pixel_table();
 
 bool read_row(const Line& line, int row, Cursor* cursor, PictureError* error) {
-  unsigned screen = 0;
-  unsigned shown = 0;
-  for (long column = 1; column <= kCursorSize && column <= line.length;
-       ++column) {
-    const unsigned pixel = kPixelOf.pixel[byte_at(line, column)];
-    if (pixel == 0) {
+  unsigned masks = 0;  // the screen mask's bits above the cursor mask's
+  const long pixels = std::min(line.length, kRowRead);
+  for (long column = 1; column <= pixels; ++column) {
+    const unsigned bits = kPixelBits.bits[line.text[column - 1]];
+    if (bits == kNoPixel) {
       return refuse_byte(error, line, column);
     }
-    screen = (screen << 1U) | ((pixel >> 1U) & 1U);
-    shown = (shown << 1U) | (pixel & 1U);
+    masks = (masks << 1U) | bits;
   }
   if (line.length < kCursorSize) {
     char text[sizeof error->text];
@@ -329,8 +337,8 @@ bool read_row(const Line& line, int row, Cursor* cursor, PictureError* error) {
         error, line, kCursorSize + 1, "the row's 16 pixels",
         "the row is longer than 16 pixels; each row has 16");
   }
-  cursor->screen_mask[row] = static_cast<unsigned short>(screen);
-  cursor->cursor_mask[row] = static_cast<unsigned short>(shown);
+  cursor->screen_mask[row] = static_cast<unsigned short>(masks >> 16U);
+  cursor->cursor_mask[row] = static_cast<unsigned short>(masks & 0xFFFFU);
   return true;
 }
 
