@@ -315,11 +315,22 @@ sigset_t watched_set() {
   return set;
 }
 
-// A signal ignored from the start (as under nohup) stays ignored.
+// The watched signals as a set, once watch_signals has made it.
+sigset_t g_watched;
+bool g_watching = false;
+
+// A signal ignored from the start (as under nohup) stays ignored. The
+// handlers are set once a run: they stay from one replacement to the next,
+// and nothing else in the run changes them.
 void watch_signals() {
+  if (g_watching) {
+    return;
+  }
+  g_watching = true;
+  g_watched = watched_set();
   struct sigaction action {};
   action.sa_handler = remove_temp_and_reraise;
-  action.sa_mask = watched_set();  // one handler at a time
+  action.sa_mask = g_watched;  // one handler at a time
   action.sa_flags = static_cast<int>(SA_RESETHAND);
   for (const int signal_number : kWatched) {
     struct sigaction before {};
@@ -334,10 +345,7 @@ sigset_t g_signals_before;
 
 // Holds the watched signals back while the temporary file is made and
 // noted, so that none can come between and leave it behind.
-void hold_signals() {
-  const sigset_t set = watched_set();
-  sigprocmask(SIG_BLOCK, &set, &g_signals_before);
-}
+void hold_signals() { sigprocmask(SIG_BLOCK, &g_watched, &g_signals_before); }
 
 void release_signals() { sigprocmask(SIG_SETMASK, &g_signals_before, nullptr); }
 
