@@ -13,6 +13,9 @@ namespace {
 char g_target[kReplacementPathBytes];
 char g_temp_path[kReplacementPathBytes];
 volatile std::sig_atomic_t g_temp_exists = 0;
+// The temporary file's descriptor, under its stream, kept for fchmod, so
+// that fileno is not one more call for the loader to look up.
+int g_temp_fd = -1;
 
 // Copies `text` into the path buffer `into`; false when it does not fit.
 // Measured and copied, not printed: snprintf's reading of a format costs
@@ -129,7 +132,7 @@ void release_signals() {}
 
 bool give_owner(int /*fd*/, const Replacement& /*replacement*/) { return true; }
 
-bool give_mode(const Replacement& /*replacement*/) { return true; }
+bool give_mode(int /*fd*/, const Replacement& /*replacement*/) { return true; }
 
 std::FILE* open_stream(int fd) { return _fdopen(fd, "wb"); }
 
@@ -363,9 +366,8 @@ bool give_owner(int fd, const Replacement& replacement) {
 
 // mkstemp makes the file readable by its owner only; this gives it the
 // earlier file's bits, or a new file's.
-bool give_mode(const Replacement& replacement) {
-  return fchmod(fileno(replacement.stream),
-                static_cast<mode_t>(replacement.mode)) == 0;
+bool give_mode(int fd, const Replacement& replacement) {
+  return fchmod(fd, static_cast<mode_t>(replacement.mode)) == 0;
 }
 
 std::FILE* open_stream(int fd) { return fdopen(fd, "wb"); }
@@ -551,6 +553,7 @@ bool open_temp(Replacement* replacement) {
     remove_temp();
     return false;
   }
+  g_temp_fd = fd;
   return true;
 }
 
@@ -599,7 +602,7 @@ ReplacementEnd commit_replacement(Replacement* replacement) {
     return replacement->is_regular ? ReplacementEnd::kIncomplete
                                    : ReplacementEnd::kFailed;
   }
-  const bool mode_given = give_mode(*replacement);
+  const bool mode_given = give_mode(g_temp_fd, *replacement);
   if (!mode_given) {
     note_error(replacement, errno);
   }
