@@ -1,6 +1,8 @@
 #include "cursor_file.h"
 
+#include <algorithm>
 #include <charconv>
+#include <cstring>
 
 namespace {
 
@@ -99,6 +101,11 @@ namespace {
 // more tells whether the line ends there (two for a CR LF).
 constexpr long kRowRead = kCursorSize;
 constexpr long kHotSpotRead = 48;
+// The lines read so, the hot spot line and the rows, end far before
+// kPictureFileBytes, which only the blank lines after them can reach: so
+// take_text need not look for it.
+static_assert((kCursorSize + 1) * (kHotSpotRead + 2) < kPictureFileBytes,
+              "the rows end within kPictureFileBytes");
 
 // The picture as it is read, one byte at a time from blocks, with the
 // position of the next byte.
@@ -147,6 +154,25 @@ int next_byte(Scan* scan) {
   return c;
 }
 
+// Takes up to `most` bytes into `text` at once, as next_byte would take
+// them one at a time, where none of them is a LF: those the block holds
+// from the next byte on, before the first LF. Reads nothing, so may take
+// fewer; returns how many it took.
+long take_text(Scan* scan, unsigned char* text, long most) {
+  const unsigned char* const from = &scan->block[scan->at];
+  const std::size_t most_here =
+      std::min(scan->end - scan->at, static_cast<std::size_t>(most));
+  // std::find, which the compiler writes out in place, not memchr, which
+  // would be one more of the C library's calls for the loader to find.
+  const auto count =
+      static_cast<std::size_t>(std::find(from, from + most_here, '\n') - from);
+  std::memcpy(text, from, count);
+  scan->at += count;
+  scan->taken += static_cast<long>(count);
+  scan->column += static_cast<long>(count);
+  return static_cast<long>(count);
+}
+
 // The start of one line, without its LF or CR LF. A lone CR stays in it.
 struct Line {
   long number;
@@ -184,6 +210,10 @@ void read_line(Scan* scan, bool may_be_hot_spot, Line* line) {
     after_cr = c == '\r';
     if (line->length < limit) {
       line->text[line->length++] = static_cast<unsigned char>(c);
+      // The rest of the line up to the limit, as far as the block holds it.
+      line->length +=
+          take_text(scan, &line->text[line->length], limit - line->length);
+      after_cr = line->text[line->length - 1] == '\r';
     } else {
       line->cut = true;
       line->next = c;
@@ -254,21 +284,45 @@ bool refuse_after_end(PictureError* error, const Line& line, long column,
   return refuse(error, line, column, text);
 }
 
-bool read_row(const Line& line, int row, Cursor* cursor, PictureError* error) {
-  unsigned screen = 0;
-  unsigned shown = 0;
-  for (long column = 1; column <= kCursorSize && column <= line.length;
-       ++column) {
-    const int c = byte_at(line, column);
-    int pixel = 0;
-    while (kPixels[pixel] != '\0' && kPixels[pixel] != c) {
-      ++pixel;
+// What each byte adds to a row read so far, both masks in one word: its
+// screen-mask bit at bit 16 and its cursor-mask bit at bit 0, so that 16
+// pixels shifted in one by one fill the two halves; kNoPixel where it is no
+// pixel. One look per byte, where a search of kPixels would take up to five.
+constexpr unsigned kNoPixel = 0xFFFFFFFFU;
+
+struct PixelTable {
+  unsigned bits[256];
+};
+
+// What `byte` adds, found in kPixels: at compile time only.
+constexpr unsigned pixel_bits(unsigned byte) {
+  for (unsigned pixel = 0; kPixels[pixel] != '\0'; ++pixel) {
+    if (static_cast<unsigned char>(kPixels[pixel]) == byte) {
+      return ((pixel >> 1U) << 16U) | (pixel & 1U);
     }
-    if (kPixels[pixel] == '\0') {
+  }
+  return kNoPixel;
+}
+
+constexpr PixelTable make_pixel_table() {
+  PixelTable table{};
+  for (unsigned byte = 0; byte < 256; ++byte) {
+    table.bits[byte] = pixel_bits(byte);
+  }
+  return table;
+}
+
+constexpr PixelTable kPixelBits = make_pixel_table();
+
+bool read_row(const Line& line, int row, Cursor* cursor, PictureError* error) {
+  unsigned masks = 0;  // the screen mask's bits above the cursor mask's
+  const long pixels = std::min(line.length, kRowRead);
+  for (long column = 1; column <= pixels; ++column) {
+    const unsigned bits = kPixelBits.bits[line.text[column - 1]];
+    if (bits == kNoPixel) {
       return refuse_byte(error, line, column);
     }
-    screen = (screen << 1U) | (static_cast<unsigned>(pixel) >> 1U);
-    shown = (shown << 1U) | (static_cast<unsigned>(pixel) & 1U);
+    masks = (masks << 1U) | bits;
   }
   if (line.length < kCursorSize) {
     char text[sizeof error->text];
@@ -283,8 +337,8 @@ bool read_row(const Line& line, int row, Cursor* cursor, PictureError* error) {
         error, line, kCursorSize + 1, "the row's 16 pixels",
         "the row is longer than 16 pixels; each row has 16");
   }
-  cursor->screen_mask[row] = static_cast<unsigned short>(screen);
-  cursor->cursor_mask[row] = static_cast<unsigned short>(shown);
+  cursor->screen_mask[row] = static_cast<unsigned short>(masks >> 16U);
+  cursor->cursor_mask[row] = static_cast<unsigned short>(masks & 0xFFFFU);
   return true;
 }
 

@@ -13,11 +13,20 @@ namespace {
 char g_target[kReplacementPathBytes];
 char g_temp_path[kReplacementPathBytes];
 volatile std::sig_atomic_t g_temp_exists = 0;
+// The temporary file's descriptor, under its stream, kept for fchmod, so
+// that fileno is not one more call for the loader to look up.
+int g_temp_fd = -1;
 
 // Copies `text` into the path buffer `into`; false when it does not fit.
+// Measured and copied, not printed: snprintf's reading of a format costs
+// more than the rest of a replacement's own work.
 bool copy_path(char (&into)[kReplacementPathBytes], const char* text) {
-  const int length = std::snprintf(into, sizeof into, "%s", text);
-  return length >= 0 && length < kReplacementPathBytes;
+  const std::size_t length = std::strlen(text);
+  if (length >= sizeof into) {
+    return false;
+  }
+  std::memcpy(into, text, length + 1);
+  return true;
 }
 
 // Records `error_number` as the reason the replacement failed, unless an
@@ -123,9 +132,11 @@ void release_signals() {}
 
 bool give_owner(int /*fd*/, const Replacement& /*replacement*/) { return true; }
 
-bool give_mode(const Replacement& /*replacement*/) { return true; }
+bool give_mode(int /*fd*/, const Replacement& /*replacement*/) { return true; }
 
 std::FILE* open_stream(int fd) { return _fdopen(fd, "wb"); }
+
+bool remove_file(const char* path) { return std::remove(path) == 0; }
 
 // fopen makes the stream before it empties the file: where it fails, the
 // file is as it was.
@@ -307,11 +318,22 @@ sigset_t watched_set() {
   return set;
 }
 
-// A signal ignored from the start (as under nohup) stays ignored.
+// The watched signals as a set, once watch_signals has made it.
+sigset_t g_watched;
+bool g_watching = false;
+
+// A signal ignored from the start (as under nohup) stays ignored. The
+// handlers are set once a run: they stay from one replacement to the next,
+// and nothing else in the run changes them.
 void watch_signals() {
+  if (g_watching) {
+    return;
+  }
+  g_watching = true;
+  g_watched = watched_set();
   struct sigaction action {};
   action.sa_handler = remove_temp_and_reraise;
-  action.sa_mask = watched_set();  // one handler at a time
+  action.sa_mask = g_watched;  // one handler at a time
   action.sa_flags = static_cast<int>(SA_RESETHAND);
   for (const int signal_number : kWatched) {
     struct sigaction before {};
@@ -326,10 +348,7 @@ sigset_t g_signals_before;
 
 // Holds the watched signals back while the temporary file is made and
 // noted, so that none can come between and leave it behind.
-void hold_signals() {
-  const sigset_t set = watched_set();
-  sigprocmask(SIG_BLOCK, &set, &g_signals_before);
-}
+void hold_signals() { sigprocmask(SIG_BLOCK, &g_watched, &g_signals_before); }
 
 void release_signals() { sigprocmask(SIG_SETMASK, &g_signals_before, nullptr); }
 
@@ -347,12 +366,16 @@ bool give_owner(int fd, const Replacement& replacement) {
 
 // mkstemp makes the file readable by its owner only; this gives it the
 // earlier file's bits, or a new file's.
-bool give_mode(const Replacement& replacement) {
-  return fchmod(fileno(replacement.stream),
-                static_cast<mode_t>(replacement.mode)) == 0;
+bool give_mode(int fd, const Replacement& replacement) {
+  return fchmod(fd, static_cast<mode_t>(replacement.mode)) == 0;
 }
 
 std::FILE* open_stream(int fd) { return fdopen(fd, "wb"); }
+
+// unlink, which the signal handler calls anyway, not std::remove: that
+// would be one more of the C library's calls for the loader to look up on
+// every run, and would remove an empty folder put in the file's place.
+bool remove_file(const char* path) { return unlink(path) == 0; }
 
 // Waits for the lock on the whole file that every run writing it in place
 // takes. A file system without locks (ENOLCK) is written unserialised.
@@ -470,13 +493,19 @@ namespace {
 // Names the temporary file as mkstemp wants it: the target's name, then
 // ".kavro-XXXXXX". False when the path has no room for that.
 bool name_temp() {
-  const int length = std::snprintf(g_temp_path, sizeof g_temp_path,
-                                   "%s.kavro-XXXXXX", g_target);
-  return length >= 0 && length < kReplacementPathBytes;
+  constexpr char kTempEnd[] = ".kavro-XXXXXX";
+  const std::size_t length = std::strlen(g_target);
+  if (length + sizeof kTempEnd > sizeof g_temp_path) {
+    return false;
+  }
+  // Each piece is copied with its '\0', which the next one overwrites.
+  std::memcpy(g_temp_path, g_target, length + 1);
+  std::memcpy(&g_temp_path[length], kTempEnd, sizeof kTempEnd);
+  return true;
 }
 
 void remove_temp() {
-  std::remove(g_temp_path);
+  remove_file(g_temp_path);
   g_temp_exists = 0;
 }
 
@@ -524,6 +553,7 @@ bool open_temp(Replacement* replacement) {
     remove_temp();
     return false;
   }
+  g_temp_fd = fd;
   return true;
 }
 
@@ -572,7 +602,7 @@ ReplacementEnd commit_replacement(Replacement* replacement) {
     return replacement->is_regular ? ReplacementEnd::kIncomplete
                                    : ReplacementEnd::kFailed;
   }
-  const bool mode_given = give_mode(*replacement);
+  const bool mode_given = give_mode(g_temp_fd, *replacement);
   if (!mode_given) {
     note_error(replacement, errno);
   }
@@ -600,7 +630,7 @@ ReplacementEnd abandon_replacement(Replacement* replacement) {
   // user's own. Removed before the stream closes, while the lock still
   // keeps other runs waiting, which then find it gone and make it anew.
   const bool removed = replacement->is_regular && replacement->single_link &&
-                       replacement->own_file && std::remove(g_target) == 0;
+                       replacement->own_file && remove_file(g_target);
   if (replacement->stream != nullptr) {
     close_stream(replacement);
   }
