@@ -19,11 +19,121 @@ bool is_header_high_byte_first(const unsigned char* bytes) {
   return decode_cursor(swapped, sizeof swapped, &cursor) == CursorFault::kNone;
 }
 
+bool starts_with(const unsigned char* bytes, std::size_t size,
+                 const char* start, std::size_t length) {
+  return size >= length && std::memcmp(bytes, start, length) == 0;
+}
+
+// A BMP file starts with "BM", and its 14-byte file header is followed by
+// the size of the bitmap header, one of those that Windows and OS/2 wrote:
+// more than the two letters, which a text may start with.
+bool is_bmp(const unsigned char* bytes, std::size_t size) {
+  constexpr std::size_t kHeaderSizeAt = 14;
+  if (!starts_with(bytes, size, "BM", 2) || size < kHeaderSizeAt + 4) {
+    return false;
+  }
+  const unsigned long header_size =
+      bytes[kHeaderSizeAt] | (bytes[kHeaderSizeAt + 1] << 8U) |
+      (static_cast<unsigned long>(bytes[kHeaderSizeAt + 2]) << 16U) |
+      (static_cast<unsigned long>(bytes[kHeaderSizeAt + 3]) << 24U);
+  for (const unsigned long known :
+       {12UL, 16UL, 40UL, 52UL, 56UL, 64UL, 108UL, 124UL}) {
+    if (header_size == known) {
+      return true;
+    }
+  }
+  return false;
+}
+
+// The name of the image format whose file `bytes` starts as, or nullptr.
+const char* image_format(const unsigned char* bytes, std::size_t size) {
+  if (starts_with(bytes, size, "\x89PNG\r\n\x1a\n", 8)) {
+    return "PNG";
+  }
+  if (starts_with(bytes, size, "GIF87a", 6) ||
+      starts_with(bytes, size, "GIF89a", 6)) {
+    return "GIF";
+  }
+  if (starts_with(bytes, size, "\xff\xd8\xff", 3)) {
+    return "JPEG";
+  }
+  return is_bmp(bytes, size) ? "BMP" : nullptr;
+}
+
+// Whether `bytes` starts as a picture: its hot spot line, or a row of 16
+// pixels and the end of its line.
+bool is_picture(const unsigned char* bytes, std::size_t size) {
+  if (starts_with(bytes, size, "hot spot ", 9)) {
+    return true;
+  }
+  if (size < kCursorSize + 1) {
+    return false;
+  }
+  for (int at = 0; at < kCursorSize; ++at) {
+    if (bytes[at] == '\0' || std::strchr(".#O~", bytes[at]) == nullptr) {
+      return false;
+    }
+  }
+  return bytes[kCursorSize] == '\n' || bytes[kCursorSize] == '\r';
+}
+
+// What a program that reads `wanted` takes, in its messages.
+const char* wanted_words(Wanted wanted) {
+  switch (wanted) {
+    case Wanted::kCursorFile:
+      return "a cursor file";
+    case Wanted::kPicture:
+      return "a picture";
+    case Wanted::kEither:
+      break;
+  }
+  return "a cursor file or a picture";
+}
+
+constexpr char kDrawAPicture[] =
+    "draw the cursor as a picture, a text of 16 rows of 16 pixels (. "
+    "transparent, # black, O white, ~ inverted)";
+
 }  // namespace
 
-void report_cursor_fault(const Program& program, const char* name,
-                         CursorFault fault, const unsigned char* bytes,
-                         std::size_t size, const Cursor& cursor) {
+bool report_other_file(const Program& program, Wanted wanted, const char* name,
+                       const unsigned char* bytes, std::size_t size) {
+  const char* const format = image_format(bytes, size);
+  if (format != nullptr) {
+    std::fprintf(stderr, "%s: %s is a %s image, not %s; %s\n", program.name,
+                 shown(name).text, format, wanted_words(wanted),
+                 wanted == Wanted::kCursorFile
+                     ? "give a cursor file, or draw the cursor as a picture "
+                       "and make its cursor file with kavro-cursor"
+                     : kDrawAPicture);
+    return true;
+  }
+  if (wanted == Wanted::kCursorFile && is_picture(bytes, size)) {
+    std::fprintf(stderr,
+                 "%s: %s is a picture, not a cursor file; make its cursor "
+                 "file with 'kavro-cursor %s CURSOR-FILE'\n",
+                 program.name, shown(name).text, shown(name).text);
+    return true;
+  }
+  Cursor cursor{};
+  if (wanted == Wanted::kPicture &&
+      decode_cursor(bytes, size, &cursor) == CursorFault::kNone) {
+    std::fprintf(stderr,
+                 "%s: %s is a cursor file, not a picture; print its picture "
+                 "with 'kavro-picture %s'\n",
+                 program.name, shown(name).text, shown(name).text);
+    return true;
+  }
+  return false;
+}
+
+void report_cursor_fault(const Program& program, Wanted wanted,
+                         const char* name, CursorFault fault,
+                         const unsigned char* bytes, std::size_t size,
+                         const Cursor& cursor) {
+  if (report_other_file(program, wanted, name, bytes, size)) {
+    return;
+  }
   if (fault == CursorFault::kShort) {
     std::fprintf(stderr,
                  "%s: %s is no cursor file: it holds %lu bytes, and a cursor "
@@ -47,7 +157,11 @@ void report_cursor_fault(const Program& program, const char* name,
   }
 }
 
-void report_picture_error(const char* name, const PictureError& error) {
+void report_picture_error(const Program& program, Wanted wanted,
+                          const char* name, const PictureError& error) {
+  if (report_other_file(program, wanted, name, error.start, error.start_size)) {
+    return;
+  }
   std::fprintf(stderr, "%s:%ld:%ld: %s\n", shown(name).text, error.line,
                error.column, error.text);
 }

@@ -53,7 +53,7 @@ bool read_picture_file(const char* name, Cursor* cursor, FileFacts* facts) {
   const bool closed = std::fclose(input) == 0;
   const int close_errno = errno;
   if (result == PictureResult::kRefused) {
-    report_picture_error(name, error);
+    report_picture_error(kProgram, Wanted::kPicture, name, error);
     return false;
   }
   if (result == PictureResult::kInputError || !closed) {

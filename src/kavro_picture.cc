@@ -65,7 +65,8 @@ int main(int argc, char** argv) {
   Cursor cursor{};
   const CursorFault fault = decode_cursor(bytes, size, &cursor);
   if (fault != CursorFault::kNone) {
-    report_cursor_fault(kProgram, name, fault, bytes, size, cursor);
+    report_cursor_fault(kProgram, Wanted::kCursorFile, name, fault, bytes, size,
+                        cursor);
     return kStatusFailed;
   }
   char text[kPictureTextBytes];

@@ -22,6 +22,7 @@
 
 #include <gtest/gtest.h>
 
+#include "mistaken_files.h"
 #include "test_support.h"
 
 namespace {
@@ -473,6 +474,27 @@ TEST_F(EmbedTest, WritesOrRefusesEachCaseAsTheTableSays) {
   };
   for (const Case& c : cases) {
     expect_case(c);
+  }
+}
+
+// Each file given by mistake is named for what it is, and no file is
+// written; an image also where --hot-spot says that the header is not read.
+TEST_F(EmbedTest, NamesAFileGivenByMistake) {
+  for (const MistakenFile& c : mistaken_files()) {
+    SCOPED_TRACE(c.name);
+    ASSERT_TRUE(remove_tree(dir_));
+    ASSERT_EQ(mkdir(dir_.c_str(), 0700), 0);
+    write_all({{c.name, c.bytes}});
+    const Outcome outcome = run({"hand", c.name});
+    EXPECT_EQ(outcome.status, c.embed.empty() ? 0 : 1);
+    EXPECT_EQ(outcome.err, c.embed);
+    EXPECT_EQ(all_files().size(), c.embed.empty() ? 3U : 1U);
+    if (c.embed.find(" image, ") != std::string::npos) {
+      const Outcome hot = run({"--hot-spot", "0", "0", "hand", c.name});
+      EXPECT_EQ(hot.status, 1);
+      EXPECT_EQ(hot.err, c.embed);
+      EXPECT_EQ(all_files().size(), 1U);
+    }
   }
 }
 

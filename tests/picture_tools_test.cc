@@ -27,6 +27,7 @@
 
 #include <gtest/gtest.h>
 
+#include "mistaken_files.h"
 #include "test_support.h"
 #include "trace_support.h"
 
@@ -425,8 +426,8 @@ TEST_F(PictureToolsTest, RefusesFilesThatCannotBeCursorFiles) {
       {"", "it holds 0 bytes, and a cursor file at least 70"},
       {cursor.substr(0, 69),
        "it holds 69 bytes, and a cursor file at least 70"},
-      {kPicture,
-       "its hot spot (28520, 8308) is outside -16..16 (is it a text "
+      {"hotspot 3 -2\n" + rows("................"),
+       "its hot spot (28520, 29556) is outside -16..16 (is it a text "
        "file?)"},
       {std::string("\x11\x00", 2) + cursor.substr(2),
        "its hot spot (17, -2) is outside -16..16"},
@@ -461,6 +462,33 @@ TEST_F(PictureToolsTest, RefusesFilesThatCannotBeCursorFiles) {
                                   : "kavro-picture: cannot read folder: "))
       << folder.err;
   EXPECT_TRUE(has(folder.err, "; give a file, not a folder\n")) << folder.err;
+}
+
+// Each file given by mistake is named for what it is, by each program,
+// which then makes nothing.
+TEST_F(PictureToolsTest, NamesAFileGivenByMistake) {
+  for (const MistakenFile& c : mistaken_files()) {
+    SCOPED_TRACE(c.name);
+    write_file(c.name, c.bytes);
+    const Outcome made = run_cursor({c.name, "out.cur"});
+    EXPECT_EQ(made.status, c.cursor.empty() ? 0 : 1);
+    EXPECT_EQ(made.err, c.cursor);
+    EXPECT_EQ(made.out, "");
+    Names left = {c.name};
+    if (c.cursor.empty()) {
+      left.emplace_back("out.cur");
+      std::sort(left.begin(), left.end());
+    }
+    EXPECT_EQ(files(), left);
+    std::remove(path("out.cur").c_str());
+    const Outcome printed = run_picture({c.name});
+    EXPECT_EQ(printed.status, c.picture.empty() ? 0 : 1);
+    EXPECT_EQ(printed.err, c.picture);
+    if (!c.picture.empty()) {
+      EXPECT_EQ(printed.out, "");
+    }
+    std::remove(path(c.name).c_str());
+  }
 }
 
 // A lone "-" is a file's name, not standard input (which is empty here),
@@ -666,12 +694,20 @@ TEST_F(PictureToolsTest, RefusesAPictureThatNeverEnds) {
     std::string pattern;
     std::string message;
   };
-  const std::string no_pixel =
-      ":1:1: byte 0x00 is no pixel; draw each pixel as . (transparent), # "
-      "(black), O (white) or ~ (inverted)\n";
+  // 70 zeros are a cursor file's bytes (hot spot 0 0, all black), and are
+  // named as such.
+  const auto zeros = [](const std::string& device) {
+    return "kavro-cursor: " + device +
+           " is a cursor file, not a picture; print its picture with "
+           "'kavro-picture " +
+           device + "'\n";
+  };
   const Case cases[] = {
-      {"/dev/zero", "", "/dev/zero" + no_pixel},
-      {"/dev/full", "", "/dev/full" + no_pixel},
+      {"/dev/zero", "", zeros("/dev/zero")},
+      {"/dev/full", "", zeros("/dev/full")},
+      {"", "\x01",
+       "pipe.txt:1:1: byte 0x01 is no pixel; draw each pixel as . "
+       "(transparent), # (black), O (white) or ~ (inverted)\n"},
       {"", ".",
        "pipe.txt:1:17: the row is longer than 16 pixels; each row has 16\n"},
       {rows("................"), "\n",
