@@ -216,22 +216,32 @@ int byte_at(const Line& line, long column) {
   return line.cut && column == line.length + 1 ? line.next : EOF;
 }
 
-// The length of the printable UTF-8 character of more than one byte that
-// starts at `column` of `line` and lies within what `text` holds, or 0.
-int utf8_character_at(const Line& line, long column) {
-  char bytes[kUtf8Longest + 1] = {};
+// A character of the line as a message shows it.
+struct Character {
+  int length;  // in bytes
+  char bytes[kUtf8Longest + 1];
+};
+
+// The printable UTF-8 character of more than one byte that starts at
+// `column` of `line`, of what was read of it, or one of length 0.
+Character utf8_character_at(const Line& line, long column) {
+  Character character{};
   for (int i = 0; i < kUtf8Longest; ++i) {
     const int c = byte_at(line, column + i);
-    if (c == EOF || column + i > line.length) {
+    if (c == EOF) {
       break;
     }
-    bytes[i] = static_cast<char>(c);
+    character.bytes[i] = static_cast<char>(c);
   }
-  if (bytes[0] == '\0') {
-    return 0;
+  if (character.bytes[0] == '\0') {
+    return {};
   }
-  const NamePiece piece = next_name_piece(bytes);
-  return piece.length > 1 && !piece.hidden ? static_cast<int>(piece.length) : 0;
+  const NamePiece piece = next_name_piece(character.bytes);
+  if (piece.length < 2 || piece.hidden) {
+    return {};
+  }
+  character.length = static_cast<int>(piece.length);
+  return character;
 }
 
 bool refuse(PictureError* error, const Line& line, long column,
@@ -260,10 +270,10 @@ bool refuse_byte(PictureError* error, const Line& line, long column) {
   } else if (c > ' ' && c < 0x7F) {
     std::snprintf(error->text, sizeof error->text, "'%c' is no pixel%s", c,
                   kDrawWith);
-  } else if (const int length = utf8_character_at(line, column); length > 1) {
+  } else if (const Character character = utf8_character_at(line, column);
+             character.length > 1) {
     std::snprintf(error->text, sizeof error->text, "'%.*s' is no pixel%s",
-                  length, reinterpret_cast<const char*>(&line.text[column - 1]),
-                  kDrawWith);
+                  character.length, character.bytes, kDrawWith);
   } else {
     std::snprintf(error->text, sizeof error->text, "byte 0x%02X is no pixel%s",
                   static_cast<unsigned>(c), kDrawWith);

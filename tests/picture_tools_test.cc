@@ -27,6 +27,11 @@
 
 #include <gtest/gtest.h>
 
+// The decoder of the same family as the program's encoder, but not its code.
+#define STBI_ONLY_PNG
+#define STB_IMAGE_IMPLEMENTATION
+#include "stb_image.h"
+
 #include "mistaken_files.h"
 #include "test_support.h"
 #include "trace_support.h"
@@ -464,6 +469,155 @@ TEST_F(PictureToolsTest, RefusesFilesThatCannotBeCursorFiles) {
   EXPECT_TRUE(has(folder.err, "; give a file, not a folder\n")) << folder.err;
 }
 
+// A PNG file decoded: its size and its RGBA pixels, row 0 first.
+struct Decoded {
+  int width = 0;
+  int height = 0;
+  std::vector<unsigned char> rgba;
+};
+
+Decoded decode_png(const std::string& bytes) {
+  Decoded decoded;
+  int channels = 0;
+  unsigned char* pixels = stbi_load_from_memory(
+      reinterpret_cast<const unsigned char*>(bytes.data()),
+      static_cast<int>(bytes.size()), &decoded.width, &decoded.height,
+      &channels, 4);
+  if (pixels == nullptr) {
+    ADD_FAILURE() << "stb_image cannot decode it: " << stbi_failure_reason();
+    return {};
+  }
+  EXPECT_EQ(channels, 4) << "no alpha channel";
+  decoded.rgba.assign(pixels, pixels + 4L * decoded.width * decoded.height);
+  stbi_image_free(pixels);
+  return decoded;
+}
+
+// The colour that the image of the picture `rows` shows at the image pixel
+// (x, y), as kavro-picture --help says it: each cursor pixel a 16 by 16
+// square, the squares from the hot spot's where it lies left of or above
+// the cursor, the hot spot's framed 2 pixels wide in red.
+std::vector<int> expected_colour(const std::vector<std::string>& rows,
+                                 int hot_x, int hot_y, int x, int y) {
+  const int column = x / 16 + std::min(hot_x, 0);
+  const int row = y / 16 + std::min(hot_y, 0);
+  const auto in_frame = [](int at) { return at % 16 < 2 || at % 16 >= 14; };
+  if (column == hot_x && row == hot_y && (in_frame(x) || in_frame(y))) {
+    return {255, 0, 0, 255};
+  }
+  const char pixel = row >= 0 && row < 16 && column >= 0 && column < 16
+                         ? rows[static_cast<std::size_t>(row)]
+                               [static_cast<std::size_t>(column)]
+                         : '.';
+  switch (pixel) {
+    case '#':
+      return {0, 0, 0, 255};
+    case 'O':
+      return {255, 255, 255, 255};
+    case '~':
+      return {255, 0, 255, 255};
+    default:
+      return {-1, -1, -1, 0};  // any colour, alpha 0
+  }
+}
+
+// Each image pixel of the PNG that kavro-picture --png writes of a cursor
+// with all four kinds of pixel, against what its picture draws, hot spot
+// and inverted colour included, with the hot spot in the cursor and out of
+// it on each side; pngcheck passes each file.
+TEST_F(PictureToolsTest, WritesThePngImageOfACursor) {
+  std::vector<std::string> rows;
+  for (int row = 0; row < 16; ++row) {
+    std::string text(16, '.');
+    for (int column = 0; column < 16; ++column) {
+      text[static_cast<std::size_t>(column)] = "#.O~"[(row * 3 + column) % 4];
+    }
+    rows.push_back(text);
+  }
+  rows[2] = "~~~~~~~~~~~~~~~~";
+  const std::pair<int, int> hot_spots[] = {
+      {5, 2}, {0, 15}, {-3, 16}, {16, -16}, {15, 0}};
+  for (const auto& [hot_x, hot_y] : hot_spots) {
+    SCOPED_TRACE(std::to_string(hot_x) + " " + std::to_string(hot_y));
+    std::string picture = "hot spot " + std::to_string(hot_x) + " " +
+                          std::to_string(hot_y) + "\n";
+    for (const std::string& row : rows) {
+      picture += row + "\n";
+    }
+    write_file("hand.txt", picture);
+    ASSERT_EQ(run_cursor({"hand.txt", "hand.cur"}).status, 0);
+    const Outcome written = run_picture({"--png", "hand.png", "hand.cur"});
+    EXPECT_EQ(written.status, 0) << written.err;
+    EXPECT_EQ(written.out + written.err, "");
+    EXPECT_EQ(std::system(("pngcheck -q " + shell_quote(path("hand.png")) +
+                           " >/dev/null")
+                              .c_str()),
+              0)
+        << "pngcheck refuses it";
+    const Decoded image = decode_png(contents("hand.png"));
+    const int columns = (hot_x >= 16 ? hot_x + 1 : 16) - std::min(hot_x, 0);
+    const int lines = (hot_y >= 16 ? hot_y + 1 : 16) - std::min(hot_y, 0);
+    ASSERT_EQ(image.width, 16 * columns);
+    ASSERT_EQ(image.height, 16 * lines);
+    int wrong = 0;
+    for (int y = 0; y < image.height && wrong < 5; ++y) {
+      for (int x = 0; x < image.width && wrong < 5; ++x) {
+        const std::vector<int> expected =
+            expected_colour(rows, hot_x, hot_y, x, y);
+        const unsigned char* at =
+            &image.rgba[static_cast<std::size_t>(4 * (y * image.width + x))];
+        const std::vector<int> found = {at[0], at[1], at[2], at[3]};
+        const bool same = expected[3] == 0 ? found[3] == 0 : found == expected;
+        if (!same) {
+          ++wrong;
+          ADD_FAILURE() << "pixel (" << x << ", " << y << ") is " << found[0]
+                        << " " << found[1] << " " << found[2] << " " << found[3]
+                        << ", not " << expected[0] << " " << expected[1] << " "
+                        << expected[2] << " " << expected[3];
+        }
+      }
+    }
+  }
+}
+
+// The PNG file is written whole or not at all, as a cursor file is; it
+// never takes the place of the cursor file it shows.
+TEST_F(PictureToolsTest, WritesThePngFileWholeOrNotAtAll) {
+  write_file("hand.cur", picture_cursor());
+  write_file("hand.png", kEarlier);
+  ASSERT_EQ(mkdir(path("folder").c_str(), 0755), 0);
+  const std::pair<std::vector<std::string>, std::string> cases[] = {
+      {{"--png", "hand.png", "short.cur"},
+       "kavro-picture: cannot open short.cur: "},
+      {{"--png", "hand.png", "hand.png"},
+       "kavro-picture: hand.png is no cursor file: it holds 22 bytes, and a "
+       "cursor file at least 70\n"},
+      {{"--png", "hand.cur", "hand.cur"},
+       "kavro-picture: hand.cur is the cursor file hand.cur itself; give the "
+       "PNG file another name\n"},
+      {{"--png", "folder", "hand.cur"},
+       "kavro-picture: cannot create folder: " +
+           std::string(std::strerror(EISDIR)) + "\n"},
+      {{"--png", "hand.png", "--png", "b.png", "hand.cur"},
+       "kavro-picture: repeated option '--png'\n"},
+      {{"--png"}, "kavro-picture: missing value for option '--png'\n"},
+  };
+  for (const auto& [args, message] : cases) {
+    SCOPED_TRACE(message);
+    const Outcome refused = run_picture(args);
+    EXPECT_NE(refused.status, 0);
+    EXPECT_EQ(refused.out, "");
+    EXPECT_EQ(refused.err.substr(0, message.size()), message);
+    EXPECT_EQ(contents("hand.png"), kEarlier);
+    EXPECT_EQ(contents("hand.cur"), picture_cursor());
+    EXPECT_EQ(files(), (Names{"folder", "hand.cur", "hand.png"}));
+  }
+  const Outcome written = run_picture({"--png", "hand.png", "hand.cur"});
+  EXPECT_EQ(written.status, 0) << written.err;
+  EXPECT_EQ(contents("hand.png").substr(0, 8), "\x89PNG\r\n\x1a\n");
+  EXPECT_EQ(files(), (Names{"folder", "hand.cur", "hand.png"}));
+}
+
 // Each file given by mistake is named for what it is, by each program,
 // which then makes nothing.
 TEST_F(PictureToolsTest, NamesAFileGivenByMistake) {
@@ -523,12 +677,19 @@ std::string name_of(const std::string& program) {
                                                            : "kavro-picture";
 }
 
+// What the usage line shows of a program's own options.
+std::string usage_options(const std::string& name) {
+  return name == "kavro-picture" ? " [OPTION]..." : "";
+}
+
 void PictureToolsTest::expect_help_and_version(const std::string& program) {
   const std::string name = name_of(program);
   SCOPED_TRACE(name);
   const Outcome help = run(program, {"--help"});
   EXPECT_EQ(help.status, 0);
-  EXPECT_EQ(help.out.rfind("Usage: " + name + " [--] ", 0), 0U) << help.out;
+  EXPECT_EQ(
+      help.out.rfind("Usage: " + name + usage_options(name) + " [--] ", 0), 0U)
+      << help.out;
   EXPECT_EQ(help.err, "");
   const Outcome version = run(program, {"--version", "a"});
   EXPECT_EQ(version.status, 0);
@@ -551,10 +712,11 @@ void PictureToolsTest::expect_usage_error(const std::string& program,
   const Outcome misused = run(program, args);
   EXPECT_EQ(misused.status, 2);
   EXPECT_EQ(misused.out, "");
-  EXPECT_EQ(misused.err, name + ": " + why + "\nUsage: " + name + " [--] " +
-                             (name == "kavro-cursor" ? "PICTURE CURSOR-FILE"
-                                                     : "CURSOR-FILE") +
-                             "\nTry '" + name + " --help' for more.\n");
+  EXPECT_EQ(
+      misused.err,
+      name + ": " + why + "\nUsage: " + name + usage_options(name) + " [--] " +
+          (name == "kavro-cursor" ? "PICTURE CURSOR-FILE" : "CURSOR-FILE") +
+          "\nTry '" + name + " --help' for more.\n");
 }
 
 TEST_F(PictureToolsTest, RefusesAWrongCommandLineWithStatusTwo) {
