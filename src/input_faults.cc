@@ -36,13 +36,19 @@ bool is_bmp(const unsigned char* bytes, std::size_t size) {
       bytes[kHeaderSizeAt] | (bytes[kHeaderSizeAt + 1] << 8U) |
       (static_cast<unsigned long>(bytes[kHeaderSizeAt + 2]) << 16U) |
       (static_cast<unsigned long>(bytes[kHeaderSizeAt + 3]) << 24U);
-  for (const unsigned long known :
-       {12UL, 16UL, 40UL, 52UL, 56UL, 64UL, 108UL, 124UL}) {
-    if (header_size == known) {
+  switch (header_size) {
+    case 12:  // OS/2 1.x, Windows 2
+    case 16:  // OS/2 2.x, short
+    case 40:  // Windows 3 and on
+    case 52:
+    case 56:
+    case 64:   // OS/2 2.x
+    case 108:  // Windows 95
+    case 124:  // Windows 98
       return true;
-    }
+    default:
+      return false;
   }
-  return false;
 }
 
 // The name of the image format whose file `bytes` starts as, or nullptr.

@@ -140,6 +140,7 @@ class EmbedTest : public TempDirTest {
   // Waits for the run started as `tag` and collects what it printed.
   Outcome finish(pid_t child, const std::string& tag = "run");
   Outcome run(const Words& args) { return finish(start(with(g_embed, args))); }
+  void expect_named(const MistakenFile& c);
 
   static Words with(const std::string& program, const Words& args) {
     Words words = g_prefix;
@@ -479,22 +480,27 @@ TEST_F(EmbedTest, WritesOrRefusesEachCaseAsTheTableSays) {
 
 // Each file given by mistake is named for what it is, and no file is
 // written; an image also where --hot-spot says that the header is not read.
+void EmbedTest::expect_named(const MistakenFile& c) {
+  SCOPED_TRACE(c.name);
+  ASSERT_TRUE(remove_tree(dir_));
+  ASSERT_EQ(mkdir(dir_.c_str(), 0700), 0);
+  write_all({{c.name, c.bytes}});
+  // Its status, its messages and how many files are there after it.
+  const auto result = [&](const Words& args) {
+    const Outcome outcome = run(args);
+    return std::to_string(outcome.status) + " " + outcome.err + " " +
+           std::to_string(all_files().size());
+  };
+  const std::string refused = "1 " + c.embed + " 1";
+  EXPECT_EQ(result({"hand", c.name}), c.embed.empty() ? "0  3" : refused);
+  if (c.embed.find(" image, ") != std::string::npos) {
+    EXPECT_EQ(result({"--hot-spot", "0", "0", "hand", c.name}), refused);
+  }
+}
+
 TEST_F(EmbedTest, NamesAFileGivenByMistake) {
   for (const MistakenFile& c : mistaken_files()) {
-    SCOPED_TRACE(c.name);
-    ASSERT_TRUE(remove_tree(dir_));
-    ASSERT_EQ(mkdir(dir_.c_str(), 0700), 0);
-    write_all({{c.name, c.bytes}});
-    const Outcome outcome = run({"hand", c.name});
-    EXPECT_EQ(outcome.status, c.embed.empty() ? 0 : 1);
-    EXPECT_EQ(outcome.err, c.embed);
-    EXPECT_EQ(all_files().size(), c.embed.empty() ? 3U : 1U);
-    if (c.embed.find(" image, ") != std::string::npos) {
-      const Outcome hot = run({"--hot-spot", "0", "0", "hand", c.name});
-      EXPECT_EQ(hot.status, 1);
-      EXPECT_EQ(hot.err, c.embed);
-      EXPECT_EQ(all_files().size(), 1U);
-    }
+    expect_named(c);
   }
 }
 

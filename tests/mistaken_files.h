@@ -88,7 +88,7 @@ inline std::vector<MistakenFile> mistaken_files() {
       image_file("hand.png", "PNG", padded(png_start)),
       // A PNG shorter than a cursor file.
       image_file("tiny.png", "PNG", png_start),
-      image_file("hand.gif", "GIF", padded("GIF89a\x10\0\x10\0")),
+      image_file("hand.gif", "GIF", padded(bytes("GIF89a\x10\0\x10\0", 10))),
       image_file("old.gif", "GIF", padded("GIF87a")),
       image_file("hand.bmp", "BMP", padded(bmp_start + bytes("\x28\0\0\0", 4))),
       image_file("os2.bmp", "BMP", padded(bmp_start + bytes("\x0c\0\0\0", 4))),

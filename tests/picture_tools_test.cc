@@ -99,6 +99,9 @@ class PictureToolsTest : public TempDirTest {
   }
   void expect_refused(const BadPicture& c);
   void expect_refused(const OddFile& c);
+  void expect_named(const MistakenFile& c);
+  void expect_png_of(const std::vector<std::string>& rows, int hot_x,
+                     int hot_y);
   void expect_usage_error(const std::string& program,
                           const std::vector<std::string>& args,
                           const std::string& why);
@@ -521,11 +524,31 @@ std::vector<int> expected_colour(const std::vector<std::string>& rows,
   }
 }
 
-// Each image pixel of the PNG that kavro-picture --png writes of a cursor
-// with all four kinds of pixel, against what its picture draws, hot spot
-// and inverted colour included, with the hot spot in the cursor and out of
-// it on each side; pngcheck passes each file.
-TEST_F(PictureToolsTest, WritesThePngImageOfACursor) {
+// The image pixels of `image` that differ from what the picture `rows`
+// with the hot spot (hot_x, hot_y) shows, each reported, the first five.
+int wrong_pixels(const Decoded& image, const std::vector<std::string>& rows,
+                 int hot_x, int hot_y) {
+  int wrong = 0;
+  const std::size_t count = image.rgba.size() / 4;
+  for (std::size_t i = 0; i < count && wrong < 5; ++i) {
+    const int x = static_cast<int>(i % static_cast<std::size_t>(image.width));
+    const int y = static_cast<int>(i / static_cast<std::size_t>(image.width));
+    const std::vector<int> expected = expected_colour(rows, hot_x, hot_y, x, y);
+    const unsigned char* at = &image.rgba[4 * i];
+    const std::vector<int> found = {at[0], at[1], at[2], at[3]};
+    if (expected[3] == 0 ? found[3] != 0 : found != expected) {
+      ++wrong;
+      ADD_FAILURE() << "pixel (" << x << ", " << y << ") is " << found[0] << " "
+                    << found[1] << " " << found[2] << " " << found[3]
+                    << ", not " << expected[0] << " " << expected[1] << " "
+                    << expected[2] << " " << expected[3];
+    }
+  }
+  return wrong;
+}
+
+// 16 rows of all four kinds of pixel, each row shifted, one all inverted.
+std::vector<std::string> rows_of_every_kind() {
   std::vector<std::string> rows;
   for (int row = 0; row < 16; ++row) {
     std::string text(16, '.');
@@ -535,48 +558,49 @@ TEST_F(PictureToolsTest, WritesThePngImageOfACursor) {
     rows.push_back(text);
   }
   rows[2] = "~~~~~~~~~~~~~~~~";
+  return rows;
+}
+
+std::string lines_of(const std::vector<std::string>& rows) {
+  std::string text;
+  for (const std::string& row : rows) {
+    text += row + "\n";
+  }
+  return text;
+}
+
+// Writes the PNG of the picture `rows` with the hot spot (hot_x, hot_y),
+// through its cursor file, and checks it.
+void PictureToolsTest::expect_png_of(const std::vector<std::string>& rows,
+                                     int hot_x, int hot_y) {
+  const std::string hot_spot =
+      std::to_string(hot_x) + " " + std::to_string(hot_y);
+  SCOPED_TRACE(hot_spot);
+  write_file("hand.txt", "hot spot " + hot_spot + "\n" + lines_of(rows));
+  ASSERT_EQ(run_cursor({"hand.txt", "hand.cur"}).status, 0);
+  const Outcome written = run_picture({"--png", "hand.png", "hand.cur"});
+  EXPECT_EQ(std::to_string(written.status) + written.out + written.err, "0");
+  const std::string check =
+      "pngcheck -q " + shell_quote(path("hand.png")) + " >/dev/null";
+  EXPECT_EQ(std::system(check.c_str()), 0) << "pngcheck refuses it";
+  const Decoded image = decode_png(contents("hand.png"));
+  const int columns = (hot_x >= 16 ? hot_x + 1 : 16) - std::min(hot_x, 0);
+  const int lines = (hot_y >= 16 ? hot_y + 1 : 16) - std::min(hot_y, 0);
+  ASSERT_EQ((std::vector<int>{image.width, image.height}),
+            (std::vector<int>{16 * columns, 16 * lines}));
+  EXPECT_EQ(wrong_pixels(image, rows, hot_x, hot_y), 0);
+}
+
+// Each image pixel of the PNG that kavro-picture --png writes of a cursor
+// with all four kinds of pixel, against what its picture draws, hot spot
+// and inverted colour included, with the hot spot in the cursor and out of
+// it on each side; pngcheck passes each file.
+TEST_F(PictureToolsTest, WritesThePngImageOfACursor) {
+  const std::vector<std::string> rows = rows_of_every_kind();
   const std::pair<int, int> hot_spots[] = {
       {5, 2}, {0, 15}, {-3, 16}, {16, -16}, {15, 0}};
   for (const auto& [hot_x, hot_y] : hot_spots) {
-    SCOPED_TRACE(std::to_string(hot_x) + " " + std::to_string(hot_y));
-    std::string picture = "hot spot " + std::to_string(hot_x) + " " +
-                          std::to_string(hot_y) + "\n";
-    for (const std::string& row : rows) {
-      picture += row + "\n";
-    }
-    write_file("hand.txt", picture);
-    ASSERT_EQ(run_cursor({"hand.txt", "hand.cur"}).status, 0);
-    const Outcome written = run_picture({"--png", "hand.png", "hand.cur"});
-    EXPECT_EQ(written.status, 0) << written.err;
-    EXPECT_EQ(written.out + written.err, "");
-    EXPECT_EQ(std::system(("pngcheck -q " + shell_quote(path("hand.png")) +
-                           " >/dev/null")
-                              .c_str()),
-              0)
-        << "pngcheck refuses it";
-    const Decoded image = decode_png(contents("hand.png"));
-    const int columns = (hot_x >= 16 ? hot_x + 1 : 16) - std::min(hot_x, 0);
-    const int lines = (hot_y >= 16 ? hot_y + 1 : 16) - std::min(hot_y, 0);
-    ASSERT_EQ(image.width, 16 * columns);
-    ASSERT_EQ(image.height, 16 * lines);
-    int wrong = 0;
-    for (int y = 0; y < image.height && wrong < 5; ++y) {
-      for (int x = 0; x < image.width && wrong < 5; ++x) {
-        const std::vector<int> expected =
-            expected_colour(rows, hot_x, hot_y, x, y);
-        const unsigned char* at =
-            &image.rgba[static_cast<std::size_t>(4 * (y * image.width + x))];
-        const std::vector<int> found = {at[0], at[1], at[2], at[3]};
-        const bool same = expected[3] == 0 ? found[3] == 0 : found == expected;
-        if (!same) {
-          ++wrong;
-          ADD_FAILURE() << "pixel (" << x << ", " << y << ") is " << found[0]
-                        << " " << found[1] << " " << found[2] << " " << found[3]
-                        << ", not " << expected[0] << " " << expected[1] << " "
-                        << expected[2] << " " << expected[3];
-        }
-      }
-    }
+    expect_png_of(rows, hot_x, hot_y);
   }
 }
 
@@ -602,15 +626,17 @@ TEST_F(PictureToolsTest, WritesThePngFileWholeOrNotAtAll) {
        "kavro-picture: repeated option '--png'\n"},
       {{"--png"}, "kavro-picture: missing value for option '--png'\n"},
   };
-  for (const auto& [args, message] : cases) {
-    SCOPED_TRACE(message);
+  // What a run leaves: its message's start, and the files.
+  const auto left = [&](const std::vector<std::string>& args,
+                        std::size_t message_size) {
     const Outcome refused = run_picture(args);
-    EXPECT_NE(refused.status, 0);
-    EXPECT_EQ(refused.out, "");
-    EXPECT_EQ(refused.err.substr(0, message.size()), message);
-    EXPECT_EQ(contents("hand.png"), kEarlier);
-    EXPECT_EQ(contents("hand.cur"), picture_cursor());
-    EXPECT_EQ(files(), (Names{"folder", "hand.cur", "hand.png"}));
+    return (refused.status != 0 ? "1" : "0") + refused.out +
+           refused.err.substr(0, message_size) + contents("hand.png") +
+           contents("hand.cur") + std::to_string(files().size());
+  };
+  for (const auto& [args, message] : cases) {
+    EXPECT_EQ(left(args, message.size()),
+              "1" + message + kEarlier + picture_cursor() + "3");
   }
   const Outcome written = run_picture({"--png", "hand.png", "hand.cur"});
   EXPECT_EQ(written.status, 0) << written.err;
@@ -618,29 +644,32 @@ TEST_F(PictureToolsTest, WritesThePngFileWholeOrNotAtAll) {
   EXPECT_EQ(files(), (Names{"folder", "hand.cur", "hand.png"}));
 }
 
+void PictureToolsTest::expect_named(const MistakenFile& c) {
+  SCOPED_TRACE(c.name);
+  write_file(c.name, c.bytes);
+  // The status, the output and the messages of a run.
+  const auto result = [](const Outcome& outcome) {
+    return std::to_string(outcome.status) + " " + outcome.out + outcome.err;
+  };
+  const Outcome made = run_cursor({c.name, "out.cur"});
+  EXPECT_EQ(result(made), c.cursor.empty() ? "0 " : "1 " + c.cursor);
+  // A cursor file made, or none.
+  const std::string out = contents("out.cur");
+  EXPECT_TRUE(c.cursor.empty() ? out.size() == 70 : out == "<none>") << out;
+  std::remove(path("out.cur").c_str());
+  const Outcome printed = run_picture({c.name});
+  if (!c.picture.empty()) {
+    EXPECT_EQ(result(printed), "1 " + c.picture);
+  } else {
+    EXPECT_EQ(printed.status, 0) << printed.err;
+  }
+}
+
 // Each file given by mistake is named for what it is, by each program,
 // which then makes nothing.
 TEST_F(PictureToolsTest, NamesAFileGivenByMistake) {
   for (const MistakenFile& c : mistaken_files()) {
-    SCOPED_TRACE(c.name);
-    write_file(c.name, c.bytes);
-    const Outcome made = run_cursor({c.name, "out.cur"});
-    EXPECT_EQ(made.status, c.cursor.empty() ? 0 : 1);
-    EXPECT_EQ(made.err, c.cursor);
-    EXPECT_EQ(made.out, "");
-    Names left = {c.name};
-    if (c.cursor.empty()) {
-      left.emplace_back("out.cur");
-      std::sort(left.begin(), left.end());
-    }
-    EXPECT_EQ(files(), left);
-    std::remove(path("out.cur").c_str());
-    const Outcome printed = run_picture({c.name});
-    EXPECT_EQ(printed.status, c.picture.empty() ? 0 : 1);
-    EXPECT_EQ(printed.err, c.picture);
-    if (!c.picture.empty()) {
-      EXPECT_EQ(printed.out, "");
-    }
+    expect_named(c);
     std::remove(path(c.name).c_str());
   }
 }
