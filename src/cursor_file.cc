@@ -97,6 +97,15 @@ int format_picture(const Cursor& cursor, char* text) {
 
 namespace {
 
+// The index in kPixels of the pixel character `c`, or -1.
+int pixel_of(int c) {
+  int pixel = 0;
+  while (kPixels[pixel] != '\0' && kPixels[pixel] != c) {
+    ++pixel;
+  }
+  return kPixels[pixel] != '\0' ? pixel : -1;
+}
+
 // How much of a line is read: a row's 16 pixels, and the rest of a UTF-8
 // character that starts at the 16th, so that it can be shown; for a hot
 // spot line, enough for a number too large however a user may write one.
@@ -111,13 +120,13 @@ struct Scan {
   std::FILE* input;
   std::size_t at;
   std::size_t end;
-  bool ended;           // the input has ended, or a read failed
-  bool failed;          // a read failed
-  bool too_long;        // a byte came after kPictureFileBytes
-  long taken;           // bytes taken so far
-  long line;            // from 1
-  long column;          // from 1, counted in bytes
-  PictureError* error;  // whose `start` gets the first block's start
+  bool ended;              // the input has ended, or a read failed
+  bool failed;             // a read failed
+  bool too_long;           // a byte came after kPictureFileBytes
+  long taken;              // bytes taken so far
+  long line;               // from 1
+  long column;             // from 1, counted in bytes
+  std::size_t first_size;  // of the first block
   unsigned char block[512];
 };
 
@@ -133,13 +142,8 @@ int next_byte(Scan* scan) {
     scan->at = 0;
     scan->end = std::fread(scan->block, 1, sizeof scan->block, scan->input);
     // fread returns short only at the end or on an error, so the first
-    // block holds as much of the start as the file has.
-    if (scan->taken == 0) {
-      scan->error->start_size = scan->end < sizeof scan->error->start
-                                    ? scan->end
-                                    : sizeof scan->error->start;
-      std::memcpy(scan->error->start, scan->block, scan->error->start_size);
-    }
+    // block holds as much of the file's start as it has.
+    scan->first_size = scan->taken == 0 ? scan->end : scan->first_size;
     if (scan->end == 0) {
       scan->ended = true;
       scan->failed = std::ferror(scan->input) != 0;
@@ -330,11 +334,8 @@ bool read_row(const Line& line, int row, Cursor* cursor, PictureError* error) {
   for (long column = 1; column <= kCursorSize && column <= line.length;
        ++column) {
     const int c = byte_at(line, column);
-    int pixel = 0;
-    while (kPixels[pixel] != '\0' && kPixels[pixel] != c) {
-      ++pixel;
-    }
-    if (kPixels[pixel] == '\0') {
+    const int pixel = pixel_of(c);
+    if (pixel < 0) {
       return refuse_byte(error, line, column);
     }
     screen = (screen << 1U) | (static_cast<unsigned>(pixel) >> 1U);
@@ -513,7 +514,7 @@ bool is_first_line(const Line& line, PictureError* error) {
     std::snprintf(text, sizeof text, "a picture has no comments; %s",
                   kFirstLineHolds);
   } else if (first > ' ' && first < 0x7F && first != 'h' &&
-             std::strchr(kPixels, first) == nullptr) {
+             pixel_of(first) < 0) {
     std::snprintf(text, sizeof text,
                   "'%c' starts no row and no hot spot line; %s, and a picture "
                   "has no comments",
@@ -526,12 +527,13 @@ bool is_first_line(const Line& line, PictureError* error) {
 
 }  // namespace
 
+bool is_pixel_character(int c) { return pixel_of(c) >= 0; }
+
 PictureResult read_picture(std::FILE* input, Cursor* cursor,
                            PictureError* error) {
   Scan scan{};
   scan.input = input;
-  scan.error = error;
-  error->start_size = 0;
+
   scan.line = 1;
   scan.column = 1;
   Line line{};
@@ -547,6 +549,15 @@ PictureResult read_picture(std::FILE* input, Cursor* cursor,
     }
   }
   read = read && read_rows(&scan, &line, cursor, error);
+  error->start_size = 0;
+  // The first block is still there where the first line is refused, which
+  // is all that is read of the file then.
+  if (!read && error->line == 1) {
+    error->start_size = scan.first_size < sizeof error->start
+                            ? scan.first_size
+                            : sizeof error->start;
+    std::memcpy(error->start, scan.block, error->start_size);
+  }
   if (scan.failed) {
     return PictureResult::kInputError;
   }

@@ -19,9 +19,19 @@ bool is_header_high_byte_first(const unsigned char* bytes) {
   return decode_cursor(swapped, sizeof swapped, &cursor) == CursorFault::kNone;
 }
 
+// Compared byte by byte: std::memcmp would be one more symbol for the
+// loader to bind at the start of every run.
 bool starts_with(const unsigned char* bytes, std::size_t size,
                  const char* start, std::size_t length) {
-  return size >= length && std::memcmp(bytes, start, length) == 0;
+  if (size < length) {
+    return false;
+  }
+  for (std::size_t at = 0; at < length; ++at) {
+    if (bytes[at] != static_cast<unsigned char>(start[at])) {
+      return false;
+    }
+  }
+  return true;
 }
 
 // A BMP file starts with "BM", and its 14-byte file header is followed by
@@ -76,7 +86,7 @@ bool is_picture(const unsigned char* bytes, std::size_t size) {
     return false;
   }
   for (int at = 0; at < kCursorSize; ++at) {
-    if (bytes[at] == '\0' || std::strchr(".#O~", bytes[at]) == nullptr) {
+    if (!is_pixel_character(bytes[at])) {
       return false;
     }
   }

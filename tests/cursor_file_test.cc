@@ -308,6 +308,29 @@ TEST(CursorFileTest, NamesTheLineAndColumnOfWhatItRefuses) {
   }
 }
 
+// A file refused on its first line keeps its first bytes, as many as a
+// cursor file has at most, for telling what else it is; one refused later
+// keeps none.
+TEST(CursorFileTest, KeepsTheStartOfAFileRefusedOnItsFirstLine) {
+  const std::string png = "\x89PNG\r\n\x1a\n" + std::string(100, 'x');
+  const std::pair<std::string, std::string> cases[] = {
+      {png, png.substr(0, kCursorBytes)},
+      {"GIF89a", "GIF89a"},
+      {"hot spot 99 0\n" + rows(16),
+       "hot spot 99 0\n" + rows(16).substr(0, 56)},
+      {rows(1) + "x", ""},
+      {"hot spot 1 2\n" + rows(1) + "x", ""},
+  };
+  for (const auto& [text, start] : cases) {
+    SCOPED_TRACE(text);
+    const Read read = read_text(text);
+    ASSERT_EQ(read.result, PictureResult::kRefused);
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(read.error.start),
+                          read.error.start_size),
+              start);
+  }
+}
+
 // A stream of `pattern` over and over, after `start`, up to `limit` bytes
 // in all; it counts how many were taken.
 struct Endless {
