@@ -43,7 +43,8 @@ bool is_bmp(const unsigned char* bytes, std::size_t size) {
     return false;
   }
   const unsigned long header_size =
-      bytes[kHeaderSizeAt] | (bytes[kHeaderSizeAt + 1] << 8U) |
+      bytes[kHeaderSizeAt] |
+      (static_cast<unsigned long>(bytes[kHeaderSizeAt + 1]) << 8U) |
       (static_cast<unsigned long>(bytes[kHeaderSizeAt + 2]) << 16U) |
       (static_cast<unsigned long>(bytes[kHeaderSizeAt + 3]) << 24U);
   switch (header_size) {
@@ -112,33 +113,49 @@ constexpr char kDrawAPicture[] =
 
 }  // namespace
 
-bool report_other_file(const Program& program, Wanted wanted, const char* name,
-                       const unsigned char* bytes, std::size_t size) {
-  const char* const format = image_format(bytes, size);
-  if (format != nullptr) {
-    std::fprintf(stderr, "%s: %s is a %s image, not %s; %s\n", program.name,
-                 shown(name).text, format, wanted_words(wanted),
-                 wanted == Wanted::kCursorFile
-                     ? "give a cursor file, or draw the cursor as a picture "
-                       "and make its cursor file with kavro-cursor"
-                     : kDrawAPicture);
-    return true;
+OtherFile tell_other_file(Wanted wanted, const unsigned char* bytes,
+                          std::size_t size, const char** format) {
+  *format = image_format(bytes, size);
+  if (*format != nullptr) {
+    return OtherFile::kImage;
   }
   if (wanted == Wanted::kCursorFile && is_picture(bytes, size)) {
-    std::fprintf(stderr,
-                 "%s: %s is a picture, not a cursor file; make its cursor "
-                 "file with 'kavro-cursor %s CURSOR-FILE'\n",
-                 program.name, shown(name).text, shown(name).text);
-    return true;
+    return OtherFile::kPicture;
   }
   Cursor cursor{};
   if (wanted == Wanted::kPicture &&
       decode_cursor(bytes, size, &cursor) == CursorFault::kNone) {
-    std::fprintf(stderr,
-                 "%s: %s is a cursor file, not a picture; print its picture "
-                 "with 'kavro-picture %s'\n",
-                 program.name, shown(name).text, shown(name).text);
-    return true;
+    return OtherFile::kCursorFile;
+  }
+  return OtherFile::kNone;
+}
+
+bool report_other_file(const Program& program, Wanted wanted, const char* name,
+                       const unsigned char* bytes, std::size_t size) {
+  const char* format = nullptr;
+  switch (tell_other_file(wanted, bytes, size, &format)) {
+    case OtherFile::kImage:
+      std::fprintf(stderr, "%s: %s is a %s image, not %s; %s\n", program.name,
+                   shown(name).text, format, wanted_words(wanted),
+                   wanted == Wanted::kCursorFile
+                       ? "give a cursor file, or draw the cursor as a picture "
+                         "and make its cursor file with kavro-cursor"
+                       : kDrawAPicture);
+      return true;
+    case OtherFile::kPicture:
+      std::fprintf(stderr,
+                   "%s: %s is a picture, not a cursor file; make its cursor "
+                   "file with 'kavro-cursor %s CURSOR-FILE'\n",
+                   program.name, shown(name).text, shown(name).text);
+      return true;
+    case OtherFile::kCursorFile:
+      std::fprintf(stderr,
+                   "%s: %s is a cursor file, not a picture; print its "
+                   "picture with 'kavro-picture %s'\n",
+                   program.name, shown(name).text, shown(name).text);
+      return true;
+    case OtherFile::kNone:
+      break;
   }
   return false;
 }

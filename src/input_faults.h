@@ -31,12 +31,20 @@ void report_cursor_fault(const Program& program, Wanted wanted,
 void report_picture_error(const Program& program, Wanted wanted,
                           const char* name, const PictureError& error);
 
-// Where the first `size` bytes of the file `name` show it to be a file
-// given by mistake, says so, and what to do, and returns true: a PNG, GIF,
-// BMP or JPEG image, told by the bytes each format starts with; and, where
+// What else than what a program reads a file's first bytes show it to be.
+enum class OtherFile { kNone, kImage, kPicture, kCursorFile };
+
+// Tells from the first `size` bytes of a file whether it is a file given by
+// mistake: a PNG, GIF, BMP or JPEG image (kImage, with `*format` its name,
+// "PNG" and so on), told by the bytes each format starts with; and, where
 // the program reads the other one only, a picture (its hot spot line, or a
-// row of 16 pixels) or a whole cursor file. Returns false, saying nothing,
-// otherwise.
+// row of 16 pixels and its line's end) or a whole cursor file.
+OtherFile tell_other_file(Wanted wanted, const unsigned char* bytes,
+                          std::size_t size, const char** format);
+
+// Where tell_other_file tells the file `name` for another, says so on
+// standard error, and what to do, and returns true; returns false, saying
+// nothing, otherwise.
 bool report_other_file(const Program& program, Wanted wanted, const char* name,
                        const unsigned char* bytes, std::size_t size);
 
