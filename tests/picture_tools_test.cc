@@ -549,16 +549,16 @@ int wrong_pixels(const Decoded& image, const std::vector<std::string>& rows,
 
 // 16 rows of all four kinds of pixel, each row shifted, one all inverted.
 std::vector<std::string> rows_of_every_kind() {
-  std::vector<std::string> rows;
+  std::vector<std::string> drawn;
   for (int row = 0; row < 16; ++row) {
     std::string text(16, '.');
     for (int column = 0; column < 16; ++column) {
       text[static_cast<std::size_t>(column)] = "#.O~"[(row * 3 + column) % 4];
     }
-    rows.push_back(text);
+    drawn.push_back(text);
   }
-  rows[2] = "~~~~~~~~~~~~~~~~";
-  return rows;
+  drawn[2] = "~~~~~~~~~~~~~~~~";
+  return drawn;
 }
 
 std::string lines_of(const std::vector<std::string>& rows) {
@@ -578,8 +578,8 @@ void PictureToolsTest::expect_png_of(const std::vector<std::string>& rows,
   SCOPED_TRACE(hot_spot);
   write_file("hand.txt", "hot spot " + hot_spot + "\n" + lines_of(rows));
   ASSERT_EQ(run_cursor({"hand.txt", "hand.cur"}).status, 0);
-  const Outcome written = run_picture({"--png", "hand.png", "hand.cur"});
-  EXPECT_EQ(std::to_string(written.status) + written.out + written.err, "0");
+  const Outcome made = run_picture({"--png", "hand.png", "hand.cur"});
+  EXPECT_EQ(std::to_string(made.status) + made.out + made.err, "0");
   const std::string check =
       "pngcheck -q " + shell_quote(path("hand.png")) + " >/dev/null";
   EXPECT_EQ(std::system(check.c_str()), 0) << "pngcheck refuses it";
@@ -596,11 +596,11 @@ void PictureToolsTest::expect_png_of(const std::vector<std::string>& rows,
 // and inverted colour included, with the hot spot in the cursor and out of
 // it on each side; pngcheck passes each file.
 TEST_F(PictureToolsTest, WritesThePngImageOfACursor) {
-  const std::vector<std::string> rows = rows_of_every_kind();
+  const std::vector<std::string> drawn = rows_of_every_kind();
   const std::pair<int, int> hot_spots[] = {
       {5, 2}, {0, 15}, {-3, 16}, {16, -16}, {15, 0}};
   for (const auto& [hot_x, hot_y] : hot_spots) {
-    expect_png_of(rows, hot_x, hot_y);
+    expect_png_of(drawn, hot_x, hot_y);
   }
 }
 
@@ -638,8 +638,8 @@ TEST_F(PictureToolsTest, WritesThePngFileWholeOrNotAtAll) {
     EXPECT_EQ(left(args, message.size()),
               "1" + message + kEarlier + picture_cursor() + "3");
   }
-  const Outcome written = run_picture({"--png", "hand.png", "hand.cur"});
-  EXPECT_EQ(written.status, 0) << written.err;
+  const Outcome made = run_picture({"--png", "hand.png", "hand.cur"});
+  EXPECT_EQ(made.status, 0) << made.err;
   EXPECT_EQ(contents("hand.png").substr(0, 8), "\x89PNG\r\n\x1a\n");
   EXPECT_EQ(files(), (Names{"folder", "hand.cur", "hand.png"}));
 }
