@@ -78,6 +78,7 @@ install(FILES "${PROJECT_SOURCE_DIR}/examples/dos/Makefile"
 # other as in the source, so that their links hold.
 install(FILES "${PROJECT_SOURCE_DIR}/README.md" DESTINATION ${KAVRO_DOC_DIR})
 install(FILES "${PROJECT_SOURCE_DIR}/docs/builds.md"
+              "${PROJECT_SOURCE_DIR}/docs/cursor-calls.md"
               "${PROJECT_SOURCE_DIR}/docs/cursor-file.md"
               "${PROJECT_SOURCE_DIR}/docs/dos.md"
               "${PROJECT_SOURCE_DIR}/docs/replacement.md"

@@ -250,19 +250,18 @@ Step write_both(const Program& program, Output* source, Output* header,
   return step == Step::kDone ? write_output(program, *header, last) : step;
 }
 
-}  // namespace
+// 12 KiB together, too much for some systems' stacks.
+Output g_source;
+Output g_header;
 
-int write_embed_files(const Program& program, const char* folder,
-                      const EmbedCursor& cursor) {
-  // 12 KiB together, too much for some systems' stacks.
-  static Output source;
-  static Output header;
+// Writes g_source and g_header, whose texts are set, in `folder`.
+int write_texts(const Program& program, const char* folder, const char* name) {
+  Output& source = g_source;
+  Output& header = g_header;
   if ((folder != nullptr && !is_folder(program, folder)) ||
-      !set_paths(program, folder, cursor.name, &source, &header)) {
+      !set_paths(program, folder, name, &source, &header)) {
     return kStatusFailed;
   }
-  source.length = format_embed_source(cursor, source.text);
-  header.length = format_embed_header(cursor, header.text);
   for (int next_try = 1;; ++next_try) {
     const bool last = next_try == kTries;
     const Step step = write_both(program, &source, &header, last);
@@ -271,4 +270,23 @@ int write_embed_files(const Program& program, const char* folder,
     }
     pause_before(next_try);
   }
+}
+
+}  // namespace
+
+int write_embed_files(const Program& program, const char* folder,
+                      const EmbedCursor& cursor) {
+  g_source.length = format_embed_source(cursor, g_source.text);
+  g_header.length = format_embed_header(cursor, g_header.text);
+  return write_texts(program, folder, cursor.name);
+}
+
+int write_embed_texts(const Program& program, const char* folder,
+                      const EmbedTexts& texts) {
+  // The whole buffers: a copy of a known size is the plain call.
+  std::memcpy(g_source.text, texts.source, sizeof g_source.text);
+  std::memcpy(g_header.text, texts.header, sizeof g_header.text);
+  g_source.length = texts.source_length;
+  g_header.length = texts.header_length;
+  return write_texts(program, folder, texts.name);
 }

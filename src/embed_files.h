@@ -16,4 +16,18 @@
 int write_embed_files(const Program& program, const char* folder,
                       const EmbedCursor& cursor);
 
+// The texts of NAME.c and NAME.h made already, as for another call's form
+// (form_source.h), each in a buffer kEmbedTextBytes long.
+struct EmbedTexts {
+  const char* name;  // checked by check_embed_name
+  const char* source;
+  int source_length;
+  const char* header;
+  int header_length;
+};
+
+// Writes them as write_embed_files writes its own.
+int write_embed_texts(const Program& program, const char* folder,
+                      const EmbedTexts& texts);
+
 #endif  // KAVRO_EMBED_FILES_H_

@@ -67,7 +67,7 @@ constexpr Word kLibraryHeaders[] = {
 // The first line of every file written, after "/* Made by kavro": the
 // build step before kavro-embed began its files the same way, so that a
 // build tree it made is taken over.
-constexpr char kMadeBy[] = "/* Made by kavro";
+constexpr const auto& kMadeBy = kEmbedMadeBy;
 
 bool is_letter(char c) {
   return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_';

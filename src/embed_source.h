@@ -17,6 +17,8 @@
 constexpr int kEmbedNameLimit = 31;
 // Room for either text.
 constexpr int kEmbedTextBytes = 2048;
+// How every file that kavro-embed writes starts, whatever its form.
+constexpr char kEmbedMadeBy[] = "/* Made by kavro";
 
 // Whether `name` can name a cursor's array, its files and its hot spot's
 // macros: a C identifier of at most 31 characters that is no keyword of C

@@ -16,6 +16,7 @@
 #include "cursor_file.h"
 #include "embed_files.h"
 #include "embed_source.h"
+#include "form_source.h"
 #include "input_faults.h"
 
 namespace {
@@ -36,11 +37,29 @@ constexpr char kDescription[] =
     "                  whose header holds something else, or a picture\n"
     "                  without a hot spot line\n"
     "  --const         declare the array const\n"
+    "  --for FORM      write what FORM's call takes: dos (INT 33h function 9,\n"
+    "                  the default), sdl (SDL_CreateCursor), windows\n"
+    "                  (CreateCursor) or x11 (XCreatePixmapCursor); see\n"
+    "                  NAME.h for the names\n"
+    "  --inverted black|white\n"
+    "                  for x11, which has no inverted pixel: what to draw\n"
+    "                  in its place\n"
     "  --help          print this help and exit\n"
     "  --version       print the version and exit\n";
 
-constexpr Option kOptions[] = {{"-o", 1}, {"--hot-spot", 2}, {"--const", 0}};
-enum OptionIndex { kFolder, kHotSpot, kConstant, kOptionCount };
+constexpr Option kOptions[] = {{"-o", 1},
+                               {"--hot-spot", 2},
+                               {"--const", 0},
+                               {"--for", 1},
+                               {"--inverted", 1}};
+enum OptionIndex {
+  kFolder,
+  kHotSpot,
+  kConstant,
+  kForm,
+  kInverted,
+  kOptionCount
+};
 
 constexpr Program kProgram = {"kavro-embed", "NAME SOURCE", 2,
                               kDescription,  kOptions,      kOptionCount};
@@ -74,6 +93,39 @@ bool read_hot_spot(char** argv, int at, HotSpot* hot_spot) {
                 shown(argv[at + 1]).text, shown(argv[at + 2]).text);
   report_usage_error(kProgram, text);
   return false;
+}
+
+// Reads --for and --inverted from argv (`given` says where they are).
+bool read_form(char** argv, const int* given, FormCursor* form) {
+  form->form = CursorForm::kDos;
+  form->inverted = InvertedAs::kRefused;
+  char text[sizeof(ShownName) + 96];
+  const char* const word = given[kForm] != 0 ? argv[given[kForm] + 1] : "dos";
+  if (!read_cursor_form(word, &form->form)) {
+    std::snprintf(text, sizeof text,
+                  "--for takes dos, sdl, windows or x11, not '%s'",
+                  shown(word).text);
+    report_usage_error(kProgram, text);
+    return false;
+  }
+  if (given[kInverted] == 0) {
+    return true;
+  }
+  const char* const colour = argv[given[kInverted] + 1];
+  if (form->form != CursorForm::kX11) {
+    report_usage_error(kProgram,
+                       "--inverted is for --for x11 only; the other calls "
+                       "show inverted pixels");
+    return false;
+  }
+  if (!read_inverted_as(colour, &form->inverted)) {
+    std::snprintf(text, sizeof text,
+                  "--inverted takes black or white, not '%s'",
+                  shown(colour).text);
+    report_usage_error(kProgram, text);
+    return false;
+  }
+  return true;
 }
 
 bool name_is_usable(const char* name) {
@@ -194,6 +246,32 @@ bool take_hot_spot(const char* name, const HotSpot& hot_spot, Source* source) {
   return true;
 }
 
+// Writes NAME.c and NAME.h of `form`, a form other than DOS's, as
+// write_embed_files does; reports where the form's call cannot take the
+// cursor read from `source_name`.
+int write_form_files(const char* folder, const FormCursor& form,
+                     const char* source_name) {
+  // Static, as write_embed_files keeps its texts: 4 KiB is too much for
+  // some systems' stacks.
+  static char source[kEmbedTextBytes];
+  static char header[kEmbedTextBytes];
+  int source_length = 0;
+  int header_length = 0;
+  FormError error;  // set where it fails
+  if (!format_form_files(form, source, &source_length, header, &header_length,
+                         &error)) {
+    std::fprintf(stderr, "kavro-embed: %s: %s%s\n", shown(source_name).text,
+                 error.text,
+                 error.fault == FormFault::kInvertedPixel
+                     ? " (--inverted black or --inverted white)"
+                     : "");
+    return kStatusFailed;
+  }
+  const EmbedTexts texts = {form.name, source, source_length, header,
+                            header_length};
+  return write_embed_texts(kProgram, folder, texts);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -204,8 +282,9 @@ int main(int argc, char** argv) {
     return status;
   }
   HotSpot hot_spot{};
+  FormCursor form{};
   if (!read_hot_spot(argv, given[kHotSpot], &hot_spot) ||
-      !name_is_usable(argv[first])) {
+      !read_form(argv, given, &form) || !name_is_usable(argv[first])) {
     return kStatusUsage;
   }
   Source source{};
@@ -218,7 +297,13 @@ int main(int argc, char** argv) {
   const EmbedCursor cursor = {argv[first], bytes + kCursorHeaderBytes,
                               source.cursor.hot_x, source.cursor.hot_y,
                               given[kConstant] != 0};
-  return write_embed_files(
-      kProgram, given[kFolder] != 0 ? argv[given[kFolder] + 1] : nullptr,
-      cursor);
+  const char* const folder =
+      given[kFolder] != 0 ? argv[given[kFolder] + 1] : nullptr;
+  if (form.form != CursorForm::kDos) {
+    form.name = cursor.name;
+    form.cursor = source.cursor;
+    form.constant = cursor.constant;
+    return write_form_files(folder, form, argv[first + 1]);
+  }
+  return write_embed_files(kProgram, folder, cursor);
 }

@@ -755,6 +755,118 @@ TEST_F(EmbedTest, PrintsItsHelpAndVersion) {
   EXPECT_EQ(files(), Words{});
 }
 
+// The runs of --for and --inverted.
+class EmbedFormTest : public EmbedTest {
+ protected:
+  // Checks what a run left as "hand": nothing new where `call` is nullptr,
+  // the DOS form's files where it is "dos", and otherwise files of the form
+  // whose NAME.h names `call` in its first line.
+  void expect_made(const char* call, const Files& before) {
+    if (call == nullptr) {
+      EXPECT_EQ(all_files(), before);
+      return;
+    }
+    if (std::string(call) == "dos") {
+      EXPECT_EQ(contents("hand.h"), picture_header("hand", "-1", "2"));
+      return;
+    }
+    const std::string first_line =
+        "/* Made by kavro-embed: the cursor hand for " + std::string(call) +
+        ". */\n";
+    EXPECT_EQ(contents("hand.h").rfind(first_line, 0), 0U)
+        << contents("hand.h");
+    EXPECT_EQ(contents("hand.c").rfind(first_line, 0), 0U)
+        << contents("hand.c");
+  }
+};
+
+// --for and --inverted: each form's files, and each refusal of a cursor
+// that its call cannot take, which leaves both files as they were.
+TEST_F(EmbedFormTest, WritesEachFormOrRefusesWhatItsCallCannotTake) {
+  // kPictureRows' row 0 holds an inverted pixel in column 3.
+  const std::string inverted = "hot spot 3 2\n" + kPictureRows;
+  const std::string plain = "hot spot 15 0\n" + rows("#O..............");
+  const std::string negative = "hot spot -1 2\n" + kPictureRows;
+  write_all({{"inverted.txt", inverted},
+             {"plain.txt", plain},
+             {"negative.txt", negative}});
+  const std::string kInverted =
+      "kavro-embed: inverted.txt: the pixel in row 0, column 3 (from 0) is "
+      "inverted, which an X cursor cannot show; say whether to draw it "
+      "black or white (--inverted black or --inverted white)\n";
+  const struct {
+    Words args;
+    int status;
+    std::string err;
+    // The call NAME.h's first line names; "dos" for the DOS form's files,
+    // nullptr where none are made.
+    const char* call;
+  } cases[] = {
+      {{"--for", "sdl", "hand", "inverted.txt"}, 0, "", "SDL_CreateCursor"},
+      {{"--for", "windows", "hand", "negative.txt"},
+       1,
+       "kavro-embed: negative.txt: the hot spot -1 2 lies outside the 32x32 "
+       "image that CreateCursor takes; move it into 0..31 for each of x and "
+       "y\n",
+       nullptr},
+      {{"--for", "windows", "hand", "inverted.txt"}, 0, "", "CreateCursor"},
+      {{"--for", "x11", "hand", "inverted.txt"}, 1, kInverted, nullptr},
+      {{"--for", "x11", "hand", "plain.txt"}, 0, "", "XCreatePixmapCursor"},
+      {{"--for", "x11", "--inverted", "white", "hand", "inverted.txt"},
+       0,
+       "",
+       "XCreatePixmapCursor"},
+      {{"--for", "sdl", "--hot-spot", "16", "0", "hand", "plain.txt"},
+       1,
+       "kavro-embed: --hot-spot 16 0 differs from the hot spot 15 0 of "
+       "plain.txt's first line; leave out one of them\n",
+       nullptr},
+      {{"--for", "sdl", "hand", "negative.txt"},
+       1,
+       "kavro-embed: negative.txt: the hot spot -1 2 lies outside the 16x16 "
+       "image that SDL_CreateCursor takes; move it into 0..15 for each of x "
+       "and y\n",
+       nullptr},
+      {{"--for", "dos", "hand", "negative.txt"}, 0, "", "dos"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::PrintToString(c.args));
+    const Files before = all_files();
+    const Outcome outcome = run(c.args);
+    EXPECT_EQ(outcome.status, c.status);
+    EXPECT_EQ(outcome.out, "");
+    EXPECT_EQ(outcome.err, c.err);
+    expect_made(c.call, before);
+  }
+}
+
+// A form or colour that kavro-embed does not know, or a colour for a form
+// that shows inverted pixels.
+TEST_F(EmbedFormTest, RefusesAWrongFormOrColourWithStatusTwo) {
+  const struct {
+    Words args;
+    std::string why;
+  } wrong[] = {
+      {{"--for", "SDL", "hand", "plain.txt"},
+       "--for takes dos, sdl, windows or x11, not 'SDL'"},
+      {{"--inverted", "black", "hand", "plain.txt"},
+       "--inverted is for --for x11 only; the other calls show inverted "
+       "pixels"},
+      {{"--for", "sdl", "--inverted", "white", "hand", "plain.txt"},
+       "--inverted is for --for x11 only; the other calls show inverted "
+       "pixels"},
+      {{"--for", "x11", "--inverted", "grey", "hand", "plain.txt"},
+       "--inverted takes black or white, not 'grey'"},
+  };
+  for (const auto& c : wrong) {
+    SCOPED_TRACE(c.why);
+    const Outcome refused = run(c.args);
+    EXPECT_EQ(refused.status, 2);
+    EXPECT_EQ(refused.err, "kavro-embed: " + c.why + "\n" + kUsage);
+  }
+  EXPECT_EQ(files(), Words{});
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {

@@ -1,0 +1,115 @@
+// The Windows form of each test picture handed to CreateCursor, and the
+// cursor that it makes read back with GetIconInfo and its mask bitmap's
+// bits, pixel by pixel and its hot spot. Built for Windows and run under
+// Wine; prints each difference, and exits with 1 where there is any.
+#include <windows.h>
+
+#include <cstdio>
+#include <iterator>
+#include <numeric>
+
+#include "cursor_forms.h"
+#include "cursor_pictures.h"
+
+namespace {
+
+// The bit of `row` and `column` in a monochrome bitmap's bits, 4 bytes a
+// row, the leftmost pixel in a byte's high bit.
+bool bit_at(const unsigned char* bits, int row, int column) {
+  const unsigned char byte = bits[row * (kWindowsSize / 8) + column / 8];
+  return ((byte >> (7 - column % 8)) & 1U) != 0;
+}
+
+// The picture's character for a pixel with these AND and XOR bits.
+char pixel_of(bool and_bit, bool xor_bit) {
+  if (and_bit) {
+    return xor_bit ? '~' : '.';
+  }
+  return xor_bit ? 'O' : '#';
+}
+
+// The mask bitmap of `made`, AND plane over XOR plane, each 32 rows of 4
+// bytes, into `bits`; checks what GetIconInfo says of it.
+int read_mask(HCURSOR made, const TestPicture& picture,
+              unsigned char (&bits)[2 * kWindowsBytes]) {
+  int failures = 0;
+  ICONINFO info{};
+  if (GetIconInfo(made, &info) == 0) {
+    std::printf("%s: GetIconInfo failed (%lu)\n", picture.name, GetLastError());
+    return 1;
+  }
+  if (info.fIcon != FALSE || info.hbmColor != nullptr) {
+    std::printf("%s: not a monochrome cursor\n", picture.name);
+    ++failures;
+  }
+  if (static_cast<int>(info.xHotspot) != picture.hot_x ||
+      static_cast<int>(info.yHotspot) != picture.hot_y) {
+    std::printf("%s: hot spot %lu %lu, not %d %d\n", picture.name,
+                info.xHotspot, info.yHotspot, picture.hot_x, picture.hot_y);
+    ++failures;
+  }
+  BITMAP mask{};
+  if (GetObject(info.hbmMask, sizeof mask, &mask) != sizeof mask ||
+      mask.bmWidth != kWindowsSize || mask.bmHeight != 2 * kWindowsSize ||
+      mask.bmBitsPixel != 1) {
+    std::printf("%s: the mask is %ldx%ld, %u bits a pixel, not 32x64, 1\n",
+                picture.name, mask.bmWidth, mask.bmHeight, mask.bmBitsPixel);
+    ++failures;
+  } else if (GetBitmapBits(info.hbmMask, sizeof bits, bits) != sizeof bits) {
+    std::printf("%s: GetBitmapBits failed\n", picture.name);
+    ++failures;
+  }
+  DeleteObject(info.hbmMask);
+  if (info.hbmColor != nullptr) {
+    DeleteObject(info.hbmColor);
+  }
+  return failures;
+}
+
+// Makes the cursor of `picture` and counts where it differs.
+int check(const TestPicture& picture) {
+  Cursor cursor{};
+  WindowsForm form{};
+  FormError error{};
+  if (!cursor_of(picture, &cursor) || !windows_form(cursor, &form, &error)) {
+    std::printf("%s: no Windows form: %s\n", picture.name, error.text);
+    return 1;
+  }
+  HCURSOR made =
+      CreateCursor(GetModuleHandle(nullptr), cursor.hot_x, cursor.hot_y,
+                   kWindowsSize, kWindowsSize, form.and_plane, form.xor_plane);
+  if (made == nullptr) {
+    std::printf("%s: CreateCursor failed (%lu)\n", picture.name,
+                GetLastError());
+    return 1;
+  }
+  unsigned char bits[2 * kWindowsBytes] = {};
+  int failures = read_mask(made, picture, bits);
+  DestroyCursor(made);
+  for (int row = 0; failures == 0 && row < kWindowsSize; ++row) {
+    for (int column = 0; column < kWindowsSize; ++column) {
+      const char expected = row < kCursorSize && column < kCursorSize
+                                ? picture.rows[row][column]
+                                : '.';
+      const char shown = pixel_of(bit_at(bits, row, column),
+                                  bit_at(bits, kWindowsSize + row, column));
+      if (shown != expected) {
+        std::printf("%s: row %d, column %d is '%c', not '%c'\n", picture.name,
+                    row, column, shown, expected);
+        ++failures;
+      }
+    }
+  }
+  return failures;
+}
+
+}  // namespace
+
+int main() {
+  const int failures = std::accumulate(
+      std::begin(kCallPictures), std::end(kCallPictures), 0,
+      [](int sum, const TestPicture& picture) { return sum + check(picture); });
+  std::printf("CreateCursor: %d difference(s) in %d pictures\n", failures,
+              static_cast<int>(sizeof kCallPictures / sizeof kCallPictures[0]));
+  return failures == 0 ? 0 : 1;
+}
