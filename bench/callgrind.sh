@@ -5,8 +5,9 @@
 #
 # Usage: bench/callgrind.sh [path/to/kavro]   (default: build/kavro, the
 # release build with the distribution's hardening, as it ships)
-# Counts kavro-cursor, kavro-picture and kavro-embed from the same folder
-# too. Exits with 1 when a program is over a target.
+# Counts kavro-cursor, kavro-picture (and its PNG, with no target) and
+# kavro-embed from the same folder too. Exits with 1 when a program is over
+# a target.
 set -eu
 
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -74,6 +75,15 @@ printf '%-28s %10d\n' "kavro-cursor (arrow.txt)" "$kavro_cursor"
 printf '%-28s %10d\n' "kavro-picture (arrow.cur)" "$kavro_picture"
 check "kavro-cursor / xxd -i:" "$(ratio "$kavro_cursor" "$xxd")" 0.80
 check "kavro-picture / xxd -i:" "$(ratio "$kavro_picture" "$xxd")" 0.80
+
+# kavro-picture --png: the cursor's image encoded by stb_image_write and
+# written whole. Printed for comparison only: a PNG is no text, and no
+# target holds it to xxd's.
+kavro_png=$(count "$tools/kavro-picture" --png arrow.png arrow.cur)
+[ -s "$work/arrow.png" ] ||
+  { echo "bench: kavro-picture --png did not write arrow.png" >&2; exit 2; }
+printf '%-28s %10d\n' "kavro-picture --png" "$kavro_png"
+printf '%-30s %s\n' "kavro-picture --png / xxd -i:" "$(ratio "$kavro_png" "$xxd")"
 
 # kavro-embed, from a picture and from a cursor file, each writing both of
 # its files; then once more over what it wrote, which it leaves as it is, as

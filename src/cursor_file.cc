@@ -4,6 +4,8 @@
 #include <charconv>
 #include <cstring>
 
+#include "shown_name.h"
+
 namespace {
 
 constexpr unsigned kLeftmostBit = 0x8000U;
@@ -96,10 +98,12 @@ int format_picture(const Cursor& cursor, char* text) {
 
 namespace {
 
-// How much of a line is read: a row's 16 pixels; for a hot spot line,
-// enough for a number too large however a user may write one. One byte
-// more tells whether the line ends there (two for a CR LF).
-constexpr long kRowRead = kCursorSize;
+// How much of a line is read: a row's 16 pixels, and the rest of a UTF-8
+// character that starts at the 16th, so that it can be shown; for a hot
+// spot line, enough for a number too large however a user may write one.
+// One byte more tells whether the line ends there (two for a CR LF).
+constexpr int kUtf8Longest = 4;
+constexpr long kRowRead = kCursorSize + kUtf8Longest - 1;
 constexpr long kHotSpotRead = 48;
 // The lines read so, the hot spot line and the rows, end far before
 // kPictureFileBytes, which only the blank lines after them can reach: so
@@ -113,12 +117,13 @@ struct Scan {
   std::FILE* input;
   std::size_t at;
   std::size_t end;
-  bool ended;     // the input has ended, or a read failed
-  bool failed;    // a read failed
-  bool too_long;  // a byte came after kPictureFileBytes
-  long taken;     // bytes taken so far
-  long line;      // from 1
-  long column;    // from 1, counted in bytes
+  bool ended;              // the input has ended, or a read failed
+  bool failed;             // a read failed
+  bool too_long;           // a byte came after kPictureFileBytes
+  long taken;              // bytes taken so far
+  long line;               // from 1
+  long column;             // from 1, counted in bytes
+  std::size_t first_size;  // of the first block
   unsigned char block[512];
 };
 
@@ -133,6 +138,9 @@ int next_byte(Scan* scan) {
     }
     scan->at = 0;
     scan->end = std::fread(scan->block, 1, sizeof scan->block, scan->input);
+    // fread returns short only at the end or on an error, so the first
+    // block holds as much of the file's start as it has.
+    scan->first_size = scan->taken == 0 ? scan->end : scan->first_size;
     if (scan->end == 0) {
       scan->ended = true;
       scan->failed = std::ferror(scan->input) != 0;
@@ -232,6 +240,34 @@ int byte_at(const Line& line, long column) {
   return line.cut && column == line.length + 1 ? line.next : EOF;
 }
 
+// A character of the line as a message shows it.
+struct Character {
+  int length;  // in bytes
+  char bytes[kUtf8Longest + 1];
+};
+
+// The printable UTF-8 character of more than one byte that starts at
+// `column` of `line`, of what was read of it, or one of length 0.
+Character utf8_character_at(const Line& line, long column) {
+  Character character{};
+  for (int i = 0; i < kUtf8Longest; ++i) {
+    const int c = byte_at(line, column + i);
+    if (c == EOF) {
+      break;
+    }
+    character.bytes[i] = static_cast<char>(c);
+  }
+  if (character.bytes[0] == '\0') {
+    return {};
+  }
+  const NamePiece piece = next_name_piece(character.bytes);
+  if (piece.length < 2 || piece.hidden) {
+    return {};
+  }
+  character.length = static_cast<int>(piece.length);
+  return character;
+}
+
 bool refuse(PictureError* error, const Line& line, long column,
             const char* text) {
   error->line = line.number;
@@ -258,6 +294,10 @@ bool refuse_byte(PictureError* error, const Line& line, long column) {
   } else if (c > ' ' && c < 0x7F) {
     std::snprintf(error->text, sizeof error->text, "'%c' is no pixel%s", c,
                   kDrawWith);
+  } else if (const Character character = utf8_character_at(line, column);
+             character.length > 1) {
+    std::snprintf(error->text, sizeof error->text, "'%.*s' is no pixel%s",
+                  character.length, character.bytes, kDrawWith);
   } else {
     std::snprintf(error->text, sizeof error->text, "byte 0x%02X is no pixel%s",
                   static_cast<unsigned>(c), kDrawWith);
@@ -282,6 +322,27 @@ bool refuse_after_end(PictureError* error, const Line& line, long column,
     return false;
   }
   return refuse(error, line, column, text);
+}
+
+constexpr char kHotSpotLineFirst[] =
+    "a hot spot line may only be the first line, before the rows; move it "
+    "there";
+
+// Whether the `length` bytes at `text` start as the hot spot line's words,
+// in small letters (`in_any_case` false) or in any.
+bool starts_as_hot_spot(const unsigned char* text, long length,
+                        bool in_any_case) {
+  if (length < kHotSpotWordsLength) {
+    return false;
+  }
+  for (long i = 0; i < kHotSpotWordsLength; ++i) {
+    const unsigned c = text[i];
+    const unsigned small = c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c;
+    if ((in_any_case ? small : c) != static_cast<unsigned>(kHotSpotWords[i])) {
+      return false;
+    }
+  }
+  return true;
 }
 
 // What each byte adds to a row read so far, both masks in one word: its
@@ -315,8 +376,11 @@ constexpr PixelTable make_pixel_table() {
 constexpr PixelTable kPixelBits = make_pixel_table();
 
 bool read_row(const Line& line, int row, Cursor* cursor, PictureError* error) {
+  if (starts_as_hot_spot(line.text, line.length, false)) {
+    return refuse(error, line, 1, kHotSpotLineFirst);
+  }
   unsigned masks = 0;  // the screen mask's bits above the cursor mask's
-  const long pixels = std::min(line.length, kRowRead);
+  const long pixels = std::min(line.length, static_cast<long>(kCursorSize));
   for (long column = 1; column <= pixels; ++column) {
     const unsigned bits = kPixelBits.bits[line.text[column - 1]];
     if (bits == kNoPixel) {
@@ -331,8 +395,8 @@ bool read_row(const Line& line, int row, Cursor* cursor, PictureError* error) {
     return refuse_after_end(error, line, line.length + 1, "the row's 16 pixels",
                             text);
   }
-  // Its 17th byte is all that is read of the rest.
-  if (line.cut) {
+  // Its 17th byte is where it is refused, whatever follows.
+  if (line.length > kCursorSize || line.cut) {
     return refuse_after_end(
         error, line, kCursorSize + 1, "the row's 16 pixels",
         "the row is longer than 16 pixels; each row has 16");
@@ -420,6 +484,7 @@ bool read_hot_spot(const Line& line, Cursor* cursor, PictureError* error) {
 bool read_blank_lines(Scan* scan, PictureError* error) {
   bool after_cr = false;  // the byte before was a CR
   long line = scan->line;
+  const char* after_rows = nullptr;  // what follows them, where not blank
   for (int c = next_byte(scan); c != EOF; c = next_byte(scan)) {
     if (c == '\n') {
       after_cr = false;
@@ -427,17 +492,29 @@ bool read_blank_lines(Scan* scan, PictureError* error) {
       continue;
     }
     if (after_cr || (c != ' ' && c != '\t' && c != '\r')) {
+      // A hot spot line put last is read as far as its words go.
+      long matched = c == 'h' && scan->column == 2 ? 1 : 0;
+      while (matched > 0 && matched < kHotSpotWordsLength &&
+             next_byte(scan) == kHotSpotWords[matched]) {
+        ++matched;
+      }
+      after_rows = matched == kHotSpotWordsLength
+                       ? kHotSpotLineFirst
+                       : "more than 16 rows; only blank lines may follow the "
+                         "last";
       break;
     }
     after_cr = c == '\r';
   }
-  if (!after_cr && scan->ended) {
+  if (!after_cr && scan->ended && after_rows == nullptr) {
     return true;
   }
   error->line = line;
   error->column = 1;
-  std::snprintf(error->text, sizeof error->text,
-                "more than 16 rows; only blank lines may follow the last");
+  std::snprintf(error->text, sizeof error->text, "%s",
+                after_rows != nullptr ? after_rows
+                                      : "more than 16 rows; only blank lines "
+                                        "may follow the last");
   return false;
 }
 
@@ -462,12 +539,51 @@ bool read_rows(Scan* scan, Line* line, Cursor* cursor, PictureError* error) {
   return read_blank_lines(scan, error);
 }
 
+constexpr char kFirstLineHolds[] =
+    "the first line holds \"hot spot X Y\" or the first row of pixels "
+    "(. # O ~)";
+
+// Refuses a first line that is meant as neither a row nor the hot spot line
+// (a title, a comment, "Hot spot" in capitals), saying what it may hold.
+// Returns true where it is meant as one of them.
+bool is_first_line(const Line& line, PictureError* error) {
+  if (line.length == 0) {
+    return true;
+  }
+  const int first = line.text[0];
+  char text[sizeof error->text];
+  if (starts_as_hot_spot(line.text, line.length, true) &&
+      !starts_as_hot_spot(line.text, line.length, false)) {
+    std::snprintf(text, sizeof text, "write \"hot spot\" in small letters; %s",
+                  kFirstLineHolds);
+  } else if (first == '#' && line.length > 1 &&
+             (line.text[1] == ' ' || line.text[1] == '\t')) {
+    std::snprintf(text, sizeof text, "a picture has no comments; %s",
+                  kFirstLineHolds);
+  } else if (first > ' ' && first < 0x7F && first != 'h' &&
+             kPixelBits.bits[first] == kNoPixel) {
+    std::snprintf(text, sizeof text,
+                  "'%c' starts no row and no hot spot line; %s, and a picture "
+                  "has no comments",
+                  first, kFirstLineHolds);
+  } else {
+    return true;
+  }
+  return refuse(error, line, 1, text);
+}
+
 }  // namespace
+
+bool is_pixel_character(int c) {
+  return c >= 0 && c <= 0xFF &&
+         kPixelBits.bits[static_cast<unsigned char>(c)] != kNoPixel;
+}
 
 PictureResult read_picture(std::FILE* input, Cursor* cursor,
                            PictureError* error) {
   Scan scan{};
   scan.input = input;
+
   scan.line = 1;
   scan.column = 1;
   Line line{};
@@ -475,14 +591,23 @@ PictureResult read_picture(std::FILE* input, Cursor* cursor,
   cursor->hot_x = 0;
   cursor->hot_y = 0;
   // No row starts with 'h': such a first line is meant as the hot spot.
-  bool read = true;
-  if (line.length > 0 && line.text[0] == 'h') {
+  bool read = is_first_line(line, error);
+  if (read && line.length > 0 && line.text[0] == 'h') {
     read = read_hot_spot(line, cursor, error);
     if (read) {
       read_line(&scan, false, &line);
     }
   }
   read = read && read_rows(&scan, &line, cursor, error);
+  error->start_size = 0;
+  // The first block is still there where the first line is refused, which
+  // is all that is read of the file then.
+  if (!read && error->line == 1) {
+    error->start_size = scan.first_size < sizeof error->start
+                            ? scan.first_size
+                            : sizeof error->start;
+    std::memcpy(error->start, scan.block, error->start_size);
+  }
   if (scan.failed) {
     return PictureResult::kInputError;
   }

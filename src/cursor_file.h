@@ -70,6 +70,11 @@ struct PictureError {
   long line;    // from 1
   long column;  // from 1, counted in bytes
   char text[160];
+  // Where the file is refused on its first line: its first bytes, as many
+  // as it holds up to kCursorBytes, so that it can be told for what else it
+  // is (an image, a cursor file). Elsewhere, start_size is 0.
+  unsigned char start[kCursorBytes];
+  std::size_t start_size;
 };
 
 enum class PictureResult {
@@ -78,13 +83,21 @@ enum class PictureResult {
   kInputError,  // reading `input` failed
 };
 
+// Whether `c` is one of a picture's pixel characters, . # O ~.
+bool is_pixel_character(int c);
+
 // Reads a picture file from `input` to its end into `cursor`. Neither opens
 // nor closes the stream. Looks at each byte as it comes, and stops at the
-// first fault: a row is refused at its 17th byte, a file at its byte after
+// first fault: a row is refused at its 17th byte (read to its 20th at most,
+// for a UTF-8 character that starts at its 16th), a file at its byte after
 // kPictureFileBytes, whatever follows, so that no input can keep it
 // reading or grow what it keeps. On kRefused, `error` names the first fault
 // found and `cursor` is unspecified; on kInputError errno tells why the read
-// failed.
+// failed. A character that is no
+// pixel is shown as itself where it is printable ASCII or valid UTF-8 (as
+// shown_name.h tells it), and as its byte's value otherwise; a first line
+// that is neither a row nor the hot spot line, and a hot spot line among or
+// after the rows, are named as such.
 PictureResult read_picture(std::FILE* input, Cursor* cursor,
                            PictureError* error);
 

@@ -13,7 +13,7 @@
 #include "cursor_file.h"
 #include "file_facts.h"
 #include "input_faults.h"
-#include "replacement.h"
+#include "output_file.h"
 
 namespace {
 
@@ -53,7 +53,7 @@ bool read_picture_file(const char* name, Cursor* cursor, FileFacts* facts) {
   const bool closed = std::fclose(input) == 0;
   const int close_errno = errno;
   if (result == PictureResult::kRefused) {
-    report_picture_error(name, error);
+    report_picture_error(kProgram, Wanted::kPicture, name, error);
     return false;
   }
   if (result == PictureResult::kInputError || !closed) {
@@ -63,62 +63,6 @@ bool read_picture_file(const char* name, Cursor* cursor, FileFacts* facts) {
     return false;
   }
   return true;
-}
-
-// ": " and the system's reason for `error_number`, or "" where no call
-// failed.
-const char* reason_of(int error_number, char (&text)[256]) {
-  text[0] = '\0';
-  if (error_number != 0) {
-    std::snprintf(text, sizeof text, ": %s", std::strerror(error_number));
-  }
-  return text;
-}
-
-// What a failed replacement left, as the end of its message.
-const char* what_is_left(ReplacementEnd end) {
-  switch (end) {
-    case ReplacementEnd::kKept:
-      return "; an earlier file of that name is kept";
-    case ReplacementEnd::kRemoved:
-      return "; it was written in place, and is removed";
-    case ReplacementEnd::kIncomplete:
-      return "; it is left incomplete";
-    case ReplacementEnd::kDone:
-    case ReplacementEnd::kFailed:
-      break;
-  }
-  return "";
-}
-
-int write_cursor_file(const char* name, const Cursor& cursor) {
-  unsigned char bytes[kCursorBytes];
-  encode_cursor(cursor, bytes);
-  Replacement output{};
-  char reason[256];
-  if (!begin_replacement(name, &output)) {
-    std::fprintf(stderr, "kavro-cursor: cannot create %s%s%s\n",
-                 shown(name).text, reason_of(output.error, reason),
-                 output.link_refused
-                     ? " (another user's link in a sticky folder that anyone "
-                       "may write is not followed)"
-                     : "");
-    return kStatusFailed;
-  }
-  const bool written =
-      std::fwrite(bytes, 1, sizeof bytes, output.stream) == sizeof bytes;
-  if (!written) {
-    output.error = errno;
-  }
-  const ReplacementEnd end =
-      written ? commit_replacement(&output) : abandon_replacement(&output);
-  if (end != ReplacementEnd::kDone) {
-    std::fprintf(stderr, "kavro-cursor: cannot write %s%s%s\n",
-                 shown(name).text, reason_of(output.error, reason),
-                 what_is_left(end));
-    return kStatusFailed;
-  }
-  return kStatusDone;
 }
 
 }  // namespace
@@ -142,5 +86,7 @@ int main(int argc, char** argv) {
                  shown(argv[first + 1]).text, shown(argv[first]).text);
     return kStatusFailed;
   }
-  return write_cursor_file(argv[first + 1], cursor);
+  unsigned char bytes[kCursorBytes];
+  encode_cursor(cursor, bytes);
+  return write_output_file(kProgram, argv[first + 1], bytes, sizeof bytes);
 }

@@ -167,7 +167,7 @@ bool read_picture_source(const char* name, std::FILE* input, Source* source) {
   const int read_errno = errno;
   const bool closed = std::fclose(input) == 0;
   if (result == PictureResult::kRefused) {
-    report_picture_error(name, error);
+    report_picture_error(kProgram, Wanted::kEither, name, error);
     return false;
   }
   if (result == PictureResult::kInputError || !closed) {
@@ -191,11 +191,15 @@ bool read_cursor_source(const char* name, std::FILE* input, bool hot_spot_given,
     return false;
   }
   const CursorFault fault = decode_cursor(bytes, size, &source->cursor);
-  if (fault == CursorFault::kNone ||
-      (hot_spot_given && fault != CursorFault::kShort)) {
+  if (fault == CursorFault::kNone) {
     return true;
   }
-  report_cursor_fault(kProgram, name, fault, bytes, size, source->cursor);
+  // With --hot-spot the header may hold anything; an image is still none.
+  if (hot_spot_given && fault != CursorFault::kShort) {
+    return !report_other_file(kProgram, Wanted::kEither, name, bytes, size);
+  }
+  report_cursor_fault(kProgram, Wanted::kEither, name, fault, bytes, size,
+                      source->cursor);
   return false;
 }
 

@@ -1,16 +1,22 @@
-// kavro-picture: prints the picture file of a cursor file.
+// kavro-picture: prints the picture file of a cursor file, or writes its
+// image as a PNG file.
 //
 // Reads the cursor file's first 70 bytes and prints their picture, the
 // "hot spot" line first, on standard output, which kavro-cursor turns back
-// into the same 70 bytes. Refuses, with status 1, a file that cannot be a
-// cursor file; status 2 on a usage error.
+// into the same 70 bytes; with --png FILE, writes the cursor's image
+// (cursor_image.h) to FILE instead, replaced whole. Refuses, with status 1,
+// a file that cannot be a cursor file; status 2 on a usage error.
 
 #include <cerrno>
 #include <cstdio>
 
 #include "command_line.h"
 #include "cursor_file.h"
+#include "cursor_image.h"
+#include "file_facts.h"
 #include "input_faults.h"
+#include "output_file.h"
+#include "png_encoder.h"
 
 namespace {
 
@@ -20,19 +26,33 @@ constexpr char kDescription[] =
     "  .  transparent    #  black    O  white    ~  inverted\n"
     "kavro-cursor makes the cursor file again from that picture.\n"
     "\n"
-    "  --help     print this help and exit\n"
-    "  --version  print the version and exit\n";
+    "  --png FILE  write the cursor as a PNG image to FILE instead, each\n"
+    "              pixel a square of 16 by 16: transparent ones transparent\n"
+    "              (alpha 0), black and white ones black and white, inverted\n"
+    "              ones magenta (#FF00FF); the hot spot's square framed in\n"
+    "              red (#FF0000), 2 pixels wide, and the image grown to\n"
+    "              take in a hot spot outside the cursor\n"
+    "  --help      print this help and exit\n"
+    "  --version   print the version and exit\n";
 
-constexpr Program kProgram = {"kavro-picture", "CURSOR-FILE", 1, kDescription};
+constexpr Option kOptions[] = {{"--png", 1}};
+enum OptionIndex { kPng, kOptionCount };
+
+constexpr Program kProgram = {"kavro-picture", "CURSOR-FILE", 1,
+                              kDescription,    kOptions,      kOptionCount};
 
 // Reads up to 70 bytes of the cursor file and closes it; sets `*size` to
-// how many it holds, at most 70. Reports what stops it.
-bool read_cursor_file(const char* name, unsigned char* bytes,
-                      std::size_t* size) {
+// how many it holds, at most 70, and tells which file it is in `facts`
+// where the system can. Reports what stops it.
+bool read_cursor_file(const char* name, unsigned char* bytes, std::size_t* size,
+                      FileFacts* facts) {
   std::FILE* input = std::fopen(name, "rb");
   if (input == nullptr) {
     report_input_error(kProgram, "open", name, errno);
     return false;
+  }
+  if (!describe_open_file(input, facts)) {
+    facts->has_identity = false;
   }
   errno = 0;
   *size = std::fread(bytes, 1, kCursorBytes, input);
@@ -48,25 +68,60 @@ bool read_cursor_file(const char* name, unsigned char* bytes,
   return true;
 }
 
+// Writes the image of `cursor` as the PNG file `name`.
+int write_png(const char* name, const Cursor& cursor) {
+  static_assert(sizeof(Rgba) == 4, "the encoder takes 4 bytes a pixel");
+  static CursorImage image;  // a megabyte at most: not on the stack
+  draw_cursor_image(cursor, &image);
+  int size = 0;
+  unsigned char* const png =
+      encode_png(reinterpret_cast<const unsigned char*>(image.pixels),
+                 image.width, image.height, &size);
+  if (png == nullptr) {
+    std::fprintf(stderr, "kavro-picture: cannot encode %s: out of memory\n",
+                 shown(name).text);
+    return kStatusFailed;
+  }
+  const int status =
+      write_output_file(kProgram, name, png, static_cast<std::size_t>(size));
+  release_png(png);
+  return status;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   int first = 0;
   int status = kStatusDone;
-  if (!read_command_line(kProgram, argc, argv, &first, &status)) {
+  int given[kOptionCount];
+  if (!read_command_line(kProgram, argc, argv, &first, &status, given)) {
     return status;
   }
   const char* const name = argv[first];
   unsigned char bytes[kCursorBytes];
   std::size_t size = 0;
-  if (!read_cursor_file(name, bytes, &size)) {
+  FileFacts facts{};
+  if (!read_cursor_file(name, bytes, &size, &facts)) {
     return kStatusFailed;
   }
   Cursor cursor{};
   const CursorFault fault = decode_cursor(bytes, size, &cursor);
   if (fault != CursorFault::kNone) {
-    report_cursor_fault(kProgram, name, fault, bytes, size, cursor);
+    report_cursor_fault(kProgram, Wanted::kCursorFile, name, fault, bytes, size,
+                        cursor);
     return kStatusFailed;
+  }
+  if (given[kPng] != 0) {
+    const char* const png = argv[given[kPng] + 1];
+    // Replacing the cursor file with its image would lose the cursor.
+    if (is_same_file(png, facts)) {
+      std::fprintf(stderr,
+                   "kavro-picture: %s is the cursor file %s itself; give the "
+                   "PNG file another name\n",
+                   shown(png).text, shown(name).text);
+      return kStatusFailed;
+    }
+    return write_png(png, cursor);
   }
   char text[kPictureTextBytes];
   const int length = format_picture(cursor, text);

@@ -241,8 +241,55 @@ TEST(CursorFileTest, NamesTheLineAndColumnOfWhatItRefuses) {
       {"hot spot 1\n" + rows(16), 1, 11, "\"hot spot X Y\""},
       {"hot spot - 1\n" + rows(16), 1, 11, "\"hot spot X Y\""},
       {"hot spot +1 2\n" + rows(16), 1, 10, "\"hot spot X Y\""},
-      {"hot spot 1 2\nhot spot 1 2\n" + rows(16), 2, 1, "'h' is no pixel"},
-      {"Hot spot 1 2\n" + rows(16), 1, 1, "'H' is no pixel"},
+      {"hot spot 1 2\nhot spot 1 2\n" + rows(16), 2, 1,
+       "a hot spot line may only be the first line, before the rows"},
+      {rows(3) + "hot spot 1 2\n" + rows(13), 4, 1,
+       "a hot spot line may only be the first line"},
+      {rows(16) + "hot spot 1 2\n", 17, 1,
+       "a hot spot line may only be the first line, before the rows; move it "
+       "there"},
+      {rows(16) + "\n\r\nhot spot 1 2", 19, 1, "a hot spot line may only be"},
+      {rows(16) + "hot spo", 17, 1, "more than 16 rows"},
+      {rows(16) + " hot spot 1 2\n", 17, 1, "more than 16 rows"},
+      {rows(3) + "hot spo.........\n" + rows(12), 4, 1, "'h' is no pixel"},
+      // A first line that is neither a row nor the hot spot line.
+      {"Hot spot 1 2\n" + rows(16), 1, 1,
+       "write \"hot spot\" in small letters; the first line holds \"hot spot "
+       "X Y\" or the first row of pixels (. # O ~)"},
+      {"HOT SPOT 1 2\n" + rows(16), 1, 1, "in small letters"},
+      {"hot Spot 1 2\n" + rows(16), 1, 1, "in small letters"},
+      {"# hand\n" + rows(16), 1, 1,
+       "a picture has no comments; the first line holds"},
+      {"// hand\n" + rows(16), 1, 1,
+       "'/' starts no row and no hot spot line; the first line holds \"hot "
+       "spot X Y\" or the first row of pixels (. # O ~), and a picture has "
+       "no comments"},
+      {"x...............\n" + rows(15), 1, 1, "'x' starts no row"},
+      {"#.x.............\n" + rows(15), 1, 3, "'x' is no pixel"},
+      {"#...............\n" + rows(15) + "Hot spot 1 2\n", 17, 1,
+       "more than 16 rows"},
+      // A UTF-8 character is shown as itself, wherever in the row it starts.
+      {"\xE2\x96\x88" + rows(16), 1, 1, "'\xE2\x96\x88' is no pixel; draw"},
+      {rows(2) + "..\xC3\xA9............\n" + rows(13), 3, 3,
+       "'\xC3\xA9' is no pixel"},
+      {rows(2) + "...............\xE2\x96\x88\n" + rows(13), 3, 16,
+       "'\xE2\x96\x88' is no pixel"},
+      {rows(2) + "...............\xF0\x9F\x98\x80\n" + rows(13), 3, 16,
+       "'\xF0\x9F\x98\x80' is no pixel"},
+      // Not where it is cut short, a control (C1) or not UTF-8 at all.
+      {rows(2) + "..\xE2\x96.............\n" + rows(13), 3, 3,
+       "byte 0xE2 is no pixel"},
+      {rows(2) + "...............\xE2\x96\n" + rows(13), 3, 16,
+       "byte 0xE2 is no pixel"},
+      {rows(2) + "...............\xE2\x96", 3, 16, "byte 0xE2 is no pixel"},
+      {rows(2) + "..\xC2\x85............\n" + rows(13), 3, 3,
+       "byte 0xC2 is no pixel"},
+      {rows(2) + "..\xC0\xAE............\n" + rows(13), 3, 3,
+       "byte 0xC0 is no pixel"},
+      {rows(2) + "..\xE9..............\n" + rows(13), 3, 3,
+       "byte 0xE9 is no pixel"},
+      {rows(2) + "................\xE2\x96\x88\n" + rows(13), 3, 17,
+       "the row is longer than 16 pixels"},
       // The file's limit, reached by blank lines.
       {rows(16) + std::string(kPictureFileBytes - kSixteenRows + 1, '\n'),
        kPictureFileBytes - kSixteenRows + 17, 1,
@@ -258,6 +305,29 @@ TEST(CursorFileTest, NamesTheLineAndColumnOfWhatItRefuses) {
     EXPECT_EQ(read.error.column, c.column);
     EXPECT_NE(std::string(read.error.text).find(c.says), std::string::npos)
         << read.error.text;
+  }
+}
+
+// A file refused on its first line keeps its first bytes, as many as a
+// cursor file has at most, for telling what else it is; one refused later
+// keeps none.
+TEST(CursorFileTest, KeepsTheStartOfAFileRefusedOnItsFirstLine) {
+  const std::string png = "\x89PNG\r\n\x1a\n" + std::string(100, 'x');
+  const std::pair<std::string, std::string> cases[] = {
+      {png, png.substr(0, kCursorBytes)},
+      {"GIF89a", "GIF89a"},
+      {"hot spot 99 0\n" + rows(16),
+       "hot spot 99 0\n" + rows(16).substr(0, 56)},
+      {rows(1) + "x", ""},
+      {"hot spot 1 2\n" + rows(1) + "x", ""},
+  };
+  for (const auto& [text, start] : cases) {
+    SCOPED_TRACE(text);
+    const Read read = read_text(text);
+    ASSERT_EQ(read.result, PictureResult::kRefused);
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(read.error.start),
+                          read.error.start_size),
+              start);
   }
 }
 

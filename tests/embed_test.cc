@@ -22,6 +22,7 @@
 
 #include <gtest/gtest.h>
 
+#include "mistaken_files.h"
 #include "test_support.h"
 
 namespace {
@@ -139,6 +140,7 @@ class EmbedTest : public TempDirTest {
   // Waits for the run started as `tag` and collects what it printed.
   Outcome finish(pid_t child, const std::string& tag = "run");
   Outcome run(const Words& args) { return finish(start(with(g_embed, args))); }
+  void expect_named(const MistakenFile& c);
 
   static Words with(const std::string& program, const Words& args) {
     Words words = g_prefix;
@@ -473,6 +475,32 @@ TEST_F(EmbedTest, WritesOrRefusesEachCaseAsTheTableSays) {
   };
   for (const Case& c : cases) {
     expect_case(c);
+  }
+}
+
+// Each file given by mistake is named for what it is, and no file is
+// written; an image also where --hot-spot says that the header is not read.
+void EmbedTest::expect_named(const MistakenFile& c) {
+  SCOPED_TRACE(c.name);
+  ASSERT_TRUE(remove_tree(dir_));
+  ASSERT_EQ(mkdir(dir_.c_str(), 0700), 0);
+  write_all({{c.name, c.bytes}});
+  // Its status, its messages and how many files are there after it.
+  const auto result = [&](const Words& args) {
+    const Outcome outcome = run(args);
+    return std::to_string(outcome.status) + " " + outcome.err + " " +
+           std::to_string(all_files().size());
+  };
+  const std::string refused = "1 " + c.embed + " 1";
+  EXPECT_EQ(result({"hand", c.name}), c.embed.empty() ? "0  3" : refused);
+  if (c.embed.find(" image, ") != std::string::npos) {
+    EXPECT_EQ(result({"--hot-spot", "0", "0", "hand", c.name}), refused);
+  }
+}
+
+TEST_F(EmbedTest, NamesAFileGivenByMistake) {
+  for (const MistakenFile& c : mistaken_files()) {
+    expect_named(c);
   }
 }
 

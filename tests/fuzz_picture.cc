@@ -1,8 +1,12 @@
 // libFuzzer target: any bytes as a picture file. Reading must never crash
 // or read out of bounds; a picture it takes must give the same cursor
 // again through its cursor file and through the picture written of it; a
-// refusal must name a position that the input has.
+// refusal must name a position that the input has, and keep the input's
+// start where it names the first line. The same bytes are then told for
+// what else they may be (an image, a picture, a cursor file), as each
+// program tells a file given by mistake.
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -10,6 +14,7 @@
 #include <string>
 
 #include "cursor_file.h"
+#include "input_faults.h"
 
 namespace {
 
@@ -59,6 +64,32 @@ void check_position(const std::string& bytes, const PictureError& error) {
           "the refusal says nothing");
 }
 
+// The start that a refusal keeps: the input's, on its first line.
+void check_start(const std::string& bytes, const PictureError& error) {
+  const std::size_t kept =
+      error.line == 1 ? std::min<std::size_t>(bytes.size(), kCursorBytes) : 0;
+  require(error.start_size == kept, "the refusal keeps the wrong start");
+  require(std::memcmp(error.start, bytes.data(), kept) == 0,
+          "the refusal keeps another start");
+}
+
+// Tells the bytes, as each program would, for what else they may be: an
+// image for every program alike, which then names its format.
+void check_other_file(const std::string& bytes) {
+  const std::size_t size = std::min<std::size_t>(bytes.size(), kCursorBytes);
+  const auto* const start =
+      reinterpret_cast<const unsigned char*>(bytes.data());
+  const char* format = nullptr;
+  const bool image = tell_other_file(Wanted::kEither, start, size, &format) ==
+                     OtherFile::kImage;
+  require(!image || format != nullptr, "an image of no format");
+  for (const Wanted wanted : {Wanted::kCursorFile, Wanted::kPicture}) {
+    require((tell_other_file(wanted, start, size, &format) ==
+             OtherFile::kImage) == image,
+            "an image for one program only");
+  }
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
@@ -68,8 +99,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
   PictureError error{};
   const PictureResult result = read_bytes(bytes, &cursor, &error);
   require(result != PictureResult::kInputError, "reading memory failed");
+  check_other_file(bytes);
   if (result == PictureResult::kRefused) {
     check_position(bytes, error);
+    check_start(bytes, error);
     return 0;
   }
   unsigned char file[kCursorBytes];

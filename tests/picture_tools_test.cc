@@ -27,6 +27,12 @@
 
 #include <gtest/gtest.h>
 
+// The decoder of the same family as the program's encoder, but not its code.
+#define STBI_ONLY_PNG
+#define STB_IMAGE_IMPLEMENTATION
+#include "stb_image.h"
+
+#include "mistaken_files.h"
 #include "test_support.h"
 #include "trace_support.h"
 
@@ -93,6 +99,9 @@ class PictureToolsTest : public TempDirTest {
   }
   void expect_refused(const BadPicture& c);
   void expect_refused(const OddFile& c);
+  void expect_named(const MistakenFile& c);
+  void expect_png_of(const std::vector<std::string>& rows, int hot_x,
+                     int hot_y);
   void expect_usage_error(const std::string& program,
                           const std::vector<std::string>& args,
                           const std::string& why);
@@ -425,8 +434,8 @@ TEST_F(PictureToolsTest, RefusesFilesThatCannotBeCursorFiles) {
       {"", "it holds 0 bytes, and a cursor file at least 70"},
       {cursor.substr(0, 69),
        "it holds 69 bytes, and a cursor file at least 70"},
-      {kPicture,
-       "its hot spot (28520, 8308) is outside -16..16 (is it a text "
+      {"hotspot 3 -2\n" + rows("................"),
+       "its hot spot (28520, 29556) is outside -16..16 (is it a text "
        "file?)"},
       {std::string("\x11\x00", 2) + cursor.substr(2),
        "its hot spot (17, -2) is outside -16..16"},
@@ -463,6 +472,208 @@ TEST_F(PictureToolsTest, RefusesFilesThatCannotBeCursorFiles) {
   EXPECT_TRUE(has(folder.err, "; give a file, not a folder\n")) << folder.err;
 }
 
+// A PNG file decoded: its size and its RGBA pixels, row 0 first.
+struct Decoded {
+  int width = 0;
+  int height = 0;
+  std::vector<unsigned char> rgba;
+};
+
+Decoded decode_png(const std::string& bytes) {
+  Decoded decoded;
+  int channels = 0;
+  unsigned char* pixels = stbi_load_from_memory(
+      reinterpret_cast<const unsigned char*>(bytes.data()),
+      static_cast<int>(bytes.size()), &decoded.width, &decoded.height,
+      &channels, 4);
+  if (pixels == nullptr) {
+    ADD_FAILURE() << "stb_image cannot decode it: " << stbi_failure_reason();
+    return {};
+  }
+  EXPECT_EQ(channels, 4) << "no alpha channel";
+  decoded.rgba.assign(pixels, pixels + 4L * decoded.width * decoded.height);
+  stbi_image_free(pixels);
+  return decoded;
+}
+
+// The colour that the image of the picture `rows` shows at the image pixel
+// (x, y), as kavro-picture --help says it: each cursor pixel a 16 by 16
+// square, the squares from the hot spot's where it lies left of or above
+// the cursor, the hot spot's framed 2 pixels wide in red.
+std::vector<int> expected_colour(const std::vector<std::string>& rows,
+                                 int hot_x, int hot_y, int x, int y) {
+  const int column = x / 16 + std::min(hot_x, 0);
+  const int row = y / 16 + std::min(hot_y, 0);
+  const auto in_frame = [](int at) { return at % 16 < 2 || at % 16 >= 14; };
+  if (column == hot_x && row == hot_y && (in_frame(x) || in_frame(y))) {
+    return {255, 0, 0, 255};
+  }
+  const char pixel = row >= 0 && row < 16 && column >= 0 && column < 16
+                         ? rows[static_cast<std::size_t>(row)]
+                               [static_cast<std::size_t>(column)]
+                         : '.';
+  switch (pixel) {
+    case '#':
+      return {0, 0, 0, 255};
+    case 'O':
+      return {255, 255, 255, 255};
+    case '~':
+      return {255, 0, 255, 255};
+    default:
+      return {-1, -1, -1, 0};  // any colour, alpha 0
+  }
+}
+
+// The image pixels of `image` that differ from what the picture `rows`
+// with the hot spot (hot_x, hot_y) shows, each reported, the first five.
+int wrong_pixels(const Decoded& image, const std::vector<std::string>& rows,
+                 int hot_x, int hot_y) {
+  int wrong = 0;
+  const std::size_t count = image.rgba.size() / 4;
+  for (std::size_t i = 0; i < count && wrong < 5; ++i) {
+    const int x = static_cast<int>(i % static_cast<std::size_t>(image.width));
+    const int y = static_cast<int>(i / static_cast<std::size_t>(image.width));
+    const std::vector<int> expected = expected_colour(rows, hot_x, hot_y, x, y);
+    const unsigned char* at = &image.rgba[4 * i];
+    const std::vector<int> found = {at[0], at[1], at[2], at[3]};
+    if (expected[3] == 0 ? found[3] != 0 : found != expected) {
+      ++wrong;
+      ADD_FAILURE() << "pixel (" << x << ", " << y << ") is " << found[0] << " "
+                    << found[1] << " " << found[2] << " " << found[3]
+                    << ", not " << expected[0] << " " << expected[1] << " "
+                    << expected[2] << " " << expected[3];
+    }
+  }
+  return wrong;
+}
+
+// 16 rows of all four kinds of pixel, each row shifted, one all inverted.
+std::vector<std::string> rows_of_every_kind() {
+  std::vector<std::string> drawn;
+  for (int row = 0; row < 16; ++row) {
+    std::string text(16, '.');
+    for (int column = 0; column < 16; ++column) {
+      text[static_cast<std::size_t>(column)] = "#.O~"[(row * 3 + column) % 4];
+    }
+    drawn.push_back(text);
+  }
+  drawn[2] = "~~~~~~~~~~~~~~~~";
+  return drawn;
+}
+
+std::string lines_of(const std::vector<std::string>& rows) {
+  std::string text;
+  for (const std::string& row : rows) {
+    text += row + "\n";
+  }
+  return text;
+}
+
+// Writes the PNG of the picture `rows` with the hot spot (hot_x, hot_y),
+// through its cursor file, and checks it.
+void PictureToolsTest::expect_png_of(const std::vector<std::string>& rows,
+                                     int hot_x, int hot_y) {
+  const std::string hot_spot =
+      std::to_string(hot_x) + " " + std::to_string(hot_y);
+  SCOPED_TRACE(hot_spot);
+  write_file("hand.txt", "hot spot " + hot_spot + "\n" + lines_of(rows));
+  ASSERT_EQ(run_cursor({"hand.txt", "hand.cur"}).status, 0);
+  const Outcome made = run_picture({"--png", "hand.png", "hand.cur"});
+  EXPECT_EQ(std::to_string(made.status) + made.out + made.err, "0");
+  const std::string check =
+      "pngcheck -q " + shell_quote(path("hand.png")) + " >/dev/null";
+  EXPECT_EQ(std::system(check.c_str()), 0) << "pngcheck refuses it";
+  const Decoded image = decode_png(contents("hand.png"));
+  const int columns = (hot_x >= 16 ? hot_x + 1 : 16) - std::min(hot_x, 0);
+  const int lines = (hot_y >= 16 ? hot_y + 1 : 16) - std::min(hot_y, 0);
+  ASSERT_EQ((std::vector<int>{image.width, image.height}),
+            (std::vector<int>{16 * columns, 16 * lines}));
+  EXPECT_EQ(wrong_pixels(image, rows, hot_x, hot_y), 0);
+}
+
+// Each image pixel of the PNG that kavro-picture --png writes of a cursor
+// with all four kinds of pixel, against what its picture draws, hot spot
+// and inverted colour included, with the hot spot in the cursor and out of
+// it on each side; pngcheck passes each file.
+TEST_F(PictureToolsTest, WritesThePngImageOfACursor) {
+  const std::vector<std::string> drawn = rows_of_every_kind();
+  const std::pair<int, int> hot_spots[] = {
+      {5, 2}, {0, 15}, {-3, 16}, {16, -16}, {15, 0}};
+  for (const auto& [hot_x, hot_y] : hot_spots) {
+    expect_png_of(drawn, hot_x, hot_y);
+  }
+}
+
+// The PNG file is written whole or not at all, as a cursor file is; it
+// never takes the place of the cursor file it shows.
+TEST_F(PictureToolsTest, WritesThePngFileWholeOrNotAtAll) {
+  write_file("hand.cur", picture_cursor());
+  write_file("hand.png", kEarlier);
+  ASSERT_EQ(mkdir(path("folder").c_str(), 0755), 0);
+  const std::pair<std::vector<std::string>, std::string> cases[] = {
+      {{"--png", "hand.png", "short.cur"},
+       "kavro-picture: cannot open short.cur: "},
+      {{"--png", "hand.png", "hand.png"},
+       "kavro-picture: hand.png is no cursor file: it holds 22 bytes, and a "
+       "cursor file at least 70\n"},
+      {{"--png", "hand.cur", "hand.cur"},
+       "kavro-picture: hand.cur is the cursor file hand.cur itself; give the "
+       "PNG file another name\n"},
+      {{"--png", "folder", "hand.cur"},
+       "kavro-picture: cannot create folder: " +
+           std::string(std::strerror(EISDIR)) + "\n"},
+      {{"--png", "hand.png", "--png", "b.png", "hand.cur"},
+       "kavro-picture: repeated option '--png'\n"},
+      {{"--png"}, "kavro-picture: missing value for option '--png'\n"},
+  };
+  // What a run leaves: its message's start, and the files.
+  const auto left = [&](const std::vector<std::string>& args,
+                        std::size_t message_size) {
+    const Outcome refused = run_picture(args);
+    return (refused.status != 0 ? "1" : "0") + refused.out +
+           refused.err.substr(0, message_size) + contents("hand.png") +
+           contents("hand.cur") + std::to_string(files().size());
+  };
+  for (const auto& [args, message] : cases) {
+    EXPECT_EQ(left(args, message.size()),
+              "1" + message + kEarlier + picture_cursor() + "3");
+  }
+  const Outcome made = run_picture({"--png", "hand.png", "hand.cur"});
+  EXPECT_EQ(made.status, 0) << made.err;
+  EXPECT_EQ(contents("hand.png").substr(0, 8), "\x89PNG\r\n\x1a\n");
+  EXPECT_EQ(files(), (Names{"folder", "hand.cur", "hand.png"}));
+}
+
+void PictureToolsTest::expect_named(const MistakenFile& c) {
+  SCOPED_TRACE(c.name);
+  write_file(c.name, c.bytes);
+  // The status, the output and the messages of a run.
+  const auto result = [](const Outcome& outcome) {
+    return std::to_string(outcome.status) + " " + outcome.out + outcome.err;
+  };
+  const Outcome made = run_cursor({c.name, "out.cur"});
+  EXPECT_EQ(result(made), c.cursor.empty() ? "0 " : "1 " + c.cursor);
+  // A cursor file made, or none.
+  const std::string out = contents("out.cur");
+  EXPECT_TRUE(c.cursor.empty() ? out.size() == 70 : out == "<none>") << out;
+  std::remove(path("out.cur").c_str());
+  const Outcome printed = run_picture({c.name});
+  if (!c.picture.empty()) {
+    EXPECT_EQ(result(printed), "1 " + c.picture);
+  } else {
+    EXPECT_EQ(printed.status, 0) << printed.err;
+  }
+}
+
+// Each file given by mistake is named for what it is, by each program,
+// which then makes nothing.
+TEST_F(PictureToolsTest, NamesAFileGivenByMistake) {
+  for (const MistakenFile& c : mistaken_files()) {
+    expect_named(c);
+    std::remove(path(c.name).c_str());
+  }
+}
+
 // A lone "-" is a file's name, not standard input (which is empty here),
 // wherever a name goes.
 TEST_F(PictureToolsTest, TakesALoneDashAsAFileName) {
@@ -495,12 +706,19 @@ std::string name_of(const std::string& program) {
                                                            : "kavro-picture";
 }
 
+// What the usage line shows of a program's own options.
+std::string usage_options(const std::string& name) {
+  return name == "kavro-picture" ? " [OPTION]..." : "";
+}
+
 void PictureToolsTest::expect_help_and_version(const std::string& program) {
   const std::string name = name_of(program);
   SCOPED_TRACE(name);
   const Outcome help = run(program, {"--help"});
   EXPECT_EQ(help.status, 0);
-  EXPECT_EQ(help.out.rfind("Usage: " + name + " [--] ", 0), 0U) << help.out;
+  EXPECT_EQ(
+      help.out.rfind("Usage: " + name + usage_options(name) + " [--] ", 0), 0U)
+      << help.out;
   EXPECT_EQ(help.err, "");
   const Outcome version = run(program, {"--version", "a"});
   EXPECT_EQ(version.status, 0);
@@ -523,10 +741,11 @@ void PictureToolsTest::expect_usage_error(const std::string& program,
   const Outcome misused = run(program, args);
   EXPECT_EQ(misused.status, 2);
   EXPECT_EQ(misused.out, "");
-  EXPECT_EQ(misused.err, name + ": " + why + "\nUsage: " + name + " [--] " +
-                             (name == "kavro-cursor" ? "PICTURE CURSOR-FILE"
-                                                     : "CURSOR-FILE") +
-                             "\nTry '" + name + " --help' for more.\n");
+  EXPECT_EQ(
+      misused.err,
+      name + ": " + why + "\nUsage: " + name + usage_options(name) + " [--] " +
+          (name == "kavro-cursor" ? "PICTURE CURSOR-FILE" : "CURSOR-FILE") +
+          "\nTry '" + name + " --help' for more.\n");
 }
 
 TEST_F(PictureToolsTest, RefusesAWrongCommandLineWithStatusTwo) {
@@ -666,12 +885,20 @@ TEST_F(PictureToolsTest, RefusesAPictureThatNeverEnds) {
     std::string pattern;
     std::string message;
   };
-  const std::string no_pixel =
-      ":1:1: byte 0x00 is no pixel; draw each pixel as . (transparent), # "
-      "(black), O (white) or ~ (inverted)\n";
+  // 70 zeros are a cursor file's bytes (hot spot 0 0, all black), and are
+  // named as such.
+  const auto zeros = [](const std::string& device) {
+    return "kavro-cursor: " + device +
+           " is a cursor file, not a picture; print its picture with "
+           "'kavro-picture " +
+           device + "'\n";
+  };
   const Case cases[] = {
-      {"/dev/zero", "", "/dev/zero" + no_pixel},
-      {"/dev/full", "", "/dev/full" + no_pixel},
+      {"/dev/zero", "", zeros("/dev/zero")},
+      {"/dev/full", "", zeros("/dev/full")},
+      {"", "\x01",
+       "pipe.txt:1:1: byte 0x01 is no pixel; draw each pixel as . "
+       "(transparent), # (black), O (white) or ~ (inverted)\n"},
       {"", ".",
        "pipe.txt:1:17: the row is longer than 16 pixels; each row has 16\n"},
       {rows("................"), "\n",

@@ -1,0 +1,161 @@
+// Files given by mistake, built from their bytes, and what each of
+// kavro-cursor, kavro-picture and kavro-embed says of them: the one table
+// that picture_tools_test and embed_test both run.
+#ifndef KAVRO_TESTS_MISTAKEN_FILES_H_
+#define KAVRO_TESTS_MISTAKEN_FILES_H_
+
+#include <string>
+#include <vector>
+
+struct MistakenFile {
+  std::string name;
+  std::string bytes;
+  // The whole of standard error of each program given the file; "" where
+  // it takes the file (kavro-cursor FILE out.cur, kavro-picture FILE,
+  // kavro-embed hand FILE).
+  std::string cursor;
+  std::string picture;
+  std::string embed;
+};
+
+namespace mistaken {
+
+// `bytes` padded with zeros to `size` bytes.
+inline std::string padded(std::string bytes, std::size_t size = 80) {
+  bytes.resize(size, '\0');
+  return bytes;
+}
+
+inline std::string bytes(const char* text, std::size_t length) {
+  return {text, length};
+}
+
+// A picture of 16 transparent rows, with the hot spot line `first`.
+inline std::string picture(const std::string& first) {
+  std::string text = first;
+  for (int row = 0; row < 16; ++row) {
+    text += "................\n";
+  }
+  return text;
+}
+
+// A cursor file whose hot spot is (3, 0), all transparent.
+inline std::string cursor_file() {
+  std::string file = bytes("\x03\x00\x00\x00\x00\x00", 6);
+  file += std::string(32, '\xff') + std::string(32, '\0');
+  return file;
+}
+
+inline std::string image(const std::string& name, const std::string& format,
+                         const std::string& program) {
+  const std::string draw =
+      "draw the cursor as a picture, a text of 16 rows of 16 pixels (. "
+      "transparent, # black, O white, ~ inverted)\n";
+  if (program == "kavro-cursor") {
+    return program + ": " + name + " is a " + format +
+           " image, not a picture; " + draw;
+  }
+  if (program == "kavro-picture") {
+    return program + ": " + name + " is a " + format +
+           " image, not a cursor file; give a cursor file, or draw the "
+           "cursor as a picture and make its cursor file with kavro-cursor\n";
+  }
+  return program + ": " + name + " is a " + format +
+         " image, not a cursor file or a picture; " + draw;
+}
+
+// An image named as such by each program.
+inline MistakenFile image_file(const std::string& name,
+                               const std::string& format,
+                               const std::string& file) {
+  return {name, file, image(name, format, "kavro-cursor"),
+          image(name, format, "kavro-picture"),
+          image(name, format, "kavro-embed")};
+}
+
+const char kTextHint[] = "(is it a text file?)\n";
+
+}  // namespace mistaken
+
+inline std::vector<MistakenFile> mistaken_files() {
+  using mistaken::bytes;
+  using mistaken::image_file;
+  using mistaken::padded;
+  const std::string png_start = bytes("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16);
+  // A BMP's file header, then the size of its bitmap header.
+  const std::string bmp_start = bytes("BM\x46\0\0\0\0\0\0\0\x36\0\0\0", 14);
+  return {
+      image_file("hand.png", "PNG", padded(png_start)),
+      // A PNG shorter than a cursor file.
+      image_file("tiny.png", "PNG", png_start),
+      image_file("hand.gif", "GIF", padded(bytes("GIF89a\x10\0\x10\0", 10))),
+      image_file("old.gif", "GIF", padded("GIF87a")),
+      image_file("hand.bmp", "BMP", padded(bmp_start + bytes("\x28\0\0\0", 4))),
+      image_file("os2.bmp", "BMP", padded(bmp_start + bytes("\x0c\0\0\0", 4))),
+      image_file("v5.bmp", "BMP", padded(bmp_start + bytes("\x7c\0\0\0", 4))),
+      image_file("hand.jpg", "JPEG",
+                 padded(bytes("\xff\xd8\xff\xe0\0\x10JFIF\0", 11))),
+      // Only where the whole signature is there.
+      {"cut.png", padded(bytes("\x89PNG\r\n\x1a\x0b", 8)),
+       "cut.png:1:1: byte 0x89 is no pixel; draw each pixel as . "
+       "(transparent), # (black), O (white) or ~ (inverted)\n",
+       "kavro-picture: cut.png is no cursor file: its hot spot (20617, "
+       "18254) is outside -16..16 (is it a text file?)\n",
+       "kavro-embed: cut.png is no cursor file: its hot spot (20617, 18254) "
+       "is outside -16..16 (is it a text file?)\n"},
+      {"GIF.txt", padded("GIF90a"),
+       "GIF.txt:1:1: 'G' starts no row and no hot spot line; the first line "
+       "holds \"hot spot X Y\" or the first row of pixels (. # O ~), and a "
+       "picture has no comments\n",
+       "kavro-picture: GIF.txt is no cursor file: its hot spot (18759, "
+       "14662) is outside -16..16 " +
+           std::string(mistaken::kTextHint),
+       "kavro-embed: GIF.txt is no cursor file: its hot spot (18759, 14662) "
+       "is outside -16..16 " +
+           std::string(mistaken::kTextHint)},
+      {"BMW.txt", padded(bmp_start + bytes("\x29\0\0\0", 4)),
+       "BMW.txt:1:1: 'B' starts no row and no hot spot line; the first line "
+       "holds \"hot spot X Y\" or the first row of pixels (. # O ~), and a "
+       "picture has no comments\n",
+       "kavro-picture: BMW.txt is no cursor file: its hot spot (19778, 70) "
+       "is outside -16..16 " +
+           std::string(mistaken::kTextHint),
+       "kavro-embed: BMW.txt is no cursor file: its hot spot (19778, 70) is "
+       "outside -16..16 " +
+           std::string(mistaken::kTextHint)},
+      {"jpeg.cur", padded(bytes("\xff\xd8\x00", 3)),
+       "jpeg.cur:1:1: byte 0xFF is no pixel; draw each pixel as . "
+       "(transparent), # (black), O (white) or ~ (inverted)\n",
+       "kavro-picture: jpeg.cur is no cursor file: its hot spot (-9985, 0) "
+       "is outside -16..16 " +
+           std::string(mistaken::kTextHint),
+       "kavro-embed: jpeg.cur is no cursor file: its hot spot (-9985, 0) is "
+       "outside -16..16 " +
+           std::string(mistaken::kTextHint)},
+      // A picture where a cursor file is meant, and the other way round.
+      {"hand.txt", mistaken::picture("hot spot 3 0\n"), "",
+       "kavro-picture: hand.txt is a picture, not a cursor file; make its "
+       "cursor file with 'kavro-cursor hand.txt CURSOR-FILE'\n",
+       ""},
+      {"rows.txt", mistaken::picture(""), "",
+       "kavro-picture: rows.txt is a picture, not a cursor file; make its "
+       "cursor file with 'kavro-cursor rows.txt CURSOR-FILE'\n",
+       ""},
+      {"hand.cur", mistaken::cursor_file(),
+       "kavro-cursor: hand.cur is a cursor file, not a picture; print its "
+       "picture with 'kavro-picture hand.cur'\n",
+       "", ""},
+      // A picture with a mistake of its own is still told as a picture.
+      {"Hand.txt", mistaken::picture("Hot spot 3 0\n"),
+       "Hand.txt:1:1: write \"hot spot\" in small letters; the first line "
+       "holds \"hot spot X Y\" or the first row of pixels (. # O ~)\n",
+       "kavro-picture: Hand.txt is no cursor file: its hot spot (28488, "
+       "8308) is outside -16..16 " +
+           std::string(mistaken::kTextHint),
+       "kavro-embed: Hand.txt is no cursor file: its hot spot (28488, 8308) "
+       "is outside -16..16 " +
+           std::string(mistaken::kTextHint)},
+  };
+}
+
+#endif  // KAVRO_TESTS_MISTAKEN_FILES_H_
