@@ -215,6 +215,7 @@ void encode_windows_cursor(const Cursor& cursor, unsigned char* bytes) {
   unsigned char* const entry = bytes + kDirectoryBytes;
   entry[0] = kWindowsCursorSize;
   entry[1] = kWindowsCursorSize;
+  entry[2] = 2;  // colours
   put_word(entry + 4, static_cast<unsigned>(cursor.hot_x));
   put_word(entry + 6, static_cast<unsigned>(cursor.hot_y));
   const std::size_t image_bytes =
