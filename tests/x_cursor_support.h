@@ -8,6 +8,7 @@
 // XCursor here. Every X header is included here, within the renaming.
 #define Cursor XCursor
 #include <X11/Xlib.h>
+#include <X11/Xutil.h>
 #include <X11/extensions/Xfixes.h>
 #undef Cursor
 #include <sys/prctl.h>
