@@ -134,9 +134,16 @@ bool read_masks(const WindowsImage& image, const unsigned char* xor_mask,
 }  // namespace
 
 ForeignForm foreign_form(const unsigned char* start, std::size_t size) {
-  if (size >= kDirectoryBytes && word_at(start) == 0 &&
-      (word_at(start + 2) == 1 || word_at(start + 2) == 2) &&
-      word_at(start + 4) != 0) {
+  // The directory, and an entry whose reserved byte is 0 and whose image
+  // lies after the entries and within what is read.
+  const unsigned count = size >= kDirectoryBytes ? word_at(start + 4) : 0;
+  if (size >= kDirectoryBytes + kEntryBytes && word_at(start) == 0 &&
+      (word_at(start + 2) == 1 || word_at(start + 2) == 2) && count != 0 &&
+      start[kDirectoryBytes + 3] == 0 &&
+      long_at(start + kDirectoryBytes + 12) >=
+          kDirectoryBytes + kEntryBytes * count &&
+      long_at(start + kDirectoryBytes + 12) <
+          static_cast<unsigned long>(kForeignFileBytes)) {
     return ForeignForm::kWindows;
   }
   static constexpr char kDefine[] = "#define";

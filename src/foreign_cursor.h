@@ -5,7 +5,10 @@
 // Both are told by their content, never by their names. A Windows file
 // starts with the words 0, then 1 (an icon) or 2 (a cursor), then its count
 // of images, low byte first: read as a cursor file that is hot spot (0, 1)
-// or (0, 2) with a third word that is not 0, which no cursor file has. An
+// or (0, 2) with a third word that is not 0, which no cursor file has. Its
+// first entry follows, whose fourth byte is 0 and whose image starts after
+// the entries and within kForeignFileBytes; a file without one is no
+// Windows file, and is refused as the cursor file it is not. An
 // X bitmap is text that starts with "#define" or a comment ("/*"): no
 // cursor file starts with those bytes (0x23 0x64 and 0x2F are no low byte
 // of a hot spot x from -16 to 16), and no picture either ('d' and '/' are
@@ -23,7 +26,7 @@ enum class ForeignForm { kNone, kWindows, kXbm };
 
 // The bytes that tell the forms apart: foreign_form needs this many where
 // the file holds them.
-constexpr int kForeignStartBytes = 8;
+constexpr int kForeignStartBytes = 22;
 // The most of a Windows file or an X bitmap that is read: far above a
 // 16x16 or 32x32 cursor of either, so that a stream that never ends stops.
 constexpr long kForeignFileBytes = 64L * 1024;

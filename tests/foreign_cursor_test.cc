@@ -48,7 +48,9 @@ Cursor read_windows(const std::string& bytes, std::string* error_text) {
   Cursor cursor{};
   ForeignError error{};
   const auto* data = reinterpret_cast<const unsigned char*>(bytes.data());
-  EXPECT_EQ(foreign_form(data, bytes.size()), ForeignForm::kWindows);
+  if (bytes.size() >= 22) {
+    EXPECT_EQ(foreign_form(data, bytes.size()), ForeignForm::kWindows);
+  }
   *error_text = decode_windows_cursor(data, bytes.size(), &cursor, &error)
                     ? ""
                     : error.text;
@@ -294,6 +296,15 @@ TEST(ForeignFormTest, TellsNoCursorFileOrPictureForOne) {
       std::string("\x03\x00\x01\x00\x00\x00", 6),  // a cursor file, hot spot 3 1
       std::string("\x00\x00\x01\x00\x00\x00", 6),  // hot spot 0 1: no image count
       std::string("\x00\x00\x03\x00\x01\x00", 6),  // neither icon nor cursor
+      // A cursor's directory, then the words of a cursor file's masks, as
+      // a cursor file whose header was overwritten holds them: its entry's
+      // reserved byte is not 0, its image nowhere.
+      std::string("\x00\x00\x02\x00\x01\x00\xff\x5f\xfe\xff", 10) +
+          std::string(12, '\xff'),
+      // An entry whose image would start within the directory.
+      std::string("\x00\x00\x02\x00\x01\x00\x10\x10\x02\x00\x00\x00\x00\x00"
+                  "\x30\x01\x00\x00\x15\x00\x00\x00",
+                  22),
       "hot spot 1 1\n", "#O~.", "#defin", "/", ""};
   for (const std::string& start : others) {
     EXPECT_EQ(foreign_form(reinterpret_cast<const unsigned char*>(start.data()),

@@ -500,7 +500,8 @@ void PictureToolsTest::expect_help_and_version(const std::string& program) {
   SCOPED_TRACE(name);
   const Outcome help = run(program, {"--help"});
   EXPECT_EQ(help.status, 0);
-  EXPECT_EQ(help.out.rfind("Usage: " + name + " [--] ", 0), 0U) << help.out;
+  EXPECT_EQ(help.out.rfind("Usage: " + name + " [OPTION]... [--] ", 0), 0U)
+      << help.out;
   EXPECT_EQ(help.err, "");
   const Outcome version = run(program, {"--version", "a"});
   EXPECT_EQ(version.status, 0);
@@ -523,7 +524,8 @@ void PictureToolsTest::expect_usage_error(const std::string& program,
   const Outcome misused = run(program, args);
   EXPECT_EQ(misused.status, 2);
   EXPECT_EQ(misused.out, "");
-  EXPECT_EQ(misused.err, name + ": " + why + "\nUsage: " + name + " [--] " +
+  EXPECT_EQ(misused.err, name + ": " + why + "\nUsage: " + name +
+                             " [OPTION]... [--] " +
                              (name == "kavro-cursor" ? "PICTURE CURSOR-FILE"
                                                      : "CURSOR-FILE") +
                              "\nTry '" + name + " --help' for more.\n");
