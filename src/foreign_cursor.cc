@@ -16,6 +16,8 @@ constexpr std::size_t kEntryBytes = 16;
 constexpr std::size_t kInfoHeaderBytes = 40;
 // A mask row of 16 or of 32 pixels, padded to 4 bytes as a DIB's rows are.
 constexpr long kRowBytes = 4;
+// One mask of the .cur that encode_windows_cursor writes.
+constexpr std::size_t kWindowsMaskBytes = kRowBytes * kWindowsCursorSize;
 
 unsigned word_at(const unsigned char* at) {
   return at[0] | (static_cast<unsigned>(at[1]) << 8U);
@@ -70,15 +72,16 @@ bool read_image_header(const unsigned char* at, std::size_t left,
   image->bits = word_at(at + 14);
   image->colours = long_at(at + 32);
   if (long_at(at + 16) != 0) {
-    return refuse(error, "holds a compressed image; kavro takes an "
-                         "uncompressed one (BI_RGB)");
+    return refuse(error,
+                  "holds a compressed image; kavro takes an "
+                  "uncompressed one (BI_RGB)");
   }
   if (image->bits != 1 || image->width != image->height ||
       (image->width != kCursorSize && image->width != kWindowsCursorSize)) {
     std::snprintf(error->text, sizeof error->text,
-                  "holds a %ldx%ld image with %u bit%s a pixel%s",
-                  image->width, image->height, image->bits,
-                  image->bits == 1 ? "" : "s", kWindowsTakes);
+                  "holds a %ldx%ld image with %u bit%s a pixel%s", image->width,
+                  image->height, image->bits, image->bits == 1 ? "" : "s",
+                  kWindowsTakes);
     return false;
   }
   if (image->colours == 0) {
@@ -91,7 +94,8 @@ bool read_image_header(const unsigned char* at, std::size_t left,
 // Whether colour table entry `index` (blue, green, red, unused) is `value`
 // in each of blue, green and red.
 bool colour_is(const WindowsImage& image, int index, unsigned char value) {
-  const unsigned char* const entry = image.table + 4 * index;
+  const unsigned char* const entry =
+      image.table + static_cast<std::ptrdiff_t>(index) * 4;
   return entry[0] == value && entry[1] == value && entry[2] == value;
 }
 
@@ -107,7 +111,7 @@ bool read_masks(const WindowsImage& image, const unsigned char* xor_mask,
     for (long byte = 0; byte < image.width / 8; ++byte) {
       const bool inside = row < kCursorSize && byte < 2;
       if (!inside && (xor_row[byte] != 0 || and_row[byte] != 0xFF)) {
-        const unsigned left =
+        const auto left =
             static_cast<unsigned>(xor_row[byte] | (0xFFU & ~and_row[byte]));
         int column = static_cast<int>(byte * 8);
         for (unsigned bit = 0x80U; (left & bit) == 0; bit >>= 1U) {
@@ -159,8 +163,9 @@ ForeignForm foreign_form(const unsigned char* start, std::size_t size) {
 bool decode_windows_cursor(const unsigned char* bytes, std::size_t size,
                            Cursor* cursor, ForeignError* error) {
   if (size < kDirectoryBytes + kEntryBytes) {
-    return refuse(error, "is a Windows cursor or icon file cut short in its "
-                         "directory");
+    return refuse(error,
+                  "is a Windows cursor or icon file cut short in its "
+                  "directory");
   }
   const unsigned count = word_at(bytes + 4);
   if (count != 1) {
@@ -181,18 +186,17 @@ bool decode_windows_cursor(const unsigned char* bytes, std::size_t size,
     return false;
   }
   const std::size_t table_bytes = 4 * image.colours;
-  const std::size_t mask_bytes =
-      static_cast<std::size_t>(image.height * kRowBytes);
+  const auto mask_bytes = static_cast<std::size_t>(image.height * kRowBytes);
   if (image.colours > 2 ||
       size - offset < kInfoHeaderBytes + table_bytes + 2 * mask_bytes) {
-    return refuse(error,
-                  image.colours > 2
-                      ? "holds a 1-bit image with more than 2 colours"
-                      : "ends within its image; is it cut short?");
+    return refuse(error, image.colours > 2
+                             ? "holds a 1-bit image with more than 2 colours"
+                             : "ends within its image; is it cut short?");
   }
   if (!colour_is(image, 0, 0x00) || !colour_is(image, 1, 0xFF)) {
-    return refuse(error, "holds a 1-bit image whose colours are not black "
-                         "(0) and white (1); kavro takes those");
+    return refuse(error,
+                  "holds a 1-bit image whose colours are not black "
+                  "(0) and white (1); kavro takes those");
   }
   *cursor = Cursor{};
   if (!read_masks(image, image.table + table_bytes, cursor, error)) {
@@ -232,23 +236,26 @@ void encode_windows_cursor(const Cursor& cursor, unsigned char* bytes) {
   unsigned char* const header = entry + kEntryBytes;
   put_long(header, kInfoHeaderBytes);
   put_long(header + 4, kWindowsCursorSize);
-  put_long(header + 8, 2 * kWindowsCursorSize);  // both masks
-  put_word(header + 12, 1);                       // planes
-  put_word(header + 14, 1);                       // bits a pixel
-  put_long(header + 20, 2 * 4 * kWindowsCursorSize);
+  put_long(header + 8, 2UL * kWindowsCursorSize);  // both masks
+  put_word(header + 12, 1);                        // planes
+  put_word(header + 14, 1);                        // bits a pixel
+  put_long(header + 20, 2 * kWindowsMaskBytes);
   put_long(header + 32, 2);  // colours: black, then white
   unsigned char* const table = header + kInfoHeaderBytes;
   table[4] = table[5] = table[6] = 0xFF;
   unsigned char* const xor_mask = table + 8;
-  unsigned char* const and_mask = xor_mask + 4 * kWindowsCursorSize;
+  unsigned char* const and_mask = xor_mask + kWindowsMaskBytes;
   // The bottom row first; all but the top-left 16x16 transparent.
-  std::memset(and_mask, 0xFF, 4 * kWindowsCursorSize);
+  std::memset(and_mask, 0xFF, kWindowsMaskBytes);
   for (int row = 0; row < kCursorSize; ++row) {
-    const int stored = 4 * (kWindowsCursorSize - 1 - row);
-    xor_mask[stored] = static_cast<unsigned char>(cursor.cursor_mask[row] >> 8U);
+    const std::ptrdiff_t stored =
+        kRowBytes * static_cast<std::ptrdiff_t>(kWindowsCursorSize - 1 - row);
+    xor_mask[stored] =
+        static_cast<unsigned char>(cursor.cursor_mask[row] >> 8U);
     xor_mask[stored + 1] =
         static_cast<unsigned char>(cursor.cursor_mask[row] & 0xFFU);
-    and_mask[stored] = static_cast<unsigned char>(cursor.screen_mask[row] >> 8U);
+    and_mask[stored] =
+        static_cast<unsigned char>(cursor.screen_mask[row] >> 8U);
     and_mask[stored + 1] =
         static_cast<unsigned char>(cursor.screen_mask[row] & 0xFFU);
   }
@@ -276,25 +283,34 @@ bool is_word_byte(char c) {
          (c >= '0' && c <= '9') || c == '_';
 }
 
+// Passes the comment "/* ... */" that starts at lexer->at.
+void skip_block_comment(Lexer* lexer) {
+  const char* at = lexer->at + 2;
+  while (at < lexer->end &&
+         !(at[0] == '*' && at + 1 < lexer->end && at[1] == '/')) {
+    lexer->line += *at++ == '\n' ? 1 : 0;
+  }
+  lexer->open_comment = at >= lexer->end;
+  lexer->at = at >= lexer->end ? lexer->end : at + 2;
+}
+
+bool is_space(char c) {
+  return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\f' ||
+         c == '\v';
+}
+
 // Passes blanks, line breaks and comments.
 void skip_space(Lexer* lexer) {
   while (lexer->at < lexer->end) {
     const char c = *lexer->at;
     const bool comment = c == '/' && lexer->end - lexer->at >= 2;
     if (comment && lexer->at[1] == '*') {
-      const char* at = lexer->at + 2;
-      while (at < lexer->end && !(at[0] == '*' && at + 1 < lexer->end &&
-                                  at[1] == '/')) {
-        lexer->line += *at++ == '\n' ? 1 : 0;
-      }
-      lexer->open_comment = at >= lexer->end;
-      lexer->at = at >= lexer->end ? lexer->end : at + 2;
+      skip_block_comment(lexer);
     } else if (comment && lexer->at[1] == '/') {
       while (lexer->at < lexer->end && *lexer->at != '\n') {
         ++lexer->at;
       }
-    } else if (c == ' ' || c == '\t' || c == '\r' || c == '\n' ||
-               c == '\f' || c == '\v') {
+    } else if (is_space(c)) {
       lexer->line += c == '\n' ? 1 : 0;
       ++lexer->at;
     } else {
@@ -342,8 +358,7 @@ bool refuse_token(const Token& token, const char* wanted, ForeignError* error) {
   char shown_token[48];
   if (token.length == 0) {
     std::snprintf(shown_token, sizeof shown_token, "its end");
-  } else if (token.length == 1 &&
-             (*token.text < 0x21 || *token.text > 0x7E)) {
+  } else if (token.length == 1 && (*token.text < 0x21 || *token.text > 0x7E)) {
     std::snprintf(shown_token, sizeof shown_token, "byte 0x%02X",
                   static_cast<unsigned char>(*token.text));
   } else {
@@ -438,19 +453,20 @@ bool read_bytes(Lexer* lexer, XBitmap* bitmap, ForeignError* error) {
 bool check_defines(const Defines& defines, XBitmap* bitmap,
                    ForeignError* error) {
   if (defines.width < 0 || defines.height < 0) {
-    return refuse(error, "is an X bitmap without its NAME_width and "
-                         "NAME_height lines");
+    return refuse(error,
+                  "is an X bitmap without its NAME_width and "
+                  "NAME_height lines");
   }
   if (defines.width != kCursorSize || defines.height != kCursorSize) {
     std::snprintf(error->text, sizeof error->text,
-                  "is an X bitmap of %ldx%ld; kavro takes 16x16",
-                  defines.width, defines.height);
+                  "is an X bitmap of %ldx%ld; kavro takes 16x16", defines.width,
+                  defines.height);
     return false;
   }
   bitmap->has_hot_spot = defines.hot_x != -1 || defines.hot_y != -1;
   if (bitmap->has_hot_spot &&
-      (defines.hot_x < 0 || defines.hot_x >= kCursorSize ||
-       defines.hot_y < 0 || defines.hot_y >= kCursorSize)) {
+      (defines.hot_x < 0 || defines.hot_x >= kCursorSize || defines.hot_y < 0 ||
+       defines.hot_y >= kCursorSize)) {
     std::snprintf(error->text, sizeof error->text,
                   "is an X bitmap whose hot spot (%ld, %ld) is outside its "
                   "16x16 pixels",
@@ -472,15 +488,17 @@ bool decode_xbm(const char* text, std::size_t size, XBitmap* bitmap,
   for (Token token = next_token(&lexer); !is(token, "{");
        token = next_token(&lexer)) {
     if (lexer.open_comment) {
-      return refuse(error, "is no X bitmap that kavro reads: it ends within "
-                           "a comment");
+      return refuse(error,
+                    "is no X bitmap that kavro reads: it ends within "
+                    "a comment");
     }
     if (token.length == 0) {
       return refuse_token(token, "the array of its bits", error);
     }
     if (is(token, "short")) {
-      return refuse(error, "is an X bitmap of X10's 16-bit words; kavro "
-                           "takes X11's bytes (char)");
+      return refuse(error,
+                    "is an X bitmap of X10's 16-bit words; kavro "
+                    "takes X11's bytes (char)");
     }
     if (is(token, "#") && !read_define(&lexer, &defines, error)) {
       return false;
@@ -490,16 +508,15 @@ bool decode_xbm(const char* text, std::size_t size, XBitmap* bitmap,
          read_bytes(&lexer, bitmap, error);
 }
 
-void cursor_of_xbm(const XBitmap& bitmap, const XBitmap* mask,
-                   Cursor* cursor) {
+void cursor_of_xbm(const XBitmap& bitmap, const XBitmap* mask, Cursor* cursor) {
   cursor->hot_x = bitmap.hot_x;
   cursor->hot_y = bitmap.hot_y;
   for (int row = 0; row < kCursorSize; ++row) {
-    const unsigned shown = mask != nullptr ? mask->rows[row] : 0xFFFFU;
+    const unsigned visible = mask != nullptr ? mask->rows[row] : 0xFFFFU;
     // Black: screen 0, cursor 0; white: 0, 1; transparent: 1, 0.
-    cursor->screen_mask[row] = static_cast<unsigned short>(~shown & 0xFFFFU);
+    cursor->screen_mask[row] = static_cast<unsigned short>(~visible & 0xFFFFU);
     cursor->cursor_mask[row] =
-        static_cast<unsigned short>(~bitmap.rows[row] & shown & 0xFFFFU);
+        static_cast<unsigned short>(~bitmap.rows[row] & visible & 0xFFFFU);
   }
 }
 

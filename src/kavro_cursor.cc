@@ -4,7 +4,8 @@
 // while it waits for one, never touches the cursor file; then writes the
 // 70 bytes to a new file that replaces an earlier cursor file only once it
 // is complete. A Windows cursor or icon file and an X bitmap are read as
-// theirs where given for the picture; --windows writes a Windows .cur. Quiet on success; status 1 on a failure, 2 on a usage error.
+// theirs where given for the picture; --windows writes a Windows .cur.
+// Quiet on success; status 1 on a failure, 2 on a usage error.
 
 #include <cerrno>
 #include <cstdio>
@@ -43,8 +44,9 @@ constexpr char kDescription[] =
 constexpr Option kOptions[] = {{"--windows", 0}, {"--mask", 1}};
 enum OptionIndex { kWindows, kMask, kOptionCount };
 
-constexpr Program kProgram = {"kavro-cursor", "PICTURE CURSOR-FILE", 2,
-                              kDescription,   kOptions,              kOptionCount};
+constexpr Program kProgram = {
+    "kavro-cursor", "PICTURE CURSOR-FILE", 2, kDescription,
+    kOptions,       kOptionCount};
 
 // Reads the Windows file or X bitmap `name`, whose picture read_picture
 // refused on its first line, where `input` can go back to its start; else
@@ -152,8 +154,7 @@ int write_cursor_file(const char* name, const unsigned char* bytes,
                      : "");
     return kStatusFailed;
   }
-  const bool written =
-      std::fwrite(bytes, 1, size, output.stream) == size;
+  const bool written = std::fwrite(bytes, 1, size, output.stream) == size;
   if (!written) {
     output.error = errno;
   }

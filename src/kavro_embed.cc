@@ -2,11 +2,11 @@
 //
 // Reads the cursor file or the picture SOURCE, telling them apart by their
 // first byte (a Windows cursor or icon file and an X bitmap too, by their
-// first bytes: foreign_cursor.h), and writes NAME.c, the array NAME of its 64 mask bytes, and
-// NAME.h, which declares it and defines its hot spot. Each file is written
-// only when its text changes, replaced whole, and only where it is one that
-// kavro-embed wrote. Quiet on success; status 1 on a failure, 2 on a usage
-// error.
+// first bytes: foreign_cursor.h), and writes NAME.c, the array NAME of
+// its 64 mask bytes, and NAME.h, which declares it and defines its hot
+// spot. Each file is written only when its text changes, replaced whole,
+// and only where it is one that kavro-embed wrote. Quiet on success; status
+// 1 on a failure, 2 on a usage error.
 
 #include <cerrno>
 #include <charconv>
@@ -29,9 +29,10 @@ constexpr char kDescription[] =
     "NAME_hot_x and NAME_hot_y. SOURCE is a cursor file or a picture (as\n"
     "kavro-cursor reads it), told apart by what it holds, or a Windows\n"
     "cursor or icon file (.cur, .ico) of 1 bit a pixel, 16x16 or 32x32 with\n"
-    "all but the top-left 16x16 transparent, or a 16x16 X bitmap. Each file is\n"
-    "written only when its text changes, and replaced whole; a NAME.c or\n"
-    "NAME.h that kavro-embed did not write is kept, and the run fails.\n"
+    "all but the top-left 16x16 transparent, or a 16x16 X bitmap. Each\n"
+    "file is written only when its text changes, and replaced whole; a\n"
+    "NAME.c or NAME.h that kavro-embed did not write is kept, and the run\n"
+    "fails.\n"
     "\n"
     "NAME is a C identifier of at most 31 characters that does not end in\n"
     "_hot_x or _hot_y.\n"
@@ -54,12 +55,8 @@ constexpr char kDescription[] =
     "  --help          print this help and exit\n"
     "  --version       print the version and exit\n";
 
-constexpr Option kOptions[] = {{"-o", 1},
-                               {"--hot-spot", 2},
-                               {"--const", 0},
-                               {"--for", 1},
-                               {"--inverted", 1},
-                               {"--mask", 1}};
+constexpr Option kOptions[] = {{"-o", 1},    {"--hot-spot", 2}, {"--const", 0},
+                               {"--for", 1}, {"--inverted", 1}, {"--mask", 1}};
 enum OptionIndex {
   kFolder,
   kHotSpot,
@@ -193,10 +190,9 @@ bool read_picture_source(const char* name, const char* mask_name,
   const ForeignForm form = result == PictureResult::kRefused && error.line == 1
                                ? look_again(input, start, &start_size)
                                : ForeignForm::kNone;
-  const bool foreign_read =
-      form != ForeignForm::kNone &&
-      read_foreign_source(name, mask_name, form, start, start_size, input,
-                          source);
+  const bool foreign_read = form != ForeignForm::kNone &&
+                            read_foreign_source(name, mask_name, form, start,
+                                                start_size, input, source);
   source->hot_spot_line = source->hot_spot_line && form == ForeignForm::kNone;
   const bool closed = std::fclose(input) == 0;
   if (form != ForeignForm::kNone && (!foreign_read || !closed)) {
@@ -275,10 +271,9 @@ bool read_source(const char* name, const char* mask_name, bool hot_spot_given,
   }
   source->picture = is_picture_start(first);
   source->hot_spot_line = first == 'h';
-  return source->picture
-             ? read_picture_source(name, mask_name, input, source)
-             : read_cursor_source(name, mask_name, input, hot_spot_given,
-                                  source);
+  return source->picture ? read_picture_source(name, mask_name, input, source)
+                         : read_cursor_source(name, mask_name, input,
+                                              hot_spot_given, source);
 }
 
 // Sets the cursor's hot spot to --hot-spot's, unless a picture's own line

@@ -3,8 +3,9 @@
 // Reads the cursor file's first 70 bytes and prints their picture, the
 // "hot spot" line first, on standard output, which kavro-cursor turns back
 // into the same 70 bytes. A Windows cursor or icon file and an X bitmap,
-// told by their first bytes (foreign_cursor.h), are read as theirs. Refuses, with status 1, a file that cannot be a
-// cursor file; status 2 on a usage error.
+// told by their first bytes (foreign_cursor.h), are read as theirs.
+// Refuses, with status 1, a file that cannot be a cursor file; status 2 on
+// a usage error.
 
 #include <cerrno>
 #include <cstdio>
@@ -54,9 +55,9 @@ bool read_cursor_file(const char* name, const char* mask_name,
       read ? foreign_form(bytes, *size) : ForeignForm::kNone;
   *foreign = form != ForeignForm::kNone;
   bool has_hot_spot = false;
-  if (*foreign && !read_foreign_cursor(kProgram, name, form, bytes, *size,
-                                       input, mask_name, cursor,
-                                       &has_hot_spot)) {
+  if (*foreign &&
+      !read_foreign_cursor(kProgram, name, form, bytes, *size, input, mask_name,
+                           cursor, &has_hot_spot)) {
     std::fclose(input);
     return false;
   }

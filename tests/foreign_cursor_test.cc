@@ -3,6 +3,7 @@
 // draw or refused with the reason; and the .cur that kavro-cursor writes.
 #include "foreign_cursor.h"
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -20,7 +21,8 @@ const Rows kFourKinds = {
     "O...............", "~..............#", "..#O~...........",
     "................", "...............O", "##############~.",
     "O.O.O.O.O.O.O.O.", "~~~~............", "...#...O...~....",
-    "................", "#...............", "OOOOOOOOOOOOOOO.", "~..............."};
+    "................", "#...............", "OOOOOOOOOOOOOOO.",
+    "~..............."};
 
 // The cursor that `rows` draw, by the tests' own table of pixels.
 Cursor expected_cursor(const Rows& rows, int hot_x, int hot_y) {
@@ -33,7 +35,8 @@ Cursor expected_cursor(const Rows& rows, int hot_x, int hot_y) {
   return cursor;
 }
 
-void expect_same(const Cursor& got, const Cursor& want, const std::string& name) {
+void expect_same(const Cursor& got, const Cursor& want,
+                 const std::string& name) {
   EXPECT_EQ(got.hot_x, want.hot_x) << name;
   EXPECT_EQ(got.hot_y, want.hot_y) << name;
   for (int row = 0; row < kCursorSize; ++row) {
@@ -128,7 +131,8 @@ TEST(WindowsCursorTest, RefusesWhatKavroCannotTakeSayingWhatTheFileHolds) {
        "holds a 32x32 image with 8 bits a pixel" + takes},
       {"48x48", windows_bytes(large),
        "holds a 48x48 image with 1 bit a pixel" + takes},
-      {"16x32", windows_bytes(tall), "holds a 16x32 image with 1 bit a pixel" + takes},
+      {"16x32", windows_bytes(tall),
+       "holds a 16x32 image with 1 bit a pixel" + takes},
       {"a pixel below", windows_bytes(outside),
        "holds a 32x32 image whose pixel at row 20, column 3 is not "
        "transparent; kavro takes the top-left 16x16 only, and all else "
@@ -197,12 +201,12 @@ TEST(XBitmapTest, ReadsBitsMaskAndHotSpotAsXDrawsTheCursor) {
       "................", "O..............#", "..#O............",
       "................", "...............O", "##############..",
       "O.O.O.O.O.O.O.O.", "................", "...#...O........",
-      "................", "#...............", "OOOOOOOOOOOOOOO.", "O..............."};
+      "................", "#...............", "OOOOOOOOOOOOOOO.",
+      "O..............."};
   Rows shown_all = pixels;  // without a mask, '.' is a clear bit: white
   for (std::string& row : shown_all) {
-    for (char& c : row) {
-      c = c == '#' ? '#' : 'O';
-    }
+    std::transform(row.begin(), row.end(), row.begin(),
+                   [](char c) { return c == '#' ? '#' : 'O'; });
   }
   struct Case {
     const char* name;
@@ -216,10 +220,12 @@ TEST(XBitmapTest, ReadsBitsMaskAndHotSpotAsXDrawsTheCursor) {
       "/* drawn by hand */\n" + xbm_text("hand", pixels, false, 12, 3);
   commented.insert(commented.find('{') + 1, " // row 0\n");
   const Case cases[] = {
-      {"with a mask", xbm_text("hand", pixels, false, 12, 3), true, pixels, 12, 3},
+      {"with a mask", xbm_text("hand", pixels, false, 12, 3), true, pixels, 12,
+       3},
       {"without a mask", xbm_text("hand", pixels, false, 2, 9), false,
        shown_all, 2, 9},
-      {"without a hot spot", xbm_text("hand", pixels, false), true, pixels, 0, 0},
+      {"without a hot spot", xbm_text("hand", pixels, false), true, pixels, 0,
+       0},
       {"with comments", commented, true, pixels, 12, 3},
   };
   XBitmap mask{};
@@ -280,7 +286,8 @@ TEST(XBitmapTest, RefusesAnotherSizeOrAFaultSayingWhatItFound) {
       {good.substr(0, good.size() - 4),
        "is no X bitmap that kavro reads: line 6 holds its end where ',' or "
        "'}' belongs"},
-      {"/* cut short", "is no X bitmap that kavro reads: it ends within a comment"},
+      {"/* cut short",
+       "is no X bitmap that kavro reads: it ends within a comment"},
   };
   for (const Case& c : cases) {
     XBitmap bitmap{};
@@ -293,8 +300,10 @@ TEST(XBitmapTest, RefusesAnotherSizeOrAFaultSayingWhatItFound) {
 
 TEST(ForeignFormTest, TellsNoCursorFileOrPictureForOne) {
   const std::vector<std::string> others = {
-      std::string("\x03\x00\x01\x00\x00\x00", 6),  // a cursor file, hot spot 3 1
-      std::string("\x00\x00\x01\x00\x00\x00", 6),  // hot spot 0 1: no image count
+      std::string("\x03\x00\x01\x00\x00\x00",
+                  6),  // a cursor file, hot spot 3 1
+      std::string("\x00\x00\x01\x00\x00\x00",
+                  6),  // hot spot 0 1: no image count
       std::string("\x00\x00\x03\x00\x01\x00", 6),  // neither icon nor cursor
       // A cursor's directory, then the words of a cursor file's masks, as
       // a cursor file whose header was overwritten holds them: its entry's

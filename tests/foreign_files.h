@@ -13,7 +13,8 @@ using Rows = std::vector<std::string>;
 // `rows` (16 of 16 pixels) at the top left of `size` rows of `size`, the
 // rest transparent.
 inline Rows padded(const Rows& rows, int size) {
-  Rows out(static_cast<std::size_t>(size), std::string(static_cast<std::size_t>(size), '.'));
+  Rows out(static_cast<std::size_t>(size),
+           std::string(static_cast<std::size_t>(size), '.'));
   for (std::size_t row = 0; row < rows.size(); ++row) {
     out[row].replace(0, rows[row].size(), rows[row]);
   }
@@ -54,9 +55,9 @@ inline std::string mask_rows(const Rows& rows, int width,
     for (std::size_t column = 0; column < static_cast<std::size_t>(width);
          ++column) {
       if (set.find((*row)[column]) != std::string::npos) {
-        line[column / 8] = static_cast<char>(
-            static_cast<unsigned char>(line[column / 8]) |
-            (0x80U >> (column % 8)));
+        line[column / 8] =
+            static_cast<char>(static_cast<unsigned char>(line[column / 8]) |
+                              (0x80U >> (column % 8)));
       }
     }
     bytes += line;
@@ -70,7 +71,7 @@ inline std::string windows_bytes(const WindowsFile& file) {
   std::string image;
   put32(&image, 40);
   put32(&image, static_cast<unsigned long>(file.width));
-  put32(&image, static_cast<unsigned long>(2 * file.height));
+  put32(&image, 2UL * static_cast<unsigned long>(file.height));
   put16(&image, 1);
   put16(&image, static_cast<unsigned>(file.bits));
   put32(&image, 0);  // BI_RGB
@@ -87,7 +88,8 @@ inline std::string windows_bytes(const WindowsFile& file) {
     image += mask_rows(file.rows, file.width, "O~");
   } else {
     image += std::string(
-        static_cast<std::size_t>(file.width * file.height * file.bits / 8), '\0');
+        static_cast<std::size_t>(file.width * file.height * file.bits / 8),
+        '\0');
   }
   image += mask_rows(file.rows, file.width, ".~");
   std::string bytes;
@@ -100,7 +102,8 @@ inline std::string windows_bytes(const WindowsFile& file) {
     bytes.push_back(static_cast<char>(file.bits == 1 ? 2 : 0));
     bytes.push_back('\0');
     put16(&bytes, static_cast<unsigned>(file.type == 2 ? file.hot_x : 1));
-    put16(&bytes, static_cast<unsigned>(file.type == 2 ? file.hot_y : file.bits));
+    put16(&bytes,
+          static_cast<unsigned>(file.type == 2 ? file.hot_y : file.bits));
     put32(&bytes, image.size());
     put32(&bytes, 6 + 16 * static_cast<unsigned long>(file.count));
   }
@@ -111,8 +114,8 @@ inline std::string windows_bytes(const WindowsFile& file) {
 // but '.', for a mask), the least significant bit the leftmost pixel.
 inline std::string xbm_text(const std::string& name, const Rows& rows,
                             bool mask, int hot_x = -1, int hot_y = -1) {
-  std::string text = "#define " + name + "_width 16\n#define " + name +
-                     "_height 16\n";
+  std::string text =
+      "#define " + name + "_width 16\n#define " + name + "_height 16\n";
   if (hot_x >= 0) {
     text += "#define " + name + "_x_hot " + std::to_string(hot_x) + "\n";
     text += "#define " + name + "_y_hot " + std::to_string(hot_y) + "\n";

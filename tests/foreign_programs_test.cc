@@ -10,10 +10,13 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -55,16 +58,20 @@ const Rows kFourKinds = {
     "O...............", "~..............#", "..#O~...........",
     "................", "...............O", "##############~.",
     "O.O.O.O.O.O.O.O.", "~~~~............", "...#...O...~....",
-    "................", "#...............", "OOOOOOOOOOOOOOO.", "~..............."};
+    "................", "#...............", "OOOOOOOOOOOOOOO.",
+    "~..............."};
 
 // The same without inverted pixels, which X bitmaps and PNGs lack.
 Rows without_inverted(Rows rows) {
   for (std::string& row : rows) {
-    for (char& c : row) {
-      c = c == '~' ? '#' : c;
-    }
+    std::replace(row.begin(), row.end(), '~', '#');
   }
   return rows;
+}
+
+// The status and standard error of a run, so that one check shows both.
+std::string ending(const Outcome& outcome) {
+  return std::to_string(outcome.status) + "\n" + outcome.err;
 }
 
 class ForeignProgramsTest : public TempDirTest {
@@ -72,7 +79,8 @@ class ForeignProgramsTest : public TempDirTest {
   ForeignProgramsTest() : TempDirTest("kavro-foreign") {}
 
   // Runs `program` with `args` in the test's folder.
-  Outcome run(const std::string& program, const std::vector<std::string>& args) {
+  Outcome run(const std::string& program,
+              const std::vector<std::string>& args) {
     const std::string out = dir_ + ".out";
     const std::string err = dir_ + ".err";
     std::string command = "cd " + shell_quote(dir_) + " &&";
@@ -85,8 +93,8 @@ class ForeignProgramsTest : public TempDirTest {
     }
     command += " </dev/null >" + shell_quote(out) + " 2>" + shell_quote(err);
     const int status = std::system(command.c_str());
-    Outcome outcome{WIFEXITED(status) ? WEXITSTATUS(status) : -1,
-                    bytes_of(out), bytes_of(err)};
+    Outcome outcome{WIFEXITED(status) ? WEXITSTATUS(status) : -1, bytes_of(out),
+                    bytes_of(err)};
     std::remove(out.c_str());
     std::remove(err.c_str());
     if (g_windows) {
@@ -113,56 +121,59 @@ class ForeignProgramsTest : public TempDirTest {
       write_file("mask.xbm", mask);
     }
     const Outcome printed = run(g_picture_program, with_mask(mask, {name}));
-    EXPECT_EQ(printed.err, "") << name;
-    EXPECT_EQ(printed.status, 0) << name;
-    EXPECT_EQ(printed.out, picture) << name;
-    const Outcome made =
-        run(g_cursor_program, with_mask(mask, {name, "made.bin"}));
-    EXPECT_EQ(made.err, "") << name;
-    EXPECT_EQ(made.status, 0) << name;
+    EXPECT_EQ(ending(printed) + printed.out, "0\n" + picture) << name;
+    EXPECT_EQ(
+        ending(run(g_cursor_program, with_mask(mask, {name, "made.bin"}))),
+        "0\n")
+        << name;
     EXPECT_EQ(run(g_picture_program, {"made.bin"}).out, picture) << name;
-    // kavro-embed's files of it are those of its picture.
+    expect_embedded_as_picture(name, mask, picture);
+  }
+
+  // kavro-embed's files of `name` are those of its picture.
+  void expect_embedded_as_picture(const std::string& name,
+                                  const std::string& mask,
+                                  const std::string& picture) {
     write_file("picture.txt", picture);
-    for (const char* folder : {"from_picture", "from_file"}) {
-      ASSERT_TRUE(mkdir(path(folder).c_str(), 0755) == 0 || errno == EEXIST);
-    }
-    ASSERT_EQ(run(g_embed_program, {"-o", "from_picture", "hand", "picture.txt"})
-                  .status,
-              0);
-    const Outcome embedded = run(
-        g_embed_program, with_mask(mask, {"-o", "from_file", "hand", name}));
-    EXPECT_EQ(embedded.err, "") << name;
-    EXPECT_EQ(embedded.status, 0) << name;
-    for (const char* file : {"/hand.c", "/hand.h"}) {
-      EXPECT_EQ(contents(std::string("from_file") + file),
-                contents(std::string("from_picture") + file))
-          << name << file;
-    }
+    const bool made = (mkdir(path("from_picture").c_str(), 0755) == 0 &&
+                       mkdir(path("from_file").c_str(), 0755) == 0) ||
+                      errno == EEXIST;
+    ASSERT_TRUE(made);
+    ASSERT_EQ(ending(run(g_embed_program,
+                         {"-o", "from_picture", "hand", "picture.txt"})),
+              "0\n");
+    EXPECT_EQ(ending(run(g_embed_program,
+                         with_mask(mask, {"-o", "from_file", "hand", name}))),
+              "0\n")
+        << name;
+    EXPECT_EQ(contents("from_file/hand.c") + contents("from_file/hand.h"),
+              contents("from_picture/hand.c") + contents("from_picture/hand.h"))
+        << name;
   }
 
   // Each program refuses `name` with "PROGRAM: NAME " and `why`.
   void expect_refused(const std::string& name, const std::string& bytes,
                       const std::string& why) {
     write_file(name, bytes);
-    struct Run {
-      const char* program_name;
-      std::string program;
-      std::vector<std::string> args;
+    const std::pair<const char*, std::vector<std::string>> runs[] = {
+        {"kavro-picture", {g_picture_program, name}},
+        {"kavro-cursor", {g_cursor_program, name, "made.bin"}},
+        {"kavro-embed", {g_embed_program, "hand", name}},
     };
-    const Run runs[] = {
-        {"kavro-picture", g_picture_program, {name}},
-        {"kavro-cursor", g_cursor_program, {name, "made.bin"}},
-        {"kavro-embed", g_embed_program, {"hand", name}},
-    };
-    for (const Run& r : runs) {
-      const Outcome outcome = run(r.program, r.args);
-      EXPECT_EQ(outcome.status, 1) << r.program_name << " " << name;
-      EXPECT_EQ(outcome.err,
-                std::string(r.program_name) + ": " + name + " " + why + "\n");
-      EXPECT_EQ(outcome.out, "") << r.program_name << " " << name;
+    for (const auto& [program_name, words] : runs) {
+      const Outcome outcome = run(
+          words[0], std::vector<std::string>(words.begin() + 1, words.end()));
+      std::string expected = "1\n";
+      expected += program_name;
+      expected += ": ";
+      expected += name;
+      expected += " ";
+      expected += why;
+      expected += "\n";
+      EXPECT_EQ(ending(outcome) + outcome.out, expected);
     }
-    EXPECT_EQ(contents("made.bin"), "<none>") << name;
-    EXPECT_EQ(contents("hand.c"), "<none>") << name;
+    EXPECT_EQ(contents("made.bin") + contents("hand.c"), "<none><none>")
+        << name;
   }
 };
 
@@ -180,9 +191,8 @@ TEST_F(ForeignProgramsTest, ReadWindowsFilesAndXBitmapsAlike) {
   const Rows plain = without_inverted(kFourKinds);
   Rows shown_all = plain;
   for (std::string& row : shown_all) {
-    for (char& c : row) {
-      c = c == '#' ? '#' : 'O';
-    }
+    std::transform(row.begin(), row.end(), row.begin(),
+                   [](char c) { return c == '#' ? '#' : 'O'; });
   }
   expect_read("small.cur", windows_bytes(windows_file(2, 16, 13, 2)), "",
               picture_text(kFourKinds, 13, 2));
@@ -225,25 +235,28 @@ TEST_F(ForeignProgramsTest, RefuseAMaskForAnythingButAnXBitmap) {
   for (const char* name : {"hand.cur", "hand.txt"}) {
     const std::string why = std::string(": --mask is for an X bitmap, and ") +
                             name + " is none; leave it out\n";
-    EXPECT_EQ(run(g_picture_program, {"--mask", "mask.xbm", name}).err,
-              std::string("kavro-picture") + why);
-    EXPECT_EQ(run(g_cursor_program, {"--mask", "mask.xbm", name, "o"}).err,
-              std::string("kavro-cursor") + why);
-    EXPECT_EQ(run(g_embed_program, {"--mask", "mask.xbm", "n", name}).err,
-              std::string("kavro-embed") + why);
+    std::string errors =
+        run(g_picture_program, {"--mask", "mask.xbm", name}).err;
+    errors += run(g_cursor_program, {"--mask", "mask.xbm", name, "o"}).err;
+    errors += run(g_embed_program, {"--mask", "mask.xbm", "n", name}).err;
+    std::string expected;
+    for (const char* program :
+         {"kavro-picture", "kavro-cursor", "kavro-embed"}) {
+      expected += program;
+      expected += why;
+    }
+    EXPECT_EQ(errors, expected);
   }
-  const Outcome no_mask = run(g_picture_program, {"--mask", "hand.cur", "bits.xbm"});
-  EXPECT_EQ(no_mask.status, 1);
-  EXPECT_EQ(no_mask.err,
-            "kavro-picture: the mask hand.cur is no X bitmap; --mask takes "
-            "the X bitmap of the cursor's mask\n");
+  EXPECT_EQ(ending(run(g_picture_program, {"--mask", "hand.cur", "bits.xbm"})),
+            "1\nkavro-picture: the mask hand.cur is no X bitmap; --mask "
+            "takes the X bitmap of the cursor's mask\n");
 }
 
 TEST_F(ForeignProgramsTest, WritesAWindowsCursorWithAHotSpotInsideItsImage) {
   write_file("hand.txt", picture_text(kFourKinds, 15, 0));
-  const Outcome made = run(g_cursor_program, {"--windows", "hand.txt", "hand.cur"});
-  EXPECT_EQ(made.err, "");
-  EXPECT_EQ(made.status, 0);
+  EXPECT_EQ(
+      ending(run(g_cursor_program, {"--windows", "hand.txt", "hand.cur"})),
+      "0\n");
   EXPECT_EQ(contents("hand.cur").size(), 326U);
   EXPECT_EQ(run(g_picture_program, {"hand.cur"}).out,
             picture_text(kFourKinds, 15, 0));
@@ -251,12 +264,11 @@ TEST_F(ForeignProgramsTest, WritesAWindowsCursorWithAHotSpotInsideItsImage) {
     write_file("far.txt", picture_text(kFourKinds, x, y));
     const Outcome refused =
         run(g_cursor_program, {"--windows", "far.txt", "far.cur"});
-    EXPECT_EQ(refused.status, 1);
-    EXPECT_EQ(refused.err, "kavro-cursor: far.txt: the hot spot " +
-                               std::to_string(x) + " " + std::to_string(y) +
-                               " is outside 0..15, the pixels that a Windows "
-                               "cursor's hot spot may be at\n");
-    EXPECT_EQ(contents("far.cur"), "<none>");
+    EXPECT_EQ(ending(refused) + contents("far.cur"),
+              "1\nkavro-cursor: far.txt: the hot spot " + std::to_string(x) +
+                  " " + std::to_string(y) +
+                  " is outside 0..15, the pixels that a Windows cursor's hot "
+                  "spot may be at\n<none>");
   }
 }
 
@@ -268,6 +280,22 @@ const unsigned char* rgba_of(char c) {
   static const unsigned char kWhite[] = {255, 255, 255, 255};
   static const unsigned char kInverted[] = {255, 255, 255, 0};
   return c == '#' ? kBlack : c == 'O' ? kWhite : c == '~' ? kInverted : kClear;
+}
+
+// Where the RGBA pixels of `image` differ from those of `rows`.
+std::string differences(const unsigned char* image, const Rows& rows) {
+  std::string found;
+  const unsigned char* got = image;
+  for (std::size_t row = 0; row < rows.size(); ++row) {
+    for (std::size_t column = 0; column < rows[row].size(); ++column) {
+      if (std::memcmp(got, rgba_of(rows[row][column]), 4) != 0) {
+        found += "row " + std::to_string(row) + ", column " +
+                 std::to_string(column) + "\n";
+      }
+      got += 4;
+    }
+  }
+  return found;
 }
 
 TEST_F(ForeignProgramsTest, ReadCursorsThatIcotoolMadeFromPngs) {
@@ -283,10 +311,10 @@ TEST_F(ForeignProgramsTest, ReadCursorsThatIcotoolMadeFromPngs) {
     ASSERT_NE(stbi_write_png(path("hand.png").c_str(), size, size, 4,
                              pixels.data(), 4 * size),
               0);
-    const std::string command = "icotool -c --cursor -b 1 --hotspot-x=9 "
-                                "--hotspot-y=3 -o " +
-                                shell_quote(path("hand.cur")) + " " +
-                                shell_quote(path("hand.png"));
+    const std::string command =
+        "icotool -c --cursor -b 1 --hotspot-x=9 "
+        "--hotspot-y=3 -o " +
+        shell_quote(path("hand.cur")) + " " + shell_quote(path("hand.png"));
     ASSERT_EQ(std::system(command.c_str()), 0) << "icotool (icoutils)";
     expect_read("hand.cur", contents("hand.cur"), "",
                 picture_text(plain, 9, 3));
@@ -314,17 +342,7 @@ TEST_F(ForeignProgramsTest, WritesCursorsThatIcotoolTakesApartPixelByPixel) {
   ASSERT_NE(image, nullptr) << stbi_failure_reason();
   ASSERT_EQ(width, 32);
   ASSERT_EQ(height, 32);
-  const Rows rows = padded(kFourKinds, 32);
-  for (int row = 0; row < 32; ++row) {
-    for (int column = 0; column < 32; ++column) {
-      const unsigned char* got = image + 4 * (32 * row + column);
-      const unsigned char* want =
-          rgba_of(rows[static_cast<std::size_t>(row)]
-                      [static_cast<std::size_t>(column)]);
-      EXPECT_EQ(std::vector<int>(got, got + 4), std::vector<int>(want, want + 4))
-          << "row " << row << ", column " << column;
-    }
-  }
+  EXPECT_EQ(differences(image, padded(kFourKinds, 32)), "");
   stbi_image_free(image);
 }
 

@@ -524,11 +524,11 @@ void PictureToolsTest::expect_usage_error(const std::string& program,
   const Outcome misused = run(program, args);
   EXPECT_EQ(misused.status, 2);
   EXPECT_EQ(misused.out, "");
-  EXPECT_EQ(misused.err, name + ": " + why + "\nUsage: " + name +
-                             " [OPTION]... [--] " +
-                             (name == "kavro-cursor" ? "PICTURE CURSOR-FILE"
-                                                     : "CURSOR-FILE") +
-                             "\nTry '" + name + " --help' for more.\n");
+  EXPECT_EQ(
+      misused.err,
+      name + ": " + why + "\nUsage: " + name + " [OPTION]... [--] " +
+          (name == "kavro-cursor" ? "PICTURE CURSOR-FILE" : "CURSOR-FILE") +
+          "\nTry '" + name + " --help' for more.\n");
 }
 
 TEST_F(PictureToolsTest, RefusesAWrongCommandLineWithStatusTwo) {

@@ -90,8 +90,8 @@ class X11Cursor : public ::testing::Test {
   }
 
   // The cursor that X makes of the bitmap file `bits` and its mask file
-  // `mask` (or None where it is ""), read by Xlib itself, with black as the foreground and white
-  // as the background, at the bitmap's hot spot.
+  // `mask` (or None where it is ""), read by Xlib itself, with black as
+  // the foreground and white as the background, at the bitmap's hot spot.
   CursorImage shown_bitmaps(const std::string& bits, const std::string& mask) {
     const int screen = DefaultScreen(display_);
     XColor colours[2]{};  // black, white
@@ -108,10 +108,10 @@ class X11Cursor : public ::testing::Test {
       unsigned height = 0;
       int x = -1;
       int y = -1;
-      EXPECT_EQ(XReadBitmapFile(display_, window_,
-                                (i == 0 ? bits : mask).c_str(), &width,
-                                &height, &pixmaps[i], &x, &y),
-                BitmapSuccess)
+      EXPECT_EQ(
+          XReadBitmapFile(display_, window_, (i == 0 ? bits : mask).c_str(),
+                          &width, &height, &pixmaps[i], &x, &y),
+          BitmapSuccess)
           << (i == 0 ? bits : mask);
       if (i == 0) {
         hot_x = x;
@@ -159,8 +159,8 @@ bool read_bitmap(const std::string& path, XBitmap* bitmap) {
   text << file.rdbuf();
   const std::string bytes = text.str();
   ForeignError error{};
-  const bool read = file.good() &&
-                    decode_xbm(bytes.data(), bytes.size(), bitmap, &error);
+  const bool read =
+      file.good() && decode_xbm(bytes.data(), bytes.size(), bitmap, &error);
   EXPECT_TRUE(read) << path << " (package xbitmaps): " << error.text;
   return read;
 }
@@ -173,8 +173,8 @@ TestPicture picture_of(const Cursor& cursor, std::string (&rows)[kCursorSize]) {
     for (int column = 0; column < kCursorSize; ++column) {
       const unsigned bit = 0x8000U >> static_cast<unsigned>(column);
       const bool screen = (cursor.screen_mask[row] & bit) != 0;
-      const bool shown = (cursor.cursor_mask[row] & bit) != 0;
-      rows[row] += ".#O~"[screen ? (shown ? 3 : 0) : (shown ? 2 : 1)];
+      const bool drawn = (cursor.cursor_mask[row] & bit) != 0;
+      rows[row] += ".#O~"[screen ? (drawn ? 3 : 0) : (drawn ? 2 : 1)];
     }
     picture.rows[row] = rows[row].c_str();
   }
@@ -186,8 +186,10 @@ TestPicture picture_of(const Cursor& cursor, std::string (&rows)[kCursorSize]) {
 TEST_F(X11Cursor, ReadsXsOwnCursorBitmapsAsTheServerDrawsThem) {
   const std::string folder = "/usr/include/X11/bitmaps/";
   const std::pair<const char*, const char*> pairs[] = {
-      {"left_ptr", "left_ptrmsk"}, {"right_ptr", "right_ptrmsk"},
-      {"cntr_ptr", "cntr_ptrmsk"}, {"star", "starMask"},
+      {"left_ptr", "left_ptrmsk"},
+      {"right_ptr", "right_ptrmsk"},
+      {"cntr_ptr", "cntr_ptrmsk"},
+      {"star", "starMask"},
       {"opendot", "opendotMask"}};
   const std::uint32_t colours[] = {kClear, kBlack, kWhite, 0};
   for (const auto& [bits_name, mask_name] : pairs) {
