@@ -1,12 +1,14 @@
 # kavro_add_cursor(<target> <cursor-file> [NAME <identifier>]
-#                  [HOT_SPOT <x> <y>])
+#                  [HOT_SPOT <x> <y>] [FOR <form>])
 #
 # Converts <cursor-file>, a cursor file or a picture, with kavro-embed at
 # build time, and compiles the <identifier>.c it writes, the array
 # <identifier> (QELCursor without NAME), into <target>. The target's sources
 # can #include "<identifier>.h", which declares the array for C and C++ and
 # defines <identifier>_hot_x and <identifier>_hot_y. HOT_SPOT gives the hot
-# spot of a file whose header holds something else. kavro-embed checks the
+# spot of a file whose header holds something else. FOR writes what another
+# cursor call takes (kavro-embed --for: dos, the default, sdl, windows or
+# x11; NAME.h names the arrays). kavro-embed checks the
 # name, the file and the hot spot, and a build it refuses fails with its
 # message. The conversion runs again whenever the file or kavro-embed
 # changes. kavro-embed writes each file only when its text changes, so with
@@ -45,7 +47,7 @@ function(kavro_add_cursor)
   endif()
   set(target "${ARGV0}")
   set(cursor_file "${ARGV1}")
-  cmake_parse_arguments(PARSE_ARGV 2 arg "" "NAME" "HOT_SPOT")
+  cmake_parse_arguments(PARSE_ARGV 2 arg "" "NAME;FOR" "HOT_SPOT")
   # A build may hold a thousand cursors: what all of a target's share is
   # worked out at its first, and the checks cost a test or two each when
   # they pass.
@@ -113,6 +115,10 @@ function(kavro_add_cursor)
   if(DEFINED arg_HOT_SPOT)
     set(hot_spot --hot-spot ${arg_HOT_SPOT})
   endif()
+  # The form is passed on as given: kavro-embed says which it takes.
+  if(DEFINED arg_FOR)
+    list(APPEND hot_spot --for "${arg_FOR}")
+  endif()
   add_custom_command(
     OUTPUT ${outputs}
     COMMAND "${embed}" ${hot_spot} -o "${folder}" -- "${name}" "${cursor}"
@@ -133,7 +139,12 @@ function(_kavro_check_arguments unparsed missing_values hot_spot)
     message(FATAL_ERROR
       "kavro_add_cursor: unknown argument '${unknown}'. The form is "
       "kavro_add_cursor(<target> <cursor-file> [NAME <identifier>] "
-      "[HOT_SPOT <x> <y>]).")
+      "[HOT_SPOT <x> <y>] [FOR <form>]).")
+  endif()
+  if("FOR" IN_LIST missing_values)
+    message(FATAL_ERROR
+      "kavro_add_cursor: FOR needs a value: write FOR dos, sdl, windows or "
+      "x11, the cursor call whose form to write, or leave FOR out for dos.")
   endif()
   if("NAME" IN_LIST missing_values)
     message(FATAL_ERROR

@@ -4,13 +4,16 @@
 #   $(eval $(call kavro_cursor,arrow,cursors/arrow.cur))
 #   $(eval $(call kavro_cursor,hand,cursors/hand.txt))
 #   $(eval $(call kavro_cursor,odd,cursors/odd.cur,4 9))
-#   game: game.o arrow.o hand.o odd.o
-#   game.o: arrow.h hand.h odd.h
+#   $(eval $(call kavro_cursor,pointer,cursors/hand.txt,,sdl))
+#   game: game.o arrow.o hand.o odd.o pointer.o
+#   game.o: arrow.h hand.h odd.h pointer.h
 #
-# kavro_cursor,NAME,SOURCE[,X Y] runs kavro-embed, which makes NAME.c, the
+# kavro_cursor,NAME,SOURCE[,X Y[,FORM]] runs kavro-embed, which makes NAME.c, the
 # array NAME, and NAME.h, which declares it and defines NAME_hot_x and
 # NAME_hot_y, in the folder make runs in. SOURCE is a cursor file or a
-# picture; X Y is the hot spot of a file whose header holds something else.
+# picture; X Y is the hot spot of a file whose header holds something else
+# (empty for none); FORM, the fourth argument, is kavro-embed's --for: the
+# cursor call whose form NAME.c and NAME.h hold (dos, sdl, windows, x11).
 # kavro-embed checks the name, the file and the hot spot, writes each file
 # only when its text changes (so a new hot spot remakes what includes the
 # header, and only that), and refuses a NAME.c or NAME.h of the user's own.
@@ -55,7 +58,7 @@ define kavro_cursor
 $(call kavro_check,name,$1)$(call kavro_check,source,$2)
 kavro_goal := $$(.DEFAULT_GOAL)
 $1.kavro-made: $2 $(call kavro_file,$(KAVRO_EMBED))
-	$(call kavro_quote,$(KAVRO_EMBED))$(if $3, --hot-spot $(foreach w,$3,$(call kavro_quote,$w))) -- $(call kavro_quote,$1) $(call kavro_quote,$2) && touch '$$@'
+	$(call kavro_quote,$(KAVRO_EMBED))$(if $(strip $3), --hot-spot $(foreach w,$3,$(call kavro_quote,$w)))$(if $(strip $4), --for $(call kavro_quote,$(strip $4))) -- $(call kavro_quote,$1) $(call kavro_quote,$2) && touch '$$@'
 $1.c $1.h: $1.kavro-made ;
 .DEFAULT_GOAL := $$(kavro_goal)
 endef

@@ -1,11 +1,12 @@
 // kavro-embed: writes a cursor as C source under a name of its own.
 //
 // Reads the cursor file or the picture SOURCE, telling them apart by their
-// first byte, and writes NAME.c, the array NAME of its 64 mask bytes, and
-// NAME.h, which declares it and defines its hot spot. Each file is written
-// only when its text changes, replaced whole, and only where it is one that
-// kavro-embed wrote. Quiet on success; status 1 on a failure, 2 on a usage
-// error.
+// first byte (a Windows cursor or icon file and an X bitmap too, by their
+// first bytes: foreign_cursor.h), and writes NAME.c, the array NAME of
+// its 64 mask bytes, and NAME.h, which declares it and defines its hot
+// spot. Each file is written only when its text changes, replaced whole,
+// and only where it is one that kavro-embed wrote. Quiet on success; status
+// 1 on a failure, 2 on a usage error.
 
 #include <cerrno>
 #include <charconv>
@@ -16,6 +17,7 @@
 #include "cursor_file.h"
 #include "embed_files.h"
 #include "embed_source.h"
+#include "foreign_cursor.h"
 #include "form_source.h"
 #include "input_faults.h"
 
@@ -25,17 +27,23 @@ constexpr char kDescription[] =
     "Writes NAME.c, the array NAME of the 64 mask bytes of the cursor in\n"
     "SOURCE, and NAME.h, which declares it for C and C++ and defines\n"
     "NAME_hot_x and NAME_hot_y. SOURCE is a cursor file or a picture (as\n"
-    "kavro-cursor reads it), told apart by what it holds. Each file is\n"
-    "written only when its text changes, and replaced whole; a NAME.c or\n"
-    "NAME.h that kavro-embed did not write is kept, and the run fails.\n"
+    "kavro-cursor reads it), told apart by what it holds, or a Windows\n"
+    "cursor or icon file (.cur, .ico) of 1 bit a pixel, 16x16 or 32x32 with\n"
+    "all but the top-left 16x16 transparent, or a 16x16 X bitmap. Each\n"
+    "file is written only when its text changes, and replaced whole; a\n"
+    "NAME.c or NAME.h that kavro-embed did not write is kept, and the run\n"
+    "fails.\n"
     "\n"
     "NAME is a C identifier of at most 31 characters that does not end in\n"
     "_hot_x or _hot_y.\n"
     "\n"
     "  -o DIR          write the files in the folder DIR, not here\n"
     "  --hot-spot X Y  the hot spot (each from -16 to 16), for a cursor file\n"
-    "                  whose header holds something else, or a picture\n"
-    "                  without a hot spot line\n"
+    "                  whose header holds something else, a picture without\n"
+    "                  a hot spot line, an icon (.ico, which has none) or an\n"
+    "                  X bitmap; it replaces a .cur's or an X bitmap's own\n"
+    "  --mask FILE     the X bitmap of an X bitmap's mask (without it, every\n"
+    "                  pixel shows, black where a bit is set, else white)\n"
     "  --const         declare the array const\n"
     "  --for FORM      write what FORM's call takes: dos (INT 33h function 9,\n"
     "                  the default), sdl (SDL_CreateCursor), windows\n"
@@ -47,17 +55,15 @@ constexpr char kDescription[] =
     "  --help          print this help and exit\n"
     "  --version       print the version and exit\n";
 
-constexpr Option kOptions[] = {{"-o", 1},
-                               {"--hot-spot", 2},
-                               {"--const", 0},
-                               {"--for", 1},
-                               {"--inverted", 1}};
+constexpr Option kOptions[] = {{"-o", 1},    {"--hot-spot", 2}, {"--const", 0},
+                               {"--for", 1}, {"--inverted", 1}, {"--mask", 1}};
 enum OptionIndex {
   kFolder,
   kHotSpot,
   kConstant,
   kForm,
   kInverted,
+  kMask,
   kOptionCount
 };
 
@@ -159,16 +165,52 @@ bool is_picture_start(int byte) {
          byte == '~';
 }
 
-// Reads the picture on `input`, and closes it.
-bool read_picture_source(const char* name, std::FILE* input, Source* source) {
+// Reads the Windows file or X bitmap on `input` whose `start_size` bytes
+// in `start` told it as `form`; without `form`, reports that the cursor
+// file is none, or that --mask is for no file of the kind.
+bool read_foreign_source(const char* name, const char* mask_name,
+                         ForeignForm form, const unsigned char* start,
+                         std::size_t start_size, std::FILE* input,
+                         Source* source) {
+  bool has_hot_spot = false;
+  return read_foreign_cursor(kProgram, name, form, start, start_size, input,
+                             mask_name, &source->cursor, &has_hot_spot);
+}
+
+// Reads the picture on `input`, and closes it: or, where the picture is
+// refused on its first line, the Windows file or X bitmap that it may be.
+bool read_picture_source(const char* name, const char* mask_name,
+                         std::FILE* input, Source* source) {
   PictureError error{};
   errno = 0;
   const PictureResult result = read_picture(input, &source->cursor, &error);
   const int read_errno = errno;
+  unsigned char start[kForeignStartBytes];
+  std::size_t start_size = 0;
+  const ForeignForm form = result == PictureResult::kRefused && error.line == 1
+                               ? look_again(input, start, &start_size)
+                               : ForeignForm::kNone;
+  const bool foreign_read = form != ForeignForm::kNone &&
+                            read_foreign_source(name, mask_name, form, start,
+                                                start_size, input, source);
+  source->hot_spot_line = source->hot_spot_line && form == ForeignForm::kNone;
   const bool closed = std::fclose(input) == 0;
-  if (result == PictureResult::kRefused) {
+  if (form != ForeignForm::kNone && (!foreign_read || !closed)) {
+    if (foreign_read) {
+      report_input_error(kProgram, "read", name, 0);
+    }
+    return false;
+  }
+  if (result == PictureResult::kRefused && form == ForeignForm::kNone) {
     report_picture_error(kProgram, Wanted::kEither, name, error);
     return false;
+  }
+  if (mask_name != nullptr && form == ForeignForm::kNone) {
+    report_mask_unused(kProgram, name);
+    return false;
+  }
+  if (form != ForeignForm::kNone) {
+    return true;
   }
   if (result == PictureResult::kInputError || !closed) {
     report_input_error(kProgram, "read", name, read_errno);
@@ -179,15 +221,27 @@ bool read_picture_source(const char* name, std::FILE* input, Source* source) {
 
 // Reads the cursor file on `input`, and closes it. With `hot_spot_given`
 // its header is not checked.
-bool read_cursor_source(const char* name, std::FILE* input, bool hot_spot_given,
-                        Source* source) {
+bool read_cursor_source(const char* name, const char* mask_name,
+                        std::FILE* input, bool hot_spot_given, Source* source) {
   unsigned char bytes[kCursorBytes];
   errno = 0;
   const std::size_t size = std::fread(bytes, 1, sizeof bytes, input);
   const int read_errno = errno;
   const bool read = std::ferror(input) == 0;
+  const ForeignForm form =
+      read ? foreign_form(bytes, size) : ForeignForm::kNone;
+  const bool foreign_read =
+      form != ForeignForm::kNone &&
+      read_foreign_source(name, mask_name, form, bytes, size, input, source);
   if (std::fclose(input) != 0 || !read) {
     report_input_error(kProgram, "read", name, read_errno);
+    return false;
+  }
+  if (form != ForeignForm::kNone) {
+    return foreign_read;
+  }
+  if (mask_name != nullptr) {
+    report_mask_unused(kProgram, name);
     return false;
   }
   const CursorFault fault = decode_cursor(bytes, size, &source->cursor);
@@ -203,7 +257,8 @@ bool read_cursor_source(const char* name, std::FILE* input, bool hot_spot_given,
   return false;
 }
 
-bool read_source(const char* name, bool hot_spot_given, Source* source) {
+bool read_source(const char* name, const char* mask_name, bool hot_spot_given,
+                 Source* source) {
   std::FILE* input = std::fopen(name, "rb");
   if (input == nullptr) {
     report_input_error(kProgram, "open", name, errno);
@@ -220,9 +275,9 @@ bool read_source(const char* name, bool hot_spot_given, Source* source) {
   }
   source->picture = is_picture_start(first);
   source->hot_spot_line = first == 'h';
-  return source->picture
-             ? read_picture_source(name, input, source)
-             : read_cursor_source(name, input, hot_spot_given, source);
+  return source->picture ? read_picture_source(name, mask_name, input, source)
+                         : read_cursor_source(name, mask_name, input,
+                                              hot_spot_given, source);
 }
 
 // Sets the cursor's hot spot to --hot-spot's, unless a picture's own line
@@ -288,7 +343,9 @@ int main(int argc, char** argv) {
     return kStatusUsage;
   }
   Source source{};
-  if (!read_source(argv[first + 1], hot_spot.given, &source) ||
+  const char* const mask_name =
+      given[kMask] != 0 ? argv[given[kMask] + 1] : nullptr;
+  if (!read_source(argv[first + 1], mask_name, hot_spot.given, &source) ||
       !take_hot_spot(argv[first + 1], hot_spot, &source)) {
     return kStatusFailed;
   }

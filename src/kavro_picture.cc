@@ -4,8 +4,10 @@
 // Reads the cursor file's first 70 bytes and prints their picture, the
 // "hot spot" line first, on standard output, which kavro-cursor turns back
 // into the same 70 bytes; with --png FILE, writes the cursor's image
-// (cursor_image.h) to FILE instead, replaced whole. Refuses, with status 1,
-// a file that cannot be a cursor file; status 2 on a usage error.
+// (cursor_image.h) to FILE instead, replaced whole. A Windows cursor or icon
+// file and an X bitmap, told by their first bytes (foreign_cursor.h), are
+// read as theirs. Refuses, with status 1, a file that cannot be a cursor
+// file; status 2 on a usage error.
 
 #include <cerrno>
 #include <cstdio>
@@ -14,6 +16,7 @@
 #include "cursor_file.h"
 #include "cursor_image.h"
 #include "file_facts.h"
+#include "foreign_cursor.h"
 #include "input_faults.h"
 #include "output_file.h"
 #include "png_encoder.h"
@@ -25,27 +28,34 @@ constexpr char kDescription[] =
     "\"hot spot X Y\", then 16 rows of 16 pixels, row 0 first:\n"
     "  .  transparent    #  black    O  white    ~  inverted\n"
     "kavro-cursor makes the cursor file again from that picture.\n"
+    "CURSOR-FILE may also be a Windows cursor or icon file (.cur, .ico) of\n"
+    "1 bit a pixel, 16x16 or 32x32 with all but the top-left 16x16\n"
+    "transparent, or a 16x16 X bitmap (XBM), told by what they hold.\n"
     "\n"
-    "  --png FILE  write the cursor as a PNG image to FILE instead, each\n"
-    "              pixel a square of 16 by 16: transparent ones transparent\n"
-    "              (alpha 0), black and white ones black and white, inverted\n"
-    "              ones magenta (#FF00FF); the hot spot's square framed in\n"
-    "              red (#FF0000), 2 pixels wide, and the image grown to\n"
-    "              take in a hot spot outside the cursor\n"
-    "  --help      print this help and exit\n"
-    "  --version   print the version and exit\n";
+    "  --png FILE   write the cursor as a PNG image to FILE instead, each\n"
+    "               pixel a square of 16 by 16: transparent ones transparent\n"
+    "               (alpha 0), black and white ones black and white, inverted\n"
+    "               ones magenta (#FF00FF); the hot spot's square framed in\n"
+    "               red (#FF0000), 2 pixels wide, and the image grown to\n"
+    "               take in a hot spot outside the cursor\n"
+    "  --mask FILE  the X bitmap of an X bitmap's mask (without it, every\n"
+    "               pixel shows, black where a bit is set, else white)\n"
+    "  --help       print this help and exit\n"
+    "  --version    print the version and exit\n";
 
-constexpr Option kOptions[] = {{"--png", 1}};
-enum OptionIndex { kPng, kOptionCount };
+constexpr Option kOptions[] = {{"--png", 1}, {"--mask", 1}};
+enum OptionIndex { kPng, kMask, kOptionCount };
 
 constexpr Program kProgram = {"kavro-picture", "CURSOR-FILE", 1,
                               kDescription,    kOptions,      kOptionCount};
 
 // Reads up to 70 bytes of the cursor file and closes it; sets `*size` to
 // how many it holds, at most 70, and tells which file it is in `facts`
-// where the system can. Reports what stops it.
-bool read_cursor_file(const char* name, unsigned char* bytes, std::size_t* size,
-                      FileFacts* facts) {
+// where the system can. A Windows file or an X bitmap is read whole, into
+// `*cursor`, and `*foreign` set. Reports what stops it.
+bool read_cursor_file(const char* name, const char* mask_name,
+                      unsigned char* bytes, std::size_t* size, Cursor* cursor,
+                      bool* foreign, FileFacts* facts) {
   std::FILE* input = std::fopen(name, "rb");
   if (input == nullptr) {
     report_input_error(kProgram, "open", name, errno);
@@ -58,11 +68,25 @@ bool read_cursor_file(const char* name, unsigned char* bytes, std::size_t* size,
   *size = std::fread(bytes, 1, kCursorBytes, input);
   const int read_errno = errno;
   const bool read = std::ferror(input) == 0;
+  const ForeignForm form =
+      read ? foreign_form(bytes, *size) : ForeignForm::kNone;
+  *foreign = form != ForeignForm::kNone;
+  bool has_hot_spot = false;
+  if (*foreign &&
+      !read_foreign_cursor(kProgram, name, form, bytes, *size, input, mask_name,
+                           cursor, &has_hot_spot)) {
+    std::fclose(input);
+    return false;
+  }
   // What was read cannot be trusted once the close fails.
   errno = 0;
   const bool closed = std::fclose(input) == 0;
   if (!read || !closed) {
     report_input_error(kProgram, "read", name, !read ? read_errno : errno);
+    return false;
+  }
+  if (!*foreign && mask_name != nullptr) {
+    report_mask_unused(kProgram, name);
     return false;
   }
   return true;
@@ -100,12 +124,16 @@ int main(int argc, char** argv) {
   const char* const name = argv[first];
   unsigned char bytes[kCursorBytes];
   std::size_t size = 0;
+  Cursor cursor{};
+  bool foreign = false;
   FileFacts facts{};
-  if (!read_cursor_file(name, bytes, &size, &facts)) {
+  if (!read_cursor_file(name,
+                        given[kMask] != 0 ? argv[given[kMask] + 1] : nullptr,
+                        bytes, &size, &cursor, &foreign, &facts)) {
     return kStatusFailed;
   }
-  Cursor cursor{};
-  const CursorFault fault = decode_cursor(bytes, size, &cursor);
+  const CursorFault fault =
+      foreign ? CursorFault::kNone : decode_cursor(bytes, size, &cursor);
   if (fault != CursorFault::kNone) {
     report_cursor_fault(kProgram, Wanted::kCursorFile, name, fault, bytes, size,
                         cursor);

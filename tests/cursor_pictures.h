@@ -41,16 +41,16 @@ inline bool cursor_of(const TestPicture& picture, Cursor* cursor) {
     const char* pixels = picture.rows[row];
     for (int column = 0; column < kCursorSize; ++column) {
       bool screen = false;
-      bool shown = false;
+      bool drawn = false;
       if (pixels[column] == '\0' ||
-          !pixel_bits(pixels[column], &screen, &shown)) {
+          !pixel_bits(pixels[column], &screen, &drawn)) {
         return false;
       }
       const unsigned bit = 0x8000U >> column;
       cursor->screen_mask[row] = static_cast<unsigned short>(
           cursor->screen_mask[row] | (screen ? bit : 0U));
       cursor->cursor_mask[row] = static_cast<unsigned short>(
-          cursor->cursor_mask[row] | (shown ? bit : 0U));
+          cursor->cursor_mask[row] | (drawn ? bit : 0U));
     }
     if (pixels[kCursorSize] != '\0') {
       return false;

@@ -158,6 +158,12 @@ function(check_cursor_project build cursor hand)
   if(NOT output STREQUAL expected)
     message(FATAL_ERROR "print_cursors holds\n${output}\nnot\n${expected}")
   endif()
+  # FOR sdl reached kavro-embed.
+  file(READ "${build}/named/kavro/print_cursors/arrow_sdl.h" header)
+  if(NOT header MATCHES "for SDL_CreateCursor" OR
+     NOT header MATCHES "arrow_sdl_data\\[32\\]")
+    message(FATAL_ERROR "arrow_sdl.h, FOR sdl, holds\n${header}")
+  endif()
 endfunction()
 
 # Sets <result> to the files under <prefix>, relative to it and sorted, with
@@ -481,6 +487,12 @@ elseif(CHECK STREQUAL "make_cursors")
   if(NOT output MATCHES "^arrow -5 3\n")
     message(FATAL_ERROR "with ARROW_HOT_SPOT=-5 3, two_cursors holds\n${output}")
   endif()
+  # The fourth argument, the form, reaches kavro-embed's --for.
+  run(${make} pointer.o)
+  file(READ "${build}/pointer.h" header)
+  if(NOT header MATCHES "for SDL_CreateCursor")
+    message(FATAL_ERROR "pointer.h, of the form sdl, holds\n${header}")
+  endif()
 
   # A hand.c of the user's own is refused by name and kept, and the build
   # stops.
@@ -547,6 +559,15 @@ elseif(CHECK STREQUAL "meson_cursors")
   if(NOT output MATCHES "^arrow -5 3\n")
     message(FATAL_ERROR "with arrow_hot_spot=-5,3, two_cursors holds\n${output}")
   endif()
+  # A cursor's form, after its hot spot or without one, reaches --for.
+  run(${env} "${meson}" configure "${build}" "-Dpointer_for=sdl")
+  run(${env} "${NINJA}" -C "${build}")
+  foreach(pointer pointer pointer_at)
+    file(READ "${build}/game/${pointer}.h" header)
+    if(NOT header MATCHES "for SDL_CreateCursor")
+      message(FATAL_ERROR "${pointer}.h, of the form sdl, holds\n${header}")
+    endif()
+  endforeach()
 
 elseif(CHECK STREQUAL "consumer_dos")
   foreach(tool make bcc as86 ld86 dosbox)
@@ -811,8 +832,8 @@ elseif(CHECK STREQUAL "consumer_cursors")
   run("${CMAKE_COMMAND}" --build "${build}")
   string(REGEX MATCHALL "Converting [^\n]* into" converted "${output}")
   list(LENGTH converted count)
-  if(NOT count EQUAL 6)
-    message(FATAL_ERROR "with kavro-embed rebuilt, ${count} cursors, not 6, "
+  if(NOT count EQUAL 7)
+    message(FATAL_ERROR "with kavro-embed rebuilt, ${count} cursors, not 7, "
       "were converted again:\n${output}")
   endif()
 
@@ -867,6 +888,7 @@ elseif(CHECK STREQUAL "consumer_errors")
       "path_backslash|kavro_add_cursor: the cursor file '[^']*/path_backslash/a.b.cur' holds a ';', a line break or a backslash"
       "same_name_but_case|kavro_add_cursor: target 'program' already has a cursor named 'arrow' .* choose another NAME for"
       "no_value|kavro_add_cursor: NAME needs a value: write NAME <identifier>"
+      "for_no_value|kavro_add_cursor: FOR needs a value: write FOR dos, sdl, windows or x11"
       "same_name|kavro_add_cursor: target 'program' already has a cursor named 'arrow' \\('[^']*arrow.cur'\\); choose another NAME"
       "second_unnamed|kavro_add_cursor: target 'program' already has an unnamed cursor \\('[^']*arrow.cur'\\), whose array is QELCursor. Give each further cursor its own array"
       "unnamed_after_qelcursor|kavro_add_cursor: target 'program' already has a cursor named 'qelcursor' \\('[^']*arrow.cur'\\); choose another NAME"
@@ -937,7 +959,7 @@ elseif(CHECK STREQUAL "consumer_32bit")
   run("${CMAKE_COMMAND}" --build "${build}" --parallel 4)
   file(STRINGS "${WORK_DIR}/runs" runs)
   list(LENGTH runs count)
-  if(NOT count EQUAL 6)
+  if(NOT count EQUAL 7)
     message(FATAL_ERROR "KAVRO_EMBED_EXECUTABLE ran ${count} times, not once a cursor")
   endif()
   check_32bit("${build}/print_cursor")
@@ -947,7 +969,7 @@ elseif(CHECK STREQUAL "consumer_32bit")
   run("${CMAKE_COMMAND}" --build "${build}")
   file(STRINGS "${WORK_DIR}/runs" runs)
   list(LENGTH runs count)
-  if(NOT count EQUAL 6)
+  if(NOT count EQUAL 7)
     message(FATAL_ERROR "a build with nothing changed ran KAVRO_EMBED_EXECUTABLE again")
   endif()
 
@@ -957,7 +979,7 @@ elseif(CHECK STREQUAL "consumer_32bit")
   run("${CMAKE_COMMAND}" --build "${build}")
   file(STRINGS "${WORK_DIR}/runs" runs)
   list(LENGTH runs count)
-  if(NOT count EQUAL 12)
+  if(NOT count EQUAL 14)
     message(FATAL_ERROR "with KAVRO_EMBED_EXECUTABLE changed, it ran ${count} "
       "times in all, not twice a cursor")
   endif()

@@ -706,18 +706,12 @@ std::string name_of(const std::string& program) {
                                                            : "kavro-picture";
 }
 
-// What the usage line shows of a program's own options.
-std::string usage_options(const std::string& name) {
-  return name == "kavro-picture" ? " [OPTION]..." : "";
-}
-
 void PictureToolsTest::expect_help_and_version(const std::string& program) {
   const std::string name = name_of(program);
   SCOPED_TRACE(name);
   const Outcome help = run(program, {"--help"});
   EXPECT_EQ(help.status, 0);
-  EXPECT_EQ(
-      help.out.rfind("Usage: " + name + usage_options(name) + " [--] ", 0), 0U)
+  EXPECT_EQ(help.out.rfind("Usage: " + name + " [OPTION]... [--] ", 0), 0U)
       << help.out;
   EXPECT_EQ(help.err, "");
   const Outcome version = run(program, {"--version", "a"});
@@ -743,7 +737,7 @@ void PictureToolsTest::expect_usage_error(const std::string& program,
   EXPECT_EQ(misused.out, "");
   EXPECT_EQ(
       misused.err,
-      name + ": " + why + "\nUsage: " + name + usage_options(name) + " [--] " +
+      name + ": " + why + "\nUsage: " + name + " [OPTION]... [--] " +
           (name == "kavro-cursor" ? "PICTURE CURSOR-FILE" : "CURSOR-FILE") +
           "\nTry '" + name + " --help' for more.\n");
 }

@@ -1,7 +1,9 @@
 // The Windows form of each test picture handed to CreateCursor, and the
-// cursor that it makes read back with GetIconInfo and its mask bitmap's
-// bits, pixel by pixel and its hot spot. Built for Windows and run under
-// Wine; prints each difference, and exits with 1 where there is any.
+// .cur file that kavro-cursor --windows writes of it handed to
+// LoadCursorFromFile, and the cursor that each makes read back with
+// GetIconInfo and its mask bitmap's bits, pixel by pixel and its hot spot.
+// Built for Windows and run under Wine; prints each difference, and exits with
+// 1 where there is any.
 #include <windows.h>
 
 #include <cstdio>
@@ -10,6 +12,7 @@
 
 #include "cursor_forms.h"
 #include "cursor_pictures.h"
+#include "foreign_cursor.h"
 
 namespace {
 
@@ -66,23 +69,8 @@ int read_mask(HCURSOR made, const TestPicture& picture,
   return failures;
 }
 
-// Makes the cursor of `picture` and counts where it differs.
-int check(const TestPicture& picture) {
-  Cursor cursor{};
-  WindowsForm form{};
-  FormError error{};
-  if (!cursor_of(picture, &cursor) || !windows_form(cursor, &form, &error)) {
-    std::printf("%s: no Windows form: %s\n", picture.name, error.text);
-    return 1;
-  }
-  HCURSOR made =
-      CreateCursor(GetModuleHandle(nullptr), cursor.hot_x, cursor.hot_y,
-                   kWindowsSize, kWindowsSize, form.and_plane, form.xor_plane);
-  if (made == nullptr) {
-    std::printf("%s: CreateCursor failed (%lu)\n", picture.name,
-                GetLastError());
-    return 1;
-  }
+// Counts where the cursor `made` differs from `picture`, and destroys it.
+int compare(HCURSOR made, const TestPicture& picture) {
   unsigned char bits[2 * kWindowsBytes] = {};
   int failures = read_mask(made, picture, bits);
   DestroyCursor(made);
@@ -103,6 +91,61 @@ int check(const TestPicture& picture) {
   return failures;
 }
 
+// Writes the .cur of `cursor` to a file of its own, loads it with
+// LoadCursorFromFile, and removes the file; nullptr where that fails.
+HCURSOR load_cursor_file(const Cursor& cursor, const char* name) {
+  unsigned char bytes[kWindowsCursorBytes];
+  encode_windows_cursor(cursor, bytes);
+  char folder[MAX_PATH];
+  char path[MAX_PATH];
+  if (GetTempPathA(sizeof folder, folder) == 0 ||
+      GetTempFileNameA(folder, "kav", 0, path) == 0) {
+    std::printf("%s: no temporary file (%lu)\n", name, GetLastError());
+    return nullptr;
+  }
+  std::FILE* file = std::fopen(path, "wb");
+  const bool written = file != nullptr && std::fwrite(bytes, 1, sizeof bytes,
+                                                      file) == sizeof bytes;
+  const bool closed = file != nullptr && std::fclose(file) == 0;
+  HCURSOR made = written && closed ? LoadCursorFromFileA(path) : nullptr;
+  if (made == nullptr) {
+    std::printf("%s: LoadCursorFromFile failed (%lu)\n", name, GetLastError());
+  }
+  DeleteFileA(path);
+  return made;
+}
+
+// Loads the .cur of `picture` and counts where its cursor differs.
+int check_file(const TestPicture& picture) {
+  Cursor cursor{};
+  if (!cursor_of(picture, &cursor)) {
+    std::printf("%s: no cursor\n", picture.name);
+    return 1;
+  }
+  HCURSOR made = load_cursor_file(cursor, picture.name);
+  return made == nullptr ? 1 : compare(made, picture);
+}
+
+// Makes the cursor of `picture` and counts where it differs.
+int check(const TestPicture& picture) {
+  Cursor cursor{};
+  WindowsForm form{};
+  FormError error{};
+  if (!cursor_of(picture, &cursor) || !windows_form(cursor, &form, &error)) {
+    std::printf("%s: no Windows form: %s\n", picture.name, error.text);
+    return 1;
+  }
+  HCURSOR made =
+      CreateCursor(GetModuleHandle(nullptr), cursor.hot_x, cursor.hot_y,
+                   kWindowsSize, kWindowsSize, form.and_plane, form.xor_plane);
+  if (made == nullptr) {
+    std::printf("%s: CreateCursor failed (%lu)\n", picture.name,
+                GetLastError());
+    return 1;
+  }
+  return compare(made, picture);
+}
+
 }  // namespace
 
 int main() {
@@ -111,5 +154,13 @@ int main() {
       [](int sum, const TestPicture& picture) { return sum + check(picture); });
   std::printf("CreateCursor: %d difference(s) in %d pictures\n", failures,
               static_cast<int>(sizeof kCallPictures / sizeof kCallPictures[0]));
-  return failures == 0 ? 0 : 1;
+  const int file_failures =
+      std::accumulate(std::begin(kCallPictures), std::end(kCallPictures), 0,
+                      [](int sum, const TestPicture& picture) {
+                        return sum + check_file(picture);
+                      });
+  std::printf("LoadCursorFromFile: %d difference(s) in %d .cur files\n",
+              file_failures,
+              static_cast<int>(sizeof kCallPictures / sizeof kCallPictures[0]));
+  return failures == 0 && file_failures == 0 ? 0 : 1;
 }

@@ -8,6 +8,7 @@
 // XCursor here. Every X header is included here, within the renaming.
 #define Cursor XCursor
 #include <X11/Xlib.h>
+#include <X11/Xutil.h>
 #include <X11/extensions/Xfixes.h>
 #undef Cursor
 #include <sys/prctl.h>
@@ -101,20 +102,22 @@ struct CursorImage {
 };
 
 inline bool read_cursor_image(Display* display, CursorImage* image) {
-  XFixesCursorImage* shown = XFixesGetCursorImage(display);
-  if (shown == nullptr) {
+  XFixesCursorImage* cursor_image = XFixesGetCursorImage(display);
+  if (cursor_image == nullptr) {
     return false;
   }
-  image->width = shown->width;
-  image->height = shown->height;
-  image->xhot = shown->xhot;
-  image->yhot = shown->yhot;
+  image->width = cursor_image->width;
+  image->height = cursor_image->height;
+  image->xhot = cursor_image->xhot;
+  image->yhot = cursor_image->yhot;
   // Each pixel is an unsigned long, the colour in its low 32 bits.
-  image->argb.assign(static_cast<std::size_t>(shown->width) * shown->height, 0);
+  image->argb.assign(
+      static_cast<std::size_t>(cursor_image->width) * cursor_image->height, 0);
   for (std::size_t i = 0; i < image->argb.size(); ++i) {
-    image->argb[i] = static_cast<std::uint32_t>(shown->pixels[i] & 0xFFFFFFFFU);
+    image->argb[i] =
+        static_cast<std::uint32_t>(cursor_image->pixels[i] & 0xFFFFFFFFU);
   }
-  XFree(shown);
+  XFree(cursor_image);
   return true;
 }
 
@@ -145,13 +148,13 @@ inline std::string differences(const CursorImage& image,
     for (int column = 0; column < kCursorSize; ++column) {
       const char pixel = picture.rows[row][column];
       const std::uint32_t expected = colours[std::string(kKinds).find(pixel)];
-      const std::uint32_t shown =
+      const std::uint32_t on_screen =
           image.argb[static_cast<std::size_t>(row) * kCursorSize +
                      static_cast<std::size_t>(column)];
-      if (shown != expected) {
+      if (on_screen != expected) {
         found += "row " + std::to_string(row) + ", column " +
-                 std::to_string(column) + " ('" + pixel + "'): " + hex(shown) +
-                 ", not " + hex(expected) + "\n";
+                 std::to_string(column) + " ('" + pixel +
+                 "'): " + hex(on_screen) + ", not " + hex(expected) + "\n";
       }
     }
   }
