@@ -7,7 +7,6 @@
 
 #include <cerrno>
 #include <cstdio>
-#include <cstring>
 
 #include "command_line.h"
 #include "cursor_file.h"
@@ -65,44 +64,12 @@ bool read_picture_file(const char* name, Cursor* cursor, FileFacts* facts) {
   return true;
 }
 
-// ": " and the system's reason for `error_number`, or "" where no call
-// failed.
-const char* reason_of(int error_number, char (&text)[256]) {
-  text[0] = '\0';
-  if (error_number != 0) {
-    std::snprintf(text, sizeof text, ": %s", std::strerror(error_number));
-  }
-  return text;
-}
-
-// What a failed replacement left, as the end of its message.
-const char* what_is_left(ReplacementEnd end) {
-  switch (end) {
-    case ReplacementEnd::kKept:
-      return "; an earlier file of that name is kept";
-    case ReplacementEnd::kRemoved:
-      return "; it was written in place, and is removed";
-    case ReplacementEnd::kIncomplete:
-      return "; it is left incomplete";
-    case ReplacementEnd::kDone:
-    case ReplacementEnd::kFailed:
-      break;
-  }
-  return "";
-}
-
 int write_cursor_file(const char* name, const Cursor& cursor) {
   unsigned char bytes[kCursorBytes];
   encode_cursor(cursor, bytes);
   Replacement output{};
-  char reason[256];
   if (!begin_replacement(name, &output)) {
-    std::fprintf(stderr, "kavro-cursor: cannot create %s%s%s\n",
-                 shown(name).text, reason_of(output.error, reason),
-                 output.link_refused
-                     ? " (another user's link in a sticky folder that anyone "
-                       "may write is not followed)"
-                     : "");
+    report_create_failure(kProgram, name, output);
     return kStatusFailed;
   }
   const bool written =
@@ -113,9 +80,7 @@ int write_cursor_file(const char* name, const Cursor& cursor) {
   const ReplacementEnd end =
       written ? commit_replacement(&output) : abandon_replacement(&output);
   if (end != ReplacementEnd::kDone) {
-    std::fprintf(stderr, "kavro-cursor: cannot write %s%s%s\n",
-                 shown(name).text, reason_of(output.error, reason),
-                 what_is_left(end));
+    report_write_failure(kProgram, name, output, end);
     return kStatusFailed;
   }
   return kStatusDone;

@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <csignal>
 #include <cstdio>
+#include <cstring>
 #include <map>
 #include <set>
 #include <string>
@@ -502,6 +503,73 @@ TEST_F(EmbedTest, RefusesAFifoInNameCsPlaceWithoutWaitingOnIt) {
             "kavro-embed: hand.c was not written by kavro-embed, so it is "
             "kept; move it away, or choose another NAME\n");
   EXPECT_EQ(files(), (Words{"hand.c", "hand.cur"}));
+}
+
+// A write that fails (a full disk) says, with the system's reason, what it
+// left of the earlier NAME.c: kept where it is replaced whole; removed where
+// it was written in place (a name with no room for the new file's beside
+// it); nothing where there was none.
+struct WriteFaultRow {
+  const char* what;
+  bool earlier;
+  bool in_place;
+  const char* left;  // the message's end
+};
+
+class EmbedFaultTest : public EmbedTest {
+ protected:
+  void make_earlier(const WriteFaultRow& row, const std::string& name);
+  void check(const WriteFaultRow& row);
+};
+
+// Leaves kavro-embed's hand.c of another picture as `name`, reached through
+// the link hand.c where the row writes in place.
+void EmbedFaultTest::make_earlier(const WriteFaultRow& row,
+                                  const std::string& name) {
+  write_file("other.txt", "O" + kPictureRows.substr(1));
+  ASSERT_EQ(run({"hand", "other.txt"}).status, 0);
+  ASSERT_EQ(rename(path("hand.c").c_str(), path(name).c_str()), 0);
+  if (row.in_place) {
+    ASSERT_EQ(symlink(name.c_str(), path("hand.c").c_str()), 0);
+  }
+}
+
+void EmbedFaultTest::check(const WriteFaultRow& row) {
+  SCOPED_TRACE(row.what);
+  ASSERT_TRUE(remove_tree(dir_) && mkdir(dir_.c_str(), 0755) == 0);
+  write_file("hand.txt", kPicture);
+  const std::string earlier = row.in_place ? std::string(250, 'n') : "hand.c";
+  if (row.earlier) {
+    make_earlier(row, earlier);
+  }
+  const std::string before = row.earlier ? contents(earlier) : "";
+  const std::string trace = dir_ + ".trace";
+  const Outcome failed = finish(
+      start({"strace", "-f", "-o", trace, "-e",
+             "inject=write:error=ENOSPC:when=1", g_embed, "hand", "hand.txt"}));
+  std::remove(trace.c_str());
+  EXPECT_EQ(failed.status, 1);
+  EXPECT_EQ(failed.err, std::string("kavro-embed: cannot write hand.c: ") +
+                            std::strerror(ENOSPC) + row.left + "\n");
+  struct stat status {};
+  const bool left = stat(path(earlier).c_str(), &status) == 0;
+  EXPECT_EQ(left ? contents(earlier) : "<gone>",
+            row.earlier && !row.in_place ? before : "<gone>");
+}
+
+TEST_F(EmbedFaultTest, SaysWhatAFailedWriteLeftOfTheEarlierFile) {
+  if (g_windows) {
+    GTEST_SKIP() << "strace runs no Windows program";
+  }
+  const WriteFaultRow table[] = {
+      {"no earlier file", false, false, ""},
+      {"replaced whole", true, false, "; an earlier file of that name is kept"},
+      {"written in place", true, true,
+       "; it was written in place, and is removed"},
+  };
+  for (const WriteFaultRow& row : table) {
+    check(row);
+  }
 }
 
 // The lines of the masks, from "/* SCREEN MASK" to the last value's, LF
