@@ -165,13 +165,18 @@ bool read_picture_source(const char* name, std::FILE* input, Source* source) {
   errno = 0;
   const PictureResult result = read_picture(input, &source->cursor, &error);
   const int read_errno = errno;
+  // What was read cannot be trusted once the close fails.
+  errno = 0;
   const bool closed = std::fclose(input) == 0;
+  const int close_errno = errno;
   if (result == PictureResult::kRefused) {
     report_picture_error(name, error);
     return false;
   }
   if (result == PictureResult::kInputError || !closed) {
-    report_input_error(kProgram, "read", name, read_errno);
+    report_input_error(
+        kProgram, "read", name,
+        result == PictureResult::kInputError ? read_errno : close_errno);
     return false;
   }
   return true;
@@ -186,8 +191,10 @@ bool read_cursor_source(const char* name, std::FILE* input, bool hot_spot_given,
   const std::size_t size = std::fread(bytes, 1, sizeof bytes, input);
   const int read_errno = errno;
   const bool read = std::ferror(input) == 0;
-  if (std::fclose(input) != 0 || !read) {
-    report_input_error(kProgram, "read", name, read_errno);
+  errno = 0;
+  const bool closed = std::fclose(input) == 0;
+  if (!read || !closed) {
+    report_input_error(kProgram, "read", name, !read ? read_errno : errno);
     return false;
   }
   const CursorFault fault = decode_cursor(bytes, size, &source->cursor);

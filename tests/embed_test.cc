@@ -24,6 +24,7 @@
 #include <gtest/gtest.h>
 
 #include "test_support.h"
+#include "trace_support.h"
 
 namespace {
 
@@ -520,6 +521,7 @@ class EmbedFaultTest : public EmbedTest {
  protected:
   void make_earlier(const WriteFaultRow& row, const std::string& name);
   void check(const WriteFaultRow& row);
+  void expect_failed_close(const std::string& source);
 };
 
 // Leaves kavro-embed's hand.c of another picture as `name`, reached through
@@ -570,6 +572,41 @@ TEST_F(EmbedFaultTest, SaysWhatAFailedWriteLeftOfTheEarlierFile) {
   for (const WriteFaultRow& row : table) {
     check(row);
   }
+}
+
+// A failed close of the source fails the run with the system's reason, as
+// what was read cannot be trusted, and writes nothing.
+void EmbedFaultTest::expect_failed_close(const std::string& source) {
+  SCOPED_TRACE(source);
+  const std::string trace = dir_ + ".trace";
+  const auto make_folder = [this] {
+    ASSERT_TRUE(remove_tree(dir_) && mkdir(dir_.c_str(), 0755) == 0);
+    write_file("hand.txt", kPicture);
+    write_file("hand.cur", picture_cursor());
+  };
+  make_folder();
+  finish(start({"strace", "-f", "-o", trace, "-e", "trace=openat,close",
+                g_embed, "hand", source}));
+  const int when = nth_close_of(take_lines(trace), "\"" + source + "\"");
+  ASSERT_GT(when, 0);  // the run traced has opened and closed it
+  make_folder();
+  const Outcome failed =
+      finish(start({"strace", "-f", "-o", trace, "-e",
+                    "inject=close:error=EIO:when=" + std::to_string(when),
+                    g_embed, "hand", source}));
+  std::remove(trace.c_str());
+  EXPECT_EQ(failed.status, 1);
+  EXPECT_EQ(failed.err, "kavro-embed: cannot read " + source + ": " +
+                            std::strerror(EIO) + "\n");
+  EXPECT_EQ(files(), (Words{"hand.cur", "hand.txt"}));
+}
+
+TEST_F(EmbedFaultTest, FailsWhenTheCloseOfItsSourceFails) {
+  if (g_windows) {
+    GTEST_SKIP() << "strace runs no Windows program";
+  }
+  expect_failed_close("hand.txt");
+  expect_failed_close("hand.cur");
 }
 
 // The lines of the masks, from "/* SCREEN MASK" to the last value's, LF
