@@ -491,6 +491,31 @@ TEST_F(EmbedTest, WritesInAFolderWhoseNameEndsInABackslash) {
   EXPECT_EQ(files("out\\"), (Words{"hand.c", "hand.h"}));
 }
 
+// A picture without its hot spot line is told by its first pixel, each of
+// the four: it converts as the same picture does after "hot spot 0 0".
+class EmbedStartTest : public EmbedTest {
+ protected:
+  void check(char pixel);
+};
+
+void EmbedStartTest::check(char pixel) {
+  SCOPED_TRACE(pixel);
+  ASSERT_TRUE(remove_tree(dir_) && mkdir(dir_.c_str(), 0755) == 0);
+  const std::string rows = pixel + kPictureRows.substr(1);
+  write_all({{"rows", "<folder>"}, {"line", "<folder>"}, {"rows.txt", rows}});
+  write_file("line.txt", "hot spot 0 0\n" + rows);
+  EXPECT_EQ(run({"-o", "rows", "hand", "rows.txt"}).status, 0);
+  ASSERT_EQ(run({"-o", "line", "hand", "line.txt"}).status, 0);
+  EXPECT_EQ(contents("rows/hand.c"), contents("line/hand.c"));
+  EXPECT_EQ(contents("rows/hand.h"), contents("line/hand.h"));
+}
+
+TEST_F(EmbedStartTest, TellsAPictureByEachPixelThatMayStartIt) {
+  for (const char pixel : {'.', '#', 'O', '~'}) {
+    check(pixel);
+  }
+}
+
 // A FIFO is no file of kavro-embed's: refused at once, not waited on.
 TEST_F(EmbedTest, RefusesAFifoInNameCsPlaceWithoutWaitingOnIt) {
   if (g_windows) {
