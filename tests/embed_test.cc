@@ -509,9 +509,9 @@ class EmbedStartTest : public EmbedTest {
 void EmbedStartTest::check(char pixel) {
   SCOPED_TRACE(pixel);
   ASSERT_TRUE(remove_tree(dir_) && mkdir(dir_.c_str(), 0755) == 0);
-  const std::string rows = pixel + kPictureRows.substr(1);
-  write_all({{"rows", "<folder>"}, {"line", "<folder>"}, {"rows.txt", rows}});
-  write_file("line.txt", "hot spot 0 0\n" + rows);
+  const std::string drawn = pixel + kPictureRows.substr(1);
+  write_all({{"rows", "<folder>"}, {"line", "<folder>"}, {"rows.txt", drawn}});
+  write_file("line.txt", "hot spot 0 0\n" + drawn);
   EXPECT_EQ(run({"-o", "rows", "hand", "rows.txt"}).status, 0);
   ASSERT_EQ(run({"-o", "line", "hand", "line.txt"}).status, 0);
   EXPECT_EQ(contents("rows/hand.c"), contents("line/hand.c"));
