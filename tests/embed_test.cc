@@ -580,8 +580,8 @@ void EmbedFaultTest::check(const WriteFaultRow& row) {
   const std::string before = row.earlier ? contents(earlier) : "";
   const std::string trace = dir_ + ".trace";
   const Outcome failed = finish(
-      start({"strace", "-f", "-o", trace, "-e",
-             "inject=write:error=ENOSPC:when=1", g_embed, "hand", "hand.txt"}));
+      start(under_strace({"-o", trace, "-e", "inject=write:error=ENOSPC:when=1",
+                          g_embed, "hand", "hand.txt"})));
   std::remove(trace.c_str());
   EXPECT_EQ(failed.status, 1);
   EXPECT_EQ(failed.err, std::string("kavro-embed: cannot write hand.c: ") +
@@ -618,15 +618,14 @@ void EmbedFaultTest::expect_failed_close(const std::string& source) {
     write_file("hand.cur", picture_cursor());
   };
   make_folder();
-  finish(start({"strace", "-f", "-o", trace, "-e", "trace=openat,close",
-                g_embed, "hand", source}));
+  finish(start(under_strace(
+      {"-o", trace, "-e", "trace=openat,close", g_embed, "hand", source})));
   const int when = nth_close_of(take_lines(trace), "\"" + source + "\"");
   ASSERT_GT(when, 0);  // the run traced has opened and closed it
   make_folder();
-  const Outcome failed =
-      finish(start({"strace", "-f", "-o", trace, "-e",
-                    "inject=close:error=EIO:when=" + std::to_string(when),
-                    g_embed, "hand", source}));
+  const Outcome failed = finish(start(under_strace(
+      {"-o", trace, "-e", "inject=close:error=EIO:when=" + std::to_string(when),
+       g_embed, "hand", source})));
   std::remove(trace.c_str());
   EXPECT_EQ(failed.status, 1);
   EXPECT_EQ(failed.err, "kavro-embed: cannot read " + source + ": " +
