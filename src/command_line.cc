@@ -183,6 +183,55 @@ void report_input_error(const Program& program, const char* what,
 
 namespace {
 
+// ": " and the system's reason for `error_number`, or "" where no call
+// failed.
+const char* reason_of(int error_number, char (&text)[256]) {
+  text[0] = '\0';
+  if (error_number != 0) {
+    std::snprintf(text, sizeof text, ": %s", std::strerror(error_number));
+  }
+  return text;
+}
+
+// What a failed replacement left, as the end of its message.
+const char* what_is_left(ReplacementEnd end) {
+  switch (end) {
+    case ReplacementEnd::kKept:
+      return "; an earlier file of that name is kept";
+    case ReplacementEnd::kRemoved:
+      return "; it was written in place, and is removed";
+    case ReplacementEnd::kIncomplete:
+      return "; it is left incomplete";
+    case ReplacementEnd::kDone:
+    case ReplacementEnd::kFailed:
+      break;
+  }
+  return "";
+}
+
+}  // namespace
+
+void report_create_failure(const Program& program, const char* name,
+                           const Replacement& replacement) {
+  char reason[256];
+  std::fprintf(stderr, "%s: cannot create %s%s%s\n", program.name,
+               shown(name).text, reason_of(replacement.error, reason),
+               replacement.link_refused
+                   ? " (another user's link in a sticky folder that anyone "
+                     "may write is not followed)"
+                   : "");
+}
+
+void report_write_failure(const Program& program, const char* name,
+                          const Replacement& replacement, ReplacementEnd end) {
+  char reason[256];
+  std::fprintf(stderr, "%s: cannot write %s%s%s\n", program.name,
+               shown(name).text, reason_of(replacement.error, reason),
+               what_is_left(end));
+}
+
+namespace {
+
 int print_help(const Program& program) {
   char text[2048];
   const int length = std::snprintf(text, sizeof text, "Usage: %s%s [--] %s\n%s",

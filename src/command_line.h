@@ -7,6 +7,8 @@
 
 #include <cstddef>
 
+#include "replacement.h"
+
 // The status of a run that did what it was asked; of one that failed; of a
 // command line that is no way to run the program.
 constexpr int kStatusDone = 0;
@@ -64,6 +66,18 @@ int print_output(const Program& program, const char* text, std::size_t length);
 // says that it may not be read, as Windows does.
 void report_input_error(const Program& program, const char* what,
                         const char* name, int error_number);
+
+// Report on standard error that the file `name` could not be replaced
+// (replacement.h), with the system's reason for the call that failed:
+// "PROGRAM: cannot create NAME: REASON" where begin_replacement failed, and
+// nothing was touched; "PROGRAM: cannot write NAME: REASON" and what the
+// failure left, as `end` tells it ("; an earlier file of that name is
+// kept", "; it was written in place, and is removed", "; it is left
+// incomplete"; nothing where there is no file to tell of).
+void report_create_failure(const Program& program, const char* name,
+                           const Replacement& replacement);
+void report_write_failure(const Program& program, const char* name,
+                          const Replacement& replacement, ReplacementEnd end);
 
 // A name as messages show it, as kavro shows a name (shown_name.h): each
 // control character as '?', so that no name can end the message's line or

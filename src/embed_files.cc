@@ -210,27 +210,23 @@ Step write_output(const Program& program, const Output& output, bool last) {
   Replacement replacement{};
   if (!begin_replacement(output.path, &replacement)) {
     if (last) {
-      std::fprintf(stderr,
-                   "%s: cannot create %s; is it a folder, or may it "
-                   "or its folder not be written?\n",
-                   program.name, shown(output.path).text);
+      report_create_failure(program, output.path, replacement);
     }
     return Step::kFailed;
   }
   const auto length = static_cast<std::size_t>(output.length);
   const bool written =
       std::fwrite(output.text, 1, length, replacement.stream) == length;
+  if (!written) {
+    replacement.error = errno;
+  }
   const ReplacementEnd end = written ? commit_replacement(&replacement)
                                      : abandon_replacement(&replacement);
   if (end == ReplacementEnd::kDone) {
     return Step::kDone;
   }
   if (last || end == ReplacementEnd::kIncomplete) {
-    std::fprintf(stderr, "%s: cannot write %s (is the disk full?)%s\n",
-                 program.name, shown(output.path).text,
-                 end == ReplacementEnd::kIncomplete
-                     ? "; it is left incomplete"
-                     : "; an earlier file of that name is kept");
+    report_write_failure(program, output.path, replacement, end);
   }
   return end == ReplacementEnd::kIncomplete ? Step::kRefused : Step::kFailed;
 }

@@ -194,10 +194,13 @@ bool read_picture_source(const char* name, const char* mask_name,
                             read_foreign_source(name, mask_name, form, start,
                                                 start_size, input, source);
   source->hot_spot_line = source->hot_spot_line && form == ForeignForm::kNone;
+  // What was read cannot be trusted once the close fails.
+  errno = 0;
   const bool closed = std::fclose(input) == 0;
+  const int close_errno = errno;
   if (form != ForeignForm::kNone && (!foreign_read || !closed)) {
     if (foreign_read) {
-      report_input_error(kProgram, "read", name, 0);
+      report_input_error(kProgram, "read", name, close_errno);
     }
     return false;
   }
@@ -213,7 +216,9 @@ bool read_picture_source(const char* name, const char* mask_name,
     return true;
   }
   if (result == PictureResult::kInputError || !closed) {
-    report_input_error(kProgram, "read", name, read_errno);
+    report_input_error(
+        kProgram, "read", name,
+        result == PictureResult::kInputError ? read_errno : close_errno);
     return false;
   }
   return true;
@@ -233,8 +238,10 @@ bool read_cursor_source(const char* name, const char* mask_name,
   const bool foreign_read =
       form != ForeignForm::kNone &&
       read_foreign_source(name, mask_name, form, bytes, size, input, source);
-  if (std::fclose(input) != 0 || !read) {
-    report_input_error(kProgram, "read", name, read_errno);
+  errno = 0;
+  const bool closed = std::fclose(input) == 0;
+  if (!read || !closed) {
+    report_input_error(kProgram, "read", name, !read ? read_errno : errno);
     return false;
   }
   if (form != ForeignForm::kNone) {

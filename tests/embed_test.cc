@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <csignal>
 #include <cstdio>
+#include <cstring>
 #include <map>
 #include <set>
 #include <string>
@@ -24,6 +25,7 @@
 
 #include "mistaken_files.h"
 #include "test_support.h"
+#include "trace_support.h"
 
 namespace {
 
@@ -303,6 +305,14 @@ TEST_F(EmbedTest, WritesOrRefusesEachCaseAsTheTableSays) {
        0,
        "",
        Files{{"hand.txt", cursor}} + written("hand")},
+      // Its text followed by more is no longer its text.
+      {"an earlier NAME.c with more after the text",
+       {{"hand.txt", kPicture},
+        {"hand.c", picture_source("hand") + "int x;\n"}},
+       {"hand", "hand.txt"},
+       0,
+       "",
+       Files{{"hand.txt", kPicture}} + written("hand")},
       {"a picture with two dots in its name",
        {{"hand.v2.txt", kPicture}},
        {"hand", "hand.v2.txt"},
@@ -517,6 +527,31 @@ TEST_F(EmbedTest, WritesInAFolderWhoseNameEndsInABackslash) {
   EXPECT_EQ(files("out\\"), (Words{"hand.c", "hand.h"}));
 }
 
+// A picture without its hot spot line is told by its first pixel, each of
+// the four: it converts as the same picture does after "hot spot 0 0".
+class EmbedStartTest : public EmbedTest {
+ protected:
+  void check(char pixel);
+};
+
+void EmbedStartTest::check(char pixel) {
+  SCOPED_TRACE(pixel);
+  ASSERT_TRUE(remove_tree(dir_) && mkdir(dir_.c_str(), 0755) == 0);
+  const std::string drawn = pixel + kPictureRows.substr(1);
+  write_all({{"rows", "<folder>"}, {"line", "<folder>"}, {"rows.txt", drawn}});
+  write_file("line.txt", "hot spot 0 0\n" + drawn);
+  EXPECT_EQ(run({"-o", "rows", "hand", "rows.txt"}).status, 0);
+  ASSERT_EQ(run({"-o", "line", "hand", "line.txt"}).status, 0);
+  EXPECT_EQ(contents("rows/hand.c"), contents("line/hand.c"));
+  EXPECT_EQ(contents("rows/hand.h"), contents("line/hand.h"));
+}
+
+TEST_F(EmbedStartTest, TellsAPictureByEachPixelThatMayStartIt) {
+  for (const char pixel : {'.', '#', 'O', '~'}) {
+    check(pixel);
+  }
+}
+
 // A FIFO is no file of kavro-embed's: refused at once, not waited on.
 TEST_F(EmbedTest, RefusesAFifoInNameCsPlaceWithoutWaitingOnIt) {
   if (g_windows) {
@@ -530,6 +565,108 @@ TEST_F(EmbedTest, RefusesAFifoInNameCsPlaceWithoutWaitingOnIt) {
             "kavro-embed: hand.c was not written by kavro-embed, so it is "
             "kept; move it away, or choose another NAME\n");
   EXPECT_EQ(files(), (Words{"hand.c", "hand.cur"}));
+}
+
+// A write that fails (a full disk) says, with the system's reason, what it
+// left of the earlier NAME.c: kept where it is replaced whole; removed where
+// it was written in place (a name with no room for the new file's beside
+// it); nothing where there was none.
+struct WriteFaultRow {
+  const char* what;
+  bool earlier;
+  bool in_place;
+  const char* left;  // the message's end
+};
+
+class EmbedFaultTest : public EmbedTest {
+ protected:
+  void make_earlier(const WriteFaultRow& row, const std::string& name);
+  void check(const WriteFaultRow& row);
+  void expect_failed_close(const std::string& source);
+};
+
+// Leaves kavro-embed's hand.c of another picture as `name`, reached through
+// the link hand.c where the row writes in place.
+void EmbedFaultTest::make_earlier(const WriteFaultRow& row,
+                                  const std::string& name) {
+  write_file("other.txt", "O" + kPictureRows.substr(1));
+  ASSERT_EQ(run({"hand", "other.txt"}).status, 0);
+  ASSERT_EQ(rename(path("hand.c").c_str(), path(name).c_str()), 0);
+  if (row.in_place) {
+    ASSERT_EQ(symlink(name.c_str(), path("hand.c").c_str()), 0);
+  }
+}
+
+void EmbedFaultTest::check(const WriteFaultRow& row) {
+  SCOPED_TRACE(row.what);
+  ASSERT_TRUE(remove_tree(dir_) && mkdir(dir_.c_str(), 0755) == 0);
+  write_file("hand.txt", kPicture);
+  const std::string earlier = row.in_place ? std::string(250, 'n') : "hand.c";
+  if (row.earlier) {
+    make_earlier(row, earlier);
+  }
+  const std::string before = row.earlier ? contents(earlier) : "";
+  const std::string trace = dir_ + ".trace";
+  const Outcome failed = finish(
+      start(under_strace({"-o", trace, "-e", "inject=write:error=ENOSPC:when=1",
+                          g_embed, "hand", "hand.txt"})));
+  std::remove(trace.c_str());
+  EXPECT_EQ(failed.status, 1);
+  EXPECT_EQ(failed.err, std::string("kavro-embed: cannot write hand.c: ") +
+                            std::strerror(ENOSPC) + row.left + "\n");
+  struct stat status {};
+  const bool left = stat(path(earlier).c_str(), &status) == 0;
+  EXPECT_EQ(left ? contents(earlier) : "<gone>",
+            row.earlier && !row.in_place ? before : "<gone>");
+}
+
+TEST_F(EmbedFaultTest, SaysWhatAFailedWriteLeftOfTheEarlierFile) {
+  if (g_windows) {
+    GTEST_SKIP() << "strace runs no Windows program";
+  }
+  const WriteFaultRow table[] = {
+      {"no earlier file", false, false, ""},
+      {"replaced whole", true, false, "; an earlier file of that name is kept"},
+      {"written in place", true, true,
+       "; it was written in place, and is removed"},
+  };
+  for (const WriteFaultRow& row : table) {
+    check(row);
+  }
+}
+
+// A failed close of the source fails the run with the system's reason, as
+// what was read cannot be trusted, and writes nothing.
+void EmbedFaultTest::expect_failed_close(const std::string& source) {
+  SCOPED_TRACE(source);
+  const std::string trace = dir_ + ".trace";
+  const auto make_folder = [this] {
+    ASSERT_TRUE(remove_tree(dir_) && mkdir(dir_.c_str(), 0755) == 0);
+    write_file("hand.txt", kPicture);
+    write_file("hand.cur", picture_cursor());
+  };
+  make_folder();
+  finish(start(under_strace(
+      {"-o", trace, "-e", "trace=openat,close", g_embed, "hand", source})));
+  const int when = nth_close_of(take_lines(trace), "\"" + source + "\"");
+  ASSERT_GT(when, 0);  // the run traced has opened and closed it
+  make_folder();
+  const Outcome failed = finish(start(under_strace(
+      {"-o", trace, "-e", "inject=close:error=EIO:when=" + std::to_string(when),
+       g_embed, "hand", source})));
+  std::remove(trace.c_str());
+  EXPECT_EQ(failed.status, 1);
+  EXPECT_EQ(failed.err, "kavro-embed: cannot read " + source + ": " +
+                            std::strerror(EIO) + "\n");
+  EXPECT_EQ(files(), (Words{"hand.cur", "hand.txt"}));
+}
+
+TEST_F(EmbedFaultTest, FailsWhenTheCloseOfItsSourceFails) {
+  if (g_windows) {
+    GTEST_SKIP() << "strace runs no Windows program";
+  }
+  expect_failed_close("hand.txt");
+  expect_failed_close("hand.cur");
 }
 
 // The lines of the masks, from "/* SCREEN MASK" to the last value's, LF
