@@ -7,6 +7,7 @@
 #include <iterator>
 
 #include "mask_lines.h"
+#include "source_text.h"
 
 namespace {
 
@@ -147,46 +148,21 @@ bool check_embed_name(const char* name, char* why, std::size_t size) {
   return true;
 }
 
-namespace {
-
-// A text put together piece by piece, not by snprintf, whose parsing of
-// the format would cost more than the rest of the text does.
-struct Text {
-  char* at;
-
-  Text& operator<<(const char* piece) {
-    const std::size_t length = std::strlen(piece);
-    std::memcpy(at, piece, length);
-    at += length;
-    return *this;
-  }
-  Text& operator<<(int number) {
-    at = std::to_chars(at, at + 4, number).ptr;  // -16 to 16
-    return *this;
-  }
-};
-
-int length_of(const Text& text, const char* start) {
-  return static_cast<int>(text.at - start);
-}
-
-}  // namespace
-
 int format_embed_source(const EmbedCursor& cursor, char* text) {
   const char* const name = cursor.name;
-  Text out{text};
+  SourceText out{text};
   out << kMadeBy << "-embed: the cursor array " << name << ". */\n"
       << "#include \"" << name << ".h\"\n\n"
       << (cursor.constant ? "const " : "") << "unsigned char " << name
       << "[64] = {\n";
   out.at += format_mask_lines(cursor.masks, LineBreak::kLf, out.at);
   out << "};\n";
-  return length_of(out, text);
+  return out.length_from(text);
 }
 
 int format_embed_header(const EmbedCursor& cursor, char* text) {
   const char* const name = cursor.name;
-  Text out{text};
+  SourceText out{text};
   out << kMadeBy << "-embed: the cursor array " << name
       << " and its hot spot. */\n"
       << "#ifndef KAVRO_CURSOR_" << name << "_H\n"
@@ -205,7 +181,7 @@ int format_embed_header(const EmbedCursor& cursor, char* text) {
       << "#define " << name << "_hot_x (" << cursor.hot_x << ")\n"
       << "#define " << name << "_hot_y (" << cursor.hot_y << ")\n"
       << "#endif\n";
-  return length_of(out, text);
+  return out.length_from(text);
 }
 
 bool is_embed_output(const char* text, std::size_t length) {

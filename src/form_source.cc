@@ -6,6 +6,7 @@
 #include <iterator>
 
 #include "embed_source.h"
+#include "source_text.h"
 
 namespace {
 
@@ -57,48 +58,17 @@ constexpr FormText kX11Text = {
     "_mask_bits",
     kX11Size};
 
-// A text written piece by piece into a buffer of kEmbedTextBytes, which
-// holds the longest (a 31-character NAME, const, the Windows form) with room
-// to spare.
-struct Text {
-  char* at;
-
-  Text& operator<<(const char* piece) {
-    const std::size_t length = std::strlen(piece);
-    std::memcpy(at, piece, length);
-    at += length;
-    return *this;
-  }
-  Text& operator<<(int number) {
-    at = std::to_chars(at, at + 4, number).ptr;  // -16 to 32
-    return *this;
-  }
-  // `pattern` with each '@' replaced by `name`.
-  void named(const char* pattern, const char* name) {
-    for (; *pattern != '\0'; ++pattern) {
-      if (*pattern == '@') {
-        *this << name;
-      } else {
-        *at++ = *pattern;
-      }
-    }
-  }
-};
-
 // The word of --for that names each form, in CursorForm's order.
 constexpr char kFormWords[][8] = {"dos", "sdl", "windows", "x11"};
 
-int length_of(const Text& text, const char* start) {
-  return static_cast<int>(text.at - start);
-}
-
-void first_line(Text* out, const FormCursor& cursor, const FormText& form) {
+void first_line(SourceText* out, const FormCursor& cursor,
+                const FormText& form) {
   *out << kEmbedMadeBy << "-embed: the cursor " << cursor.name << " for "
        << form.call << ". */\n";
 }
 
 // The definition of one array, a row of pixels a line.
-void write_array(Text* out, const FormCursor& cursor, const char* suffix,
+void write_array(SourceText* out, const FormCursor& cursor, const char* suffix,
                  const unsigned char* bytes, int size) {
   constexpr char kDigits[] = "0123456789ABCDEF";
   const int row_bytes = size / 8;
@@ -124,19 +94,19 @@ void write_array(Text* out, const FormCursor& cursor, const char* suffix,
 int write_source(const FormCursor& cursor, const FormText& form,
                  const unsigned char* first, const unsigned char* second,
                  char* text) {
-  Text out{text};
+  SourceText out{text};
   first_line(&out, cursor, form);
   out << "#include \"" << cursor.name << ".h\"\n\n";
   write_array(&out, cursor, form.first, first, form.size);
   out << "\n";
   write_array(&out, cursor, form.second, second, form.size);
-  return length_of(out, text);
+  return out.length_from(text);
 }
 
 int write_header(const FormCursor& cursor, const FormText& form, char* text) {
   const char* const name = cursor.name;
   const int bytes = form.size * form.size / 8;
-  Text out{text};
+  SourceText out{text};
   first_line(&out, cursor, form);
   out << "#ifndef KAVRO_CURSOR_" << name << "_H\n"
       << "#define KAVRO_CURSOR_" << name << "_H\n";
@@ -159,7 +129,7 @@ int write_header(const FormCursor& cursor, const FormText& form, char* text) {
       << "#define " << name << "_hot_x (" << cursor.cursor.hot_x << ")\n"
       << "#define " << name << "_hot_y (" << cursor.cursor.hot_y << ")\n"
       << "#endif\n";
-  return length_of(out, text);
+  return out.length_from(text);
 }
 
 }  // namespace
