@@ -95,6 +95,14 @@ bool read_cursor_file(const char* name, const char* mask_name,
 // Writes the image of `cursor` as the PNG file `name`.
 int write_png(const char* name, const Cursor& cursor) {
   static_assert(sizeof(Rgba) == 4, "the encoder takes 4 bytes a pixel");
+  if (!png_encoder_built()) {
+    std::fprintf(stderr,
+                 "kavro-picture: cannot write %s: this kavro-picture was "
+                 "built without a PNG encoder (stb_image_write, from "
+                 "libstb-dev)\n",
+                 shown(name).text);
+    return kStatusFailed;
+  }
   static CursorImage image;  // a megabyte at most: not on the stack
   draw_cursor_image(cursor, &image);
   int size = 0;

@@ -5,11 +5,15 @@
 
 #include <cstdlib>
 
+#ifdef KAVRO_HAVE_STB
+
 // Memory only: the program writes the file itself, whole or not at all.
 #define STBI_WRITE_NO_STDIO
 #define STB_IMAGE_WRITE_STATIC
 #define STB_IMAGE_WRITE_IMPLEMENTATION
 #include "stb_image_write.h"
+
+bool png_encoder_built() { return true; }
 
 unsigned char* encode_png(const unsigned char* rgba, int width, int height,
                           int* size) {
@@ -19,3 +23,18 @@ unsigned char* encode_png(const unsigned char* rgba, int width, int height,
 }
 
 void release_png(unsigned char* png) { STBIW_FREE(png); }
+
+#else
+
+// Built where stb_image_write.h was not found: no encoder.
+bool png_encoder_built() { return false; }
+
+unsigned char* encode_png(const unsigned char* /*rgba*/, int /*width*/,
+                          int /*height*/, int* size) {
+  *size = 0;
+  return nullptr;
+}
+
+void release_png(unsigned char* png) { std::free(png); }
+
+#endif

@@ -4,6 +4,10 @@
 #ifndef KAVRO_PNG_ENCODER_H_
 #define KAVRO_PNG_ENCODER_H_
 
+// Whether this build holds the encoder: it is left out where
+// stb_image_write.h was not found, and encode_png then returns nullptr.
+bool png_encoder_built();
+
 // The PNG file, 8-bit RGBA, of the `width` by `height` pixels at `rgba`,
 // 4 bytes a pixel (red, green, blue, alpha), row 0 first. Returns its
 // bytes, to be freed with release_png, and sets *size; returns nullptr
