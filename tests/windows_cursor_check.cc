@@ -79,11 +79,11 @@ int compare(HCURSOR made, const TestPicture& picture) {
       const char expected = row < kCursorSize && column < kCursorSize
                                 ? picture.rows[row][column]
                                 : '.';
-      const char shown = pixel_of(bit_at(bits, row, column),
+      const char drawn = pixel_of(bit_at(bits, row, column),
                                   bit_at(bits, kWindowsSize + row, column));
-      if (shown != expected) {
+      if (drawn != expected) {
         std::printf("%s: row %d, column %d is '%c', not '%c'\n", picture.name,
-                    row, column, shown, expected);
+                    row, column, drawn, expected);
         ++failures;
       }
     }
