@@ -14,16 +14,6 @@
 
 namespace {
 
-// All four kinds of pixel, no row or column like its mirror, so that rows
-// read from the wrong end or bits in the wrong order show.
-const Rows kFourKinds = {
-    "#O~.............", "##OO~~..........", "###.............",
-    "O...............", "~..............#", "..#O~...........",
-    "................", "...............O", "##############~.",
-    "O.O.O.O.O.O.O.O.", "~~~~............", "...#...O...~....",
-    "................", "#...............", "OOOOOOOOOOOOOOO.",
-    "~..............."};
-
 // The cursor that `rows` draw, by the tests' own table of pixels.
 Cursor expected_cursor(const Rows& rows, int hot_x, int hot_y) {
   TestPicture picture{"", hot_x, hot_y, {}};
@@ -60,15 +50,6 @@ Cursor read_windows(const std::string& bytes, std::string* error_text) {
   return cursor;
 }
 
-WindowsFile cursor_file(int size, int hot_x, int hot_y) {
-  WindowsFile file;
-  file.width = file.height = size;
-  file.hot_x = hot_x;
-  file.hot_y = hot_y;
-  file.rows = padded(kFourKinds, size);
-  return file;
-}
-
 TEST(WindowsCursorTest, ReadsEachPixelKindAndTheHotSpotOfACursorOrAnIcon) {
   struct Case {
     const char* name;
@@ -76,12 +57,13 @@ TEST(WindowsCursorTest, ReadsEachPixelKindAndTheHotSpotOfACursorOrAnIcon) {
     int hot_x;
     int hot_y;
   };
-  WindowsFile icon = cursor_file(32, 0, 0);
+  WindowsFile icon = four_kinds_file(2, 32, 0, 0);
   icon.type = 1;  // its entry holds 1 plane and 1 bit where a hot spot goes
   const Case cases[] = {
-      {"a 16x16 cursor", cursor_file(16, 5, 11), 5, 11},
-      {"a 32x32 cursor", cursor_file(32, 14, 2), 14, 2},
-      {"a cursor with its hot spot at 16 16", cursor_file(32, 16, 16), 16, 16},
+      {"a 16x16 cursor", four_kinds_file(2, 16, 5, 11), 5, 11},
+      {"a 32x32 cursor", four_kinds_file(2, 32, 14, 2), 14, 2},
+      {"a cursor with its hot spot at 16 16", four_kinds_file(2, 32, 16, 16),
+       16, 16},
       {"a 32x32 icon", icon, 0, 0},
   };
   for (const Case& c : cases) {
@@ -101,29 +83,29 @@ TEST(WindowsCursorTest, RefusesWhatKavroCannotTakeSayingWhatTheFileHolds) {
     std::string bytes;
     std::string error;
   };
-  WindowsFile eight = cursor_file(32, 0, 0);
+  WindowsFile eight = four_kinds_file(2, 32, 0, 0);
   eight.bits = 8;
-  WindowsFile large = cursor_file(48, 0, 0);
-  WindowsFile tall = cursor_file(16, 0, 0);
+  WindowsFile large = four_kinds_file(2, 48, 0, 0);
+  WindowsFile tall = four_kinds_file(2, 16, 0, 0);
   tall.height = 32;
   tall.rows = padded(kFourKinds, 32);
   for (std::string& row : tall.rows) {
     row.resize(16);
   }
-  WindowsFile outside = cursor_file(32, 0, 0);
+  WindowsFile outside = four_kinds_file(2, 32, 0, 0);
   outside.rows[20][3] = '#';
-  WindowsFile right = cursor_file(32, 0, 0);
+  WindowsFile right = four_kinds_file(2, 32, 0, 0);
   right.rows[0][31] = '.';  // transparent, as all outside must be
   right.rows[1][17] = '~';
-  WindowsFile swapped = cursor_file(16, 0, 0);
+  WindowsFile swapped = four_kinds_file(2, 16, 0, 0);
   swapped.colours[0][0] = swapped.colours[0][1] = swapped.colours[0][2] = 0xFF;
   swapped.colours[1][0] = swapped.colours[1][1] = swapped.colours[1][2] = 0;
-  WindowsFile two = cursor_file(16, 0, 0);
+  WindowsFile two = four_kinds_file(2, 16, 0, 0);
   two.count = 2;
-  WindowsFile far = cursor_file(32, 17, 3);
-  std::string png = windows_bytes(cursor_file(16, 0, 0));
+  WindowsFile far = four_kinds_file(2, 32, 17, 3);
+  std::string png = windows_bytes(four_kinds_file(2, 16, 0, 0));
   png.replace(22, 4, "\x89PNG");
-  const std::string whole = windows_bytes(cursor_file(16, 0, 0));
+  const std::string whole = windows_bytes(four_kinds_file(2, 16, 0, 0));
   std::string unknown = whole;
   unknown[22] = 12;  // a BITMAPCOREHEADER's size
   const Case cases[] = {
@@ -181,7 +163,7 @@ TEST(WindowsCursorTest, WritesACursorThatReadsBackAndHoldsWhatWindowsReads) {
     unsigned char bytes[kWindowsCursorBytes];
     encode_windows_cursor(cursor, bytes);
     Rows rows(picture.rows, picture.rows + kCursorSize);
-    WindowsFile file = cursor_file(32, cursor.hot_x, cursor.hot_y);
+    WindowsFile file = four_kinds_file(2, 32, cursor.hot_x, cursor.hot_y);
     file.rows = padded(rows, 32);
     file.count = 1;
     std::string want = windows_bytes(file);

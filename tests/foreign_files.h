@@ -34,6 +34,28 @@ struct WindowsFile {
   Rows rows;  // height rows of width pixels: . # O ~
 };
 
+// All four kinds of pixel, no row or column like its mirror, so that rows
+// read from the wrong end or bits in the wrong order show.
+inline const Rows kFourKinds = {
+    "#O~.............", "##OO~~..........", "###.............",
+    "O...............", "~..............#", "..#O~...........",
+    "................", "...............O", "##############~.",
+    "O.O.O.O.O.O.O.O.", "~~~~............", "...#...O...~....",
+    "................", "#...............", "OOOOOOOOOOOOOOO.",
+    "~..............."};
+
+// A Windows file of `type` (2 a cursor, 1 an icon), `size` pixels square,
+// that draws kFourKinds at its top left, the rest transparent.
+inline WindowsFile four_kinds_file(int type, int size, int hot_x, int hot_y) {
+  WindowsFile file;
+  file.type = type;
+  file.width = file.height = size;
+  file.hot_x = hot_x;
+  file.hot_y = hot_y;
+  file.rows = padded(kFourKinds, size);
+  return file;
+}
+
 inline void put16(std::string* bytes, unsigned value) {
   bytes->push_back(static_cast<char>(value & 0xFFU));
   bytes->push_back(static_cast<char>((value >> 8U) & 0xFFU));

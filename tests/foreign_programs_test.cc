@@ -53,14 +53,6 @@ std::string picture_text(const Rows& rows, int hot_x, int hot_y) {
   return text;
 }
 
-const Rows kFourKinds = {
-    "#O~.............", "##OO~~..........", "###.............",
-    "O...............", "~..............#", "..#O~...........",
-    "................", "...............O", "##############~.",
-    "O.O.O.O.O.O.O.O.", "~~~~............", "...#...O...~....",
-    "................", "#...............", "OOOOOOOOOOOOOOO.",
-    "~..............."};
-
 // The same without inverted pixels, which X bitmaps and PNGs lack.
 Rows without_inverted(Rows rows) {
   for (std::string& row : rows) {
@@ -177,16 +169,6 @@ class ForeignProgramsTest : public TempDirTest {
   }
 };
 
-WindowsFile windows_file(int type, int size, int hot_x, int hot_y) {
-  WindowsFile file;
-  file.type = type;
-  file.width = file.height = size;
-  file.hot_x = hot_x;
-  file.hot_y = hot_y;
-  file.rows = padded(kFourKinds, size);
-  return file;
-}
-
 TEST_F(ForeignProgramsTest, ReadWindowsFilesAndXBitmapsAlike) {
   const Rows plain = without_inverted(kFourKinds);
   Rows shown_all = plain;
@@ -194,12 +176,12 @@ TEST_F(ForeignProgramsTest, ReadWindowsFilesAndXBitmapsAlike) {
     std::transform(row.begin(), row.end(), row.begin(),
                    [](char c) { return c == '#' ? '#' : 'O'; });
   }
-  expect_read("small.cur", windows_bytes(windows_file(2, 16, 13, 2)), "",
+  expect_read("small.cur", windows_bytes(four_kinds_file(2, 16, 13, 2)), "",
               picture_text(kFourKinds, 13, 2));
-  expect_read("large.cur", windows_bytes(windows_file(2, 32, 1, 14)), "",
+  expect_read("large.cur", windows_bytes(four_kinds_file(2, 32, 1, 14)), "",
               picture_text(kFourKinds, 1, 14));
   // An icon has no hot spot: its entry holds planes and bits there.
-  expect_read("hand.ico", windows_bytes(windows_file(1, 32, 0, 0)), "",
+  expect_read("hand.ico", windows_bytes(four_kinds_file(1, 32, 0, 0)), "",
               picture_text(kFourKinds, 0, 0));
   expect_read("hand.xbm", xbm_text("hand", plain, false, 11, 4),
               xbm_text("hand_mask", plain, true), picture_text(plain, 11, 4));
@@ -208,13 +190,13 @@ TEST_F(ForeignProgramsTest, ReadWindowsFilesAndXBitmapsAlike) {
 }
 
 TEST_F(ForeignProgramsTest, RefuseWhatTheyCannotTakeSayingWhatItHolds) {
-  WindowsFile eight = windows_file(2, 32, 0, 0);
+  WindowsFile eight = four_kinds_file(2, 32, 0, 0);
   eight.bits = 8;
   expect_refused("hand.cur", windows_bytes(eight),
                  "holds a 32x32 image with 8 bits a pixel; kavro takes 1 bit "
                  "a pixel, 16x16, or 32x32 with all but the top-left 16x16 "
                  "transparent (icotool -c --cursor -b 1 makes one)");
-  WindowsFile outside = windows_file(1, 32, 0, 0);
+  WindowsFile outside = four_kinds_file(1, 32, 0, 0);
   outside.rows[3][20] = 'O';
   expect_refused("outside.ico", windows_bytes(outside),
                  "holds a 32x32 image whose pixel at row 3, column 20 is not "
@@ -229,7 +211,7 @@ TEST_F(ForeignProgramsTest, RefuseWhatTheyCannotTakeSayingWhatItHolds) {
 
 TEST_F(ForeignProgramsTest, RefuseAMaskForAnythingButAnXBitmap) {
   write_file("mask.xbm", xbm_text("m", kFourKinds, true));
-  write_file("hand.cur", windows_bytes(windows_file(2, 16, 0, 0)));
+  write_file("hand.cur", windows_bytes(four_kinds_file(2, 16, 0, 0)));
   write_file("hand.txt", picture_text(kFourKinds, 0, 0));
   write_file("bits.xbm", xbm_text("b", kFourKinds, false));
   for (const char* name : {"hand.cur", "hand.txt"}) {
@@ -358,12 +340,10 @@ int main(int argc, char** argv) {
     return 2;
   }
   if (command.size() >= 3) {
-    g_embed_program = command.back();
-    command.pop_back();
-    g_picture_program = command.back();
-    command.pop_back();
-    g_cursor_program = command.back();
-    command.pop_back();
+    const std::vector<std::string> programs = take_programs(&command, 3);
+    g_cursor_program = programs[0];
+    g_picture_program = programs[1];
+    g_embed_program = programs[2];
     g_prefix = command;
   }
   g_windows =
