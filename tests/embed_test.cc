@@ -1016,10 +1016,9 @@ int main(int argc, char** argv) {
     return 2;
   }
   if (command.size() >= 2) {
-    g_embed = command.back();
-    command.pop_back();
-    g_kavro = command.back();
-    command.pop_back();
+    const std::vector<std::string> programs = take_programs(&command, 2);
+    g_kavro = programs[0];
+    g_embed = programs[1];
     g_prefix = command;
   }
   g_windows =

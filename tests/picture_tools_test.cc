@@ -1929,10 +1929,9 @@ int main(int argc, char** argv) {
     return 2;
   }
   if (command.size() >= 2) {
-    g_picture_program = command.back();
-    command.pop_back();
-    g_cursor_program = command.back();
-    command.pop_back();
+    const std::vector<std::string> programs = take_programs(&command, 2);
+    g_cursor_program = programs[0];
+    g_picture_program = programs[1];
     g_prefix = command;
   }
   g_windows =

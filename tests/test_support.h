@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstddef>
 #include <cstdio>
 #include <cstdlib>  // and mkdtemp, realpath
 #include <cstring>
@@ -249,6 +250,16 @@ inline std::vector<std::string> command_after_dashes(int argc, char** argv) {
     std::free(absolute);
   }
   return command;
+}
+
+// Takes the programs under test, the last `count` words of `*command`, in
+// their order, and leaves in `*command` the words that run them (as Wine).
+inline std::vector<std::string> take_programs(std::vector<std::string>* command,
+                                              std::size_t count) {
+  const auto first = command->end() - static_cast<std::ptrdiff_t>(count);
+  std::vector<std::string> programs(first, command->end());
+  command->erase(first, command->end());
+  return programs;
 }
 
 #endif  // KAVRO_TESTS_TEST_SUPPORT_H_
