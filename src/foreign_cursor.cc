@@ -615,6 +615,14 @@ bool read_foreign_cursor(const Program& program, const char* name,
   if (mask_name != nullptr && !read_mask(program, mask_name, &mask)) {
     return false;
   }
+  // X itself draws such a bitmap as a square, which is seldom what was meant.
+  if (mask_name == nullptr) {
+    std::fprintf(stderr,
+                 "%s: note: %s is an X bitmap without --mask, so no pixel of "
+                 "it is transparent: it is black where a bit is set, else "
+                 "white; give its mask with --mask FILE\n",
+                 program.name, shown(name).text);
+  }
   *has_hot_spot = bitmap.has_hot_spot;
   cursor_of_xbm(bitmap, mask_name != nullptr ? &mask : nullptr, cursor);
   return true;

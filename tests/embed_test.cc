@@ -142,6 +142,14 @@ class EmbedTest : public TempDirTest {
   // Waits for the run started as `tag` and collects what it printed.
   Outcome finish(pid_t child, const std::string& tag = "run");
   Outcome run(const Words& args) { return finish(start(with(g_embed, args))); }
+  // Runs kavro-embed with `args`, `input` piped to its standard input.
+  Outcome run_on_input(const Words& args, const std::string& input) {
+    input_ = &input;
+    Outcome outcome = run(args);
+    input_ = nullptr;
+    return outcome;
+  }
+  const std::string* input_ = nullptr;  // standard input, else empty
   void expect_named(const MistakenFile& c);
 
   static Words with(const std::string& program, const Words& args) {
@@ -200,7 +208,7 @@ pid_t EmbedTest::start(const Words& words, const std::string& tag) {
                  [](std::string& word) { return word.data(); });
   const pid_t child = fork();
   if (child == 0) {
-    const int in_fd = open("/dev/null", O_RDONLY);
+    const int in_fd = standard_input_of(input_);
     const int out_fd = open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     const int err_fd = open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     for (const int signal_number : {SIGPIPE, SIGINT, SIGTERM, SIGHUP}) {
@@ -327,6 +335,33 @@ TEST_F(EmbedTest, WritesOrRefusesEachCaseAsTheTableSays) {
        Files{{"out", "<folder>"}, {"h", kPictureRows}} +
            Files{{"out/hand.c", picture_source("hand")},
                  {"out/hand.h", picture_header("hand")}}},
+      // Options and operands in any order, as GNU's tools take them.
+      {"options after the operands, -o's value joined to it",
+       {{"out", "<folder>"}, {"h", kPictureRows}},
+       {"hand", "h", "--hot-spot", "3", "-2", "-oout"},
+       0,
+       "",
+       Files{{"out", "<folder>"}, {"h", kPictureRows}} +
+           Files{{"out/hand.c", picture_source("hand")},
+                 {"out/hand.h", picture_header("hand")}}},
+      {"an option's value after '='",
+       {{"hand.txt", kPicture}},
+       {"hand", "--for=dos", "hand.txt"},
+       0,
+       "",
+       Files{{"hand.txt", kPicture}} + written("hand")},
+      {"a name that starts with '-' after '--'",
+       {{"-h", kPicture}},
+       {"hand", "--const", "--", "-h"},
+       0,
+       "",
+       Files{{"-h", kPicture}} + written("hand", "3", "-2", true)},
+      {"./- names a file called -",
+       {{"-", kPicture}},
+       {"hand", "./-"},
+       0,
+       "",
+       Files{{"-", kPicture}} + written("hand")},
       {"--hot-spot for a header that holds something else",
        {{"odd.cur", kOddHeader}},
        {"--hot-spot", "-16", "16", "hand", "odd.cur"},
@@ -834,6 +869,17 @@ TEST_F(EmbedTest, RefusesAWrongCommandLineWithStatusTwo) {
       {{"--hot-spot", "1"}, "missing values for option '--hot-spot'"},
       {{"-o", "a", "-o", "b", "hand", "a"}, "repeated option '-o'"},
       {{"--const", "--const", "hand", "a"}, "repeated option '--const'"},
+      {{"hand", "a", "-x"}, "unknown option '-x'"},
+      {{"hand", "a", "--for"}, "missing value for option '--for'"},
+      {{"--for=sdl", "hand", "a", "--for", "x11"}, "repeated option '--for'"},
+      {{"hand", "--", "a", "-o"}, "extra operand '-o'"},
+      {{"hand", "a", "--const=yes"}, "option '--const' takes no value"},
+      {{"--hot-spot=1", "2", "hand", "a"},
+       "option '--hot-spot' takes its values as words of their own, not "
+       "after '='"},
+      {{"--mask", "-", "hand", "-"},
+       "'-' is given for both the cursor and --mask, and standard input can "
+       "be read only once; give one of them as a file"},
       {{"--hot-spot", "17", "0", "hand", "a"},
        "--hot-spot takes two whole numbers from -16 to 16, x and then y, not "
        "'17 0'"},
@@ -888,8 +934,31 @@ TEST_F(EmbedTest, PrintsItsHelpAndVersion) {
   const Outcome version = run({"--hot-spot", "1", "2", "--version", "a"});
   EXPECT_EQ(version.status, 0);
   EXPECT_EQ(version.out, "kavro-embed (kavro) 1.0\n");
-  EXPECT_EQ(run({"a", "b", "--version"}).status, 2);
+  // After the operands too, but not after "--".
+  EXPECT_EQ(run({"a", "b", "--version"}).out, "kavro-embed (kavro) 1.0\n");
+  EXPECT_EQ(run({"--", "a", "--version"}).status, 1);
   EXPECT_EQ(files(), Words{});
+}
+
+// "-" is standard input, here a pipe, read as a file of the same bytes is;
+// its messages name it "(standard input)".
+TEST_F(EmbedTest, ReadsStandardInputForADash) {
+  const std::string cursor = picture_cursor();
+  // A cursor file's bytes after its 70 are not read, as in a file.
+  for (const std::string& source :
+       {kPicture, cursor, cursor + std::string(256 * 1024, 'x')}) {
+    const Outcome made = run_on_input({"hand", "-"}, source);
+    EXPECT_EQ(std::to_string(made.status) + made.err, "0");
+    EXPECT_EQ(all_files(), written("hand"));
+  }
+  const Outcome differs =
+      run_on_input({"--hot-spot", "0", "0", "hand", "-"}, kPicture);
+  EXPECT_EQ(differs.err,
+            "kavro-embed: --hot-spot 0 0 differs from the hot spot 3 -2 of "
+            "(standard input)'s first line; leave out one of them\n");
+  EXPECT_EQ(run_on_input({"hand", "-"}, std::string("\x03\x00", 2)).err,
+            "kavro-embed: (standard input) is no cursor file: it holds 2 "
+            "bytes, and a cursor file at least 70\n");
 }
 
 // The runs of --for and --inverted.
