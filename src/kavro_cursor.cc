@@ -33,8 +33,9 @@ constexpr char kDescription[] =
     "or a 16x16 X bitmap (XBM), told by what they hold (a file, not a pipe).\n"
     "\n"
     "  --windows    write a Windows cursor file (.cur) instead: 32x32, 1 bit\n"
-    "               a pixel, the cursor at the top left and the rest\n"
-    "               transparent; its hot spot must be from 0 to 15\n"
+    "               a pixel, the cursor's 16x16 at the top left and the\n"
+    "               rest transparent; the hot spot must be one of the\n"
+    "               cursor's pixels, 0 to 15 for each of x and y\n"
     "  --mask FILE  the X bitmap of an X bitmap's mask (without it, every\n"
     "               pixel shows, black where a bit is set, else white)\n"
     "  --help       print this help and exit\n"
@@ -153,13 +154,14 @@ int main(int argc, char** argv) {
     encode_cursor(cursor, bytes);
     return write_cursor_file(cursor_name, bytes, sizeof bytes);
   }
-  // A Windows cursor's hot spot is a pixel of its image, and kavro's
-  // cursor covers the top-left 16x16 of it.
+  // The cursor covers the top-left 16x16 of the Windows cursor's image,
+  // whose hot spot is kept on one of its pixels.
   if (cursor.hot_x < 0 || cursor.hot_x >= kCursorSize || cursor.hot_y < 0 ||
       cursor.hot_y >= kCursorSize) {
     std::fprintf(stderr,
-                 "kavro-cursor: %s: the hot spot %d %d is outside 0..15, the "
-                 "pixels that a Windows cursor's hot spot may be at\n",
+                 "kavro-cursor: %s: the hot spot %d %d is outside 0..15; "
+                 "--windows puts the cursor's 16x16 pixels at the top left "
+                 "of the 32x32 image, and the hot spot must be one of them\n",
                  shown(input_label(picture_name)).text, cursor.hot_x,
                  cursor.hot_y);
     return kStatusFailed;

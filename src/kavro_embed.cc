@@ -283,11 +283,36 @@ bool take_hot_spot(const char* name, const HotSpot& hot_spot, Source* source) {
   return true;
 }
 
+// Reports that the form's call cannot take the cursor read from
+// `source_name`: an inverted pixel of a picture where compilers place their
+// errors, "NAME:LINE:COLUMN: ", and of any other file by its row and
+// column.
+void report_form_error(const FormError& error, const char* source_name,
+                       const Source& source) {
+  if (error.fault != FormFault::kInvertedPixel) {
+    std::fprintf(stderr, "kavro-embed: %s: %s\n", shown(source_name).text,
+                 error.text);
+    return;
+  }
+  const char* const fix = " (--inverted black or --inverted white)";
+  if (source.picture) {
+    std::fprintf(stderr, "%s:%d:%d: the pixel %s%s\n", shown(source_name).text,
+                 error.row + (source.hot_spot_line ? 2 : 1), error.column + 1,
+                 error.text, fix);
+    return;
+  }
+  std::fprintf(stderr,
+               "kavro-embed: %s: the pixel in row %d, column %d (from 0) "
+               "%s%s\n",
+               shown(source_name).text, error.row, error.column, error.text,
+               fix);
+}
+
 // Writes NAME.c and NAME.h of `form`, a form other than DOS's, as
 // write_embed_files does; reports where the form's call cannot take the
-// cursor read from `source_name`.
+// cursor `read` from `source_name`.
 int write_form_files(const char* folder, const FormCursor& form,
-                     const char* source_name) {
+                     const char* source_name, const Source& read) {
   // Static, as write_embed_files keeps its texts: 4 KiB is too much for
   // some systems' stacks.
   static char source[kEmbedTextBytes];
@@ -297,11 +322,7 @@ int write_form_files(const char* folder, const FormCursor& form,
   FormError error;  // set where it fails
   if (!format_form_files(form, source, &source_length, header, &header_length,
                          &error)) {
-    std::fprintf(stderr, "kavro-embed: %s: %s%s\n", shown(source_name).text,
-                 error.text,
-                 error.fault == FormFault::kInvertedPixel
-                     ? " (--inverted black or --inverted white)"
-                     : "");
+    report_form_error(error, source_name, read);
     return kStatusFailed;
   }
   const EmbedTexts texts = {form.name, source, source_length, header,
@@ -348,7 +369,7 @@ int main(int argc, char** argv) {
     form.name = cursor.name;
     form.cursor = source.cursor;
     form.constant = cursor.constant;
-    return write_form_files(folder, form, input_label(source_name));
+    return write_form_files(folder, form, input_label(source_name), source);
   }
   return write_embed_files(kProgram, folder, cursor);
 }

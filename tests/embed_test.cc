@@ -93,9 +93,11 @@ std::string picture_header(const std::string& name, const std::string& x = "3",
          "#ifdef __cplusplus\n"
          "extern \"C\" {\n"
          "#endif\n"
-         "/* The screen mask's 16 words, then the cursor mask's, each low "
-         "byte\n"
-         "   first, row 0 first, the leftmost pixel in bit 15. */\n"
+         "/* The DOS form of the cursor, as the mouse driver's INT 33h\n"
+         "   function 9 takes it: the screen mask's 16 words, then the cursor\n"
+         "   mask's, each low byte first, row 0 first, the leftmost pixel in\n"
+         "   bit 15. For SDL, Windows or X, run kavro-embed with --for sdl,\n"
+         "   windows or x11. */\n"
          "extern " +
          (constant ? "const " : "") + "unsigned char " + name +
          "[64];\n"
@@ -905,9 +907,10 @@ TEST_F(EmbedTest, RefusesAWrongCommandLineWithStatusTwo) {
        "NAME 'hand_hot_y' ends like the hot spot macros of another cursor "
        "(NAME_hot_x, NAME_hot_y); choose another name"},
       {{"class", "a"},
-       "NAME 'class' is a keyword of C or C++, or main; choose another name"},
+       "NAME 'class' is a keyword of C or C++; choose another name"},
       {{"main", "a"},
-       "NAME 'main' is a keyword of C or C++, or main; choose another name"},
+       "NAME 'main' is the name of the program's main function in C and "
+       "C++; choose another name"},
       {{"Stdio", "a"},
        "NAME 'Stdio' would make the header Stdio.h, which hides the C "
        "library's <stdio.h> from sources that include its folder; choose "
@@ -995,11 +998,14 @@ TEST_F(EmbedFormTest, WritesEachFormOrRefusesWhatItsCallCannotTake) {
   const std::string negative = "hot spot -1 2\n" + kPictureRows;
   write_all({{"inverted.txt", inverted},
              {"plain.txt", plain},
-             {"negative.txt", negative}});
+             {"negative.txt", negative},
+             {"rows.txt", kPictureRows},
+             {"inverted.cur", picture_cursor()}});
+  // Placed as every other fault of a picture is, its line and column.
   const std::string kInverted =
-      "kavro-embed: inverted.txt: the pixel in row 0, column 3 (from 0) is "
-      "inverted, which an X cursor cannot show; say whether to draw it "
-      "black or white (--inverted black or --inverted white)\n";
+      "inverted.txt:2:4: the pixel is inverted, which an X cursor cannot "
+      "show; say whether to draw it black or white (--inverted black or "
+      "--inverted white)\n";
   const struct {
     Words args;
     int status;
@@ -1017,6 +1023,20 @@ TEST_F(EmbedFormTest, WritesEachFormOrRefusesWhatItsCallCannotTake) {
        nullptr},
       {{"--for", "windows", "hand", "inverted.txt"}, 0, "", "CreateCursor"},
       {{"--for", "x11", "hand", "inverted.txt"}, 1, kInverted, nullptr},
+      // Without a hot spot line the rows start on line 1; a cursor file
+      // has no lines.
+      {{"--for", "x11", "hand", "rows.txt"},
+       1,
+       "rows.txt:1:4: the pixel is inverted, which an X cursor cannot show; "
+       "say whether to draw it black or white (--inverted black or "
+       "--inverted white)\n",
+       nullptr},
+      {{"--for", "x11", "hand", "inverted.cur", "--hot-spot", "0", "0"},
+       1,
+       "kavro-embed: inverted.cur: the pixel in row 0, column 3 (from 0) is "
+       "inverted, which an X cursor cannot show; say whether to draw it "
+       "black or white (--inverted black or --inverted white)\n",
+       nullptr},
       {{"--for", "x11", "hand", "plain.txt"}, 0, "", "XCreatePixmapCursor"},
       {{"--for", "x11", "--inverted", "white", "hand", "inverted.txt"},
        0,

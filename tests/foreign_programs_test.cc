@@ -275,8 +275,9 @@ TEST_F(ForeignProgramsTest, WritesAWindowsCursorWithAHotSpotInsideItsImage) {
     EXPECT_EQ(ending(refused) + contents("far.cur"),
               "1\nkavro-cursor: far.txt: the hot spot " + std::to_string(x) +
                   " " + std::to_string(y) +
-                  " is outside 0..15, the pixels that a Windows cursor's hot "
-                  "spot may be at\n<none>");
+                  " is outside 0..15; --windows puts the cursor's 16x16 "
+                  "pixels at the top left of the 32x32 image, and the hot "
+                  "spot must be one of them\n<none>");
   }
 }
 
