@@ -12,7 +12,8 @@
 // (#FF0000), kHotSpotFrame image pixels wide inside the square, so that the
 // kind of its pixel still shows within. The image covers the cursor's 16 by
 // 16 pixels and, where the hot spot lies outside them, as INT 33h allows,
-// the squares out to the hot spot's, transparent but for its frame.
+// the squares out to the hot spot's, drawn as transparent pixels but for
+// its frame.
 #ifndef KAVRO_CURSOR_IMAGE_H_
 #define KAVRO_CURSOR_IMAGE_H_
 
