@@ -142,8 +142,8 @@ bool report_other_file(const Program& program, Wanted wanted, const char* name,
   const char* format = nullptr;
   switch (tell_other_file(wanted, bytes, size, &format)) {
     case OtherFile::kImage:
-      std::fprintf(stderr, "%s: %s is a %s image, not %s; %s%s\n",
-                   program.name, shown(name).text, format, wanted_words(wanted),
+      std::fprintf(stderr, "%s: %s is a %s image, not %s; %s%s\n", program.name,
+                   shown(name).text, format, wanted_words(wanted),
                    std::strcmp(format, "PNG") == 0 ? kFromPng : "",
                    wanted == Wanted::kCursorFile
                        ? "give a cursor file, or draw the cursor as a picture "

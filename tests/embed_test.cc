@@ -949,7 +949,7 @@ TEST_F(EmbedTest, ReadsStandardInputForADash) {
   const std::string cursor = picture_cursor();
   // A cursor file's bytes after its 70 are not read, as in a file.
   for (const std::string& source :
-       {kPicture, cursor, cursor + std::string(256 * 1024, 'x')}) {
+       {kPicture, cursor, cursor + std::string(256UL * 1024, 'x')}) {
     const Outcome made = run_on_input({"hand", "-"}, source);
     EXPECT_EQ(std::to_string(made.status) + made.err, "0");
     EXPECT_EQ(all_files(), written("hand"));

@@ -61,6 +61,14 @@ Rows without_inverted(Rows rows) {
   return rows;
 }
 
+// The note that `program` gives for the X bitmap `name` without a mask.
+std::string xbm_note(const std::string& program, const std::string& name) {
+  return program + ": note: " + name +
+         " is an X bitmap without --mask, so no pixel of it is transparent: "
+         "it is black where a bit is set, else white; give its mask with "
+         "--mask FILE\n";
+}
+
 // The status and standard error of a run, so that one check shows both.
 std::string ending(const Outcome& outcome) {
   return std::to_string(outcome.status) + "\n" + outcome.err;
@@ -120,28 +128,31 @@ class ForeignProgramsTest : public TempDirTest {
       write_file("mask.xbm", mask);
     }
     const bool bare = mask.empty() && bytes.rfind("#define", 0) == 0;
-    for (const std::string& given : {name, std::string("-")}) {
-      SCOPED_TRACE(name + " as " + given);
-      const std::string piped = given == "-" ? name : "";
-      const auto note = [&](const std::string& program) {
-        return !bare ? ""
-                     : program + ": note: " +
-                           (piped.empty() ? name : "(standard input)") +
-                           " is an X bitmap without --mask, so no pixel of it "
-                           "is transparent: it is black where a bit is set, "
-                           "else white; give its mask with --mask FILE\n";
-      };
-      const Outcome printed =
-          run(g_picture_program, with_mask(mask, {given}), piped);
-      EXPECT_EQ(ending(printed) + printed.out,
-                "0\n" + note("kavro-picture") + picture);
-      EXPECT_EQ(ending(run(g_cursor_program,
-                           with_mask(mask, {given, "made.bin"}), piped)),
-                "0\n" + note("kavro-cursor"));
-      EXPECT_EQ(run(g_picture_program, {"made.bin"}).out, picture);
-      expect_embedded_as_picture(given, piped, mask, picture,
-                                 note("kavro-embed"));
-    }
+    expect_read_as(name, "", mask, picture, bare);
+    expect_read_as("-", name, mask, picture, bare);
+  }
+
+  // Each program reads `given`, or "-" with the file `piped` on standard
+  // input, as the cursor that `picture` draws, with a note where `bare`.
+  void expect_read_as(const std::string& given, const std::string& piped,
+                      const std::string& mask, const std::string& picture,
+                      bool bare) {
+    SCOPED_TRACE(given + " " + piped);
+    const auto note = [&](const std::string& program) {
+      return bare
+                 ? xbm_note(program, piped.empty() ? given : "(standard input)")
+                 : "";
+    };
+    const Outcome printed =
+        run(g_picture_program, with_mask(mask, {given}), piped);
+    EXPECT_EQ(ending(printed) + printed.out,
+              "0\n" + note("kavro-picture") + picture);
+    EXPECT_EQ(ending(run(g_cursor_program, with_mask(mask, {given, "made.bin"}),
+                         piped)),
+              "0\n" + note("kavro-cursor"));
+    EXPECT_EQ(run(g_picture_program, {"made.bin"}).out, picture);
+    expect_embedded_as_picture(given, piped, mask, picture,
+                               note("kavro-embed"));
   }
 
   // kavro-embed's files of `name` (of the file `piped`, where given) are

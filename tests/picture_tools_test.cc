@@ -116,6 +116,7 @@ class PictureToolsTest : public TempDirTest {
   void expect_named(const MistakenFile& c);
   void expect_png_of(const std::vector<std::string>& rows, int hot_x, int hot_y,
                      Backdrop backdrop);
+  void expect_same_png_of_picture_and_input(std::vector<std::string> args);
   void expect_usage_error(const std::string& program,
                           const std::vector<std::string>& args,
                           const std::string& why);
@@ -595,6 +596,19 @@ std::string lines_of(const std::vector<std::string>& rows) {
 // Writes the PNG of the picture `rows` with the hot spot (hot_x, hot_y),
 // through its cursor file, and checks it; and that the picture itself, and
 // the cursor file on standard input, make the same PNG.
+// The PNG on standard output of `args` ("--png FILE hand.cur" and any
+// more) with the picture hand.txt, and with hand.cur on standard input, is
+// that of hand.cur.
+void PictureToolsTest::expect_same_png_of_picture_and_input(
+    std::vector<std::string> args) {
+  args[1] = "-";
+  args[2] = "hand.txt";
+  EXPECT_EQ(run_picture(args).out, contents("hand.png"));
+  args[2] = "-";
+  EXPECT_EQ(run_on_input(g_picture_program, args, contents("hand.cur")).out,
+            contents("hand.png"));
+}
+
 void PictureToolsTest::expect_png_of(const std::vector<std::string>& rows,
                                      int hot_x, int hot_y, Backdrop backdrop) {
   const std::string hot_spot =
@@ -608,12 +622,7 @@ void PictureToolsTest::expect_png_of(const std::vector<std::string>& rows,
   }
   const Outcome made = run_picture(args);
   EXPECT_EQ(std::to_string(made.status) + made.out + made.err, "0");
-  args[1] = "-";
-  args[2] = "hand.txt";
-  EXPECT_EQ(run_picture(args).out, contents("hand.png"));
-  args[2] = "-";
-  EXPECT_EQ(run_on_input(g_picture_program, args, contents("hand.cur")).out,
-            contents("hand.png"));
+  expect_same_png_of_picture_and_input(args);
   const std::string check =
       "pngcheck -q " + shell_quote(path("hand.png")) + " >/dev/null";
   EXPECT_EQ(std::system(check.c_str()), 0) << "pngcheck refuses it";
@@ -734,7 +743,7 @@ TEST_F(PictureToolsTest, TakesADashForStandardInputAndOutput) {
             "1(standard input):1:5: ");
   // As long a picture as a file may be, and not a byte more.
   std::string longest =
-      kPicture + std::string(64 * 1024 - kPicture.size(), '\n');
+      kPicture + std::string(64UL * 1024 - kPicture.size(), '\n');
   EXPECT_EQ(run_on_input(g_cursor_program, {"-", "-"}, longest).out,
             picture_cursor());
   const Outcome too_long =
