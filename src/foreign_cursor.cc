@@ -558,13 +558,14 @@ bool report_refusal(const Program& program, const char* name,
   return false;
 }
 
-// Reads the X bitmap `name` of --mask.
+// Reads the X bitmap `name` of --mask ("-": standard input).
 bool read_mask(const Program& program, const char* name, XBitmap* mask) {
-  std::FILE* input = std::fopen(name, "rb");
+  std::FILE* input = open_input(name);
   if (input == nullptr) {
     report_input_error(program, "open the mask", name, errno);
     return false;
   }
+  name = input_label(name);
   std::size_t size = 0;
   const bool read = read_rest(program, name, nullptr, 0, input, &size);
   errno = 0;

@@ -318,6 +318,29 @@ std::string differences(const unsigned char* image, const Rows& rows) {
   return found;
 }
 
+// --mask - reads the mask from standard input, as each program reads a
+// mask file.
+TEST_F(ForeignProgramsTest, TakeTheMaskFromStandardInput) {
+  const Rows plain = without_inverted(kFourKinds);
+  write_file("hand.xbm", xbm_text("hand", plain, false, 11, 4));
+  write_file("mask.xbm", xbm_text("hand_mask", plain, true));
+  const std::string picture = picture_text(plain, 11, 4);
+  const Outcome printed =
+      run(g_picture_program, {"hand.xbm", "--mask", "-"}, "mask.xbm");
+  EXPECT_EQ(ending(printed) + printed.out, "0\n" + picture);
+  EXPECT_EQ(ending(run(g_cursor_program, {"--mask=-", "hand.xbm", "made.bin"},
+                       "mask.xbm")),
+            "0\n");
+  EXPECT_EQ(run(g_picture_program, {"made.bin"}).out, picture);
+  EXPECT_EQ(ending(run(g_embed_program, {"--mask", "-", "hand", "hand.xbm"},
+                       "mask.xbm")),
+            "0\n");
+  write_file("picture.txt", picture);
+  EXPECT_EQ(ending(run(g_embed_program, {"again", "picture.txt"})), "0\n");
+  EXPECT_EQ(contents("hand.c").substr(contents("hand.c").find('{')),
+            contents("again.c").substr(contents("again.c").find('{')));
+}
+
 TEST_F(ForeignProgramsTest, ReadCursorsThatIcotoolMadeFromPngs) {
   const Rows plain = without_inverted(kFourKinds);
   for (const int size : {16, 32}) {
