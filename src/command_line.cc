@@ -40,14 +40,87 @@ int usage_error(const Program& program, const char* why, const char* word) {
   return kStatusUsage;
 }
 
-// The index in `program.options` of the option `word`, or -1.
-int option_index(const Program& program, const char* word) {
+// Prints "Usage: ..." and the program's description (--help), or the
+// version (--version).
+int print_help(const Program& program);
+int print_version(const Program& program);
+
+// The option of the program's own that `word` gives: its index, or -1;
+// and its value where the word holds it ("--png=a.png", "-oDIR"), else
+// nullptr.
+struct WordOption {
+  int index;
+  const char* attached;
+};
+
+WordOption option_of(const Program& program, const char* word) {
   for (int i = 0; i < program.option_count; ++i) {
-    if (std::strcmp(program.options[i].name, word) == 0) {
-      return i;
+    const char* const name = program.options[i].name;
+    const std::size_t length = std::strlen(name);
+    if (std::strncmp(word, name, length) != 0) {
+      continue;
+    }
+    if (word[length] == '\0') {
+      return {i, nullptr};
+    }
+    const bool long_name = name[1] == '-';
+    if (long_name && word[length] == '=') {
+      return {i, word + length + 1};
+    }
+    if (!long_name && program.options[i].value_count == 1) {
+      return {i, word + length};
     }
   }
-  return -1;
+  return {-1, nullptr};
+}
+
+// Takes the option `word`, argv[*at], and its values into `line`, moving
+// *at past the words it takes; returns false once it has reported why it
+// cannot.
+bool take_option(const Program& program, int argc, char** argv, int* at,
+                 CommandLine* line, int* status) {
+  const char* const word = argv[*at];
+  const WordOption named = option_of(program, word);
+  if (named.index < 0) {
+    *status = std::strcmp(word, "--help") == 0      ? print_help(program)
+              : std::strcmp(word, "--version") == 0 ? print_version(program)
+                                                    : usage_error(program,
+                                                                  "unknown "
+                                                                  "option",
+                                                                  word);
+    return false;
+  }
+  const Option& option = program.options[named.index];
+  GivenOption& given = line->options[named.index];
+  if (given.given) {
+    *status = usage_error(program, "repeated option", option.name);
+    return false;
+  }
+  if (named.attached != nullptr && option.value_count != 1) {
+    char text[256];
+    std::snprintf(text, sizeof text, "option '%s' takes %s", option.name,
+                  option.value_count == 0
+                      ? "no value"
+                      : "its values as words of their own, not after '='");
+    *status = report_usage_error(program, text);
+    return false;
+  }
+  given.given = true;
+  if (named.attached != nullptr) {
+    given.values[0] = named.attached;
+    return true;
+  }
+  if (argc - *at - 1 < option.value_count) {
+    *status = usage_error(program,
+                          option.value_count == 1 ? "missing value for option"
+                                                  : "missing values for option",
+                          word);
+    return false;
+  }
+  for (int value = 0; value < option.value_count; ++value) {
+    given.values[value] = argv[++*at];
+  }
+  return true;
 }
 
 // What the user may do about the input `name` that could not be opened or
@@ -71,11 +144,6 @@ const char* input_advice(const char* name, int error_number) {
       return "";
   }
 }
-
-// Prints "Usage: ..." and the program's description (--help), or the
-// version (--version).
-int print_help(const Program& program);
-int print_version(const Program& program);
 
 }  // namespace
 
@@ -111,53 +179,51 @@ int report_usage_error(const Program& program, const char* text) {
 }
 
 bool read_command_line(const Program& program, int argc, char** argv,
-                       int* first_operand, int* status, int* given) {
-  for (int i = 0; i < program.option_count; ++i) {
-    given[i] = 0;
+                       CommandLine* line, int* status) {
+  *line = CommandLine{};
+  int operands = 0;
+  const char* extra = nullptr;  // the first operand too many
+  bool options_ended = false;
+  for (int at = 1; at < argc; ++at) {
+    const char* const word = argv[at];
+    if (!options_ended && std::strcmp(word, "--") == 0) {
+      options_ended = true;
+    } else if (!options_ended && is_option(word)) {
+      if (!take_option(program, argc, argv, &at, line, status)) {
+        return false;
+      }
+    } else if (operands < program.operand_count) {
+      line->operands[operands++] = word;
+    } else if (extra == nullptr) {
+      extra = word;
+    }
   }
-  int first = 1;
-  for (; first < argc && is_option(argv[first]); ++first) {
-    if (std::strcmp(argv[first], "--") == 0) {
-      ++first;
-      break;
-    }
-    const int own = option_index(program, argv[first]);
-    if (own >= 0 && given[own] != 0) {
-      *status = usage_error(program, "repeated option", argv[first]);
-      return false;
-    }
-    if (own >= 0 && argc - first - 1 < program.options[own].value_count) {
-      *status = usage_error(program,
-                            program.options[own].value_count == 1
-                                ? "missing value for option"
-                                : "missing values for option",
-                            argv[first]);
-      return false;
-    }
-    if (own >= 0) {
-      given[own] = first;
-      first += program.options[own].value_count;
-      continue;
-    }
-    if (std::strcmp(argv[first], "--help") == 0) {
-      *status = print_help(program);
-    } else if (std::strcmp(argv[first], "--version") == 0) {
-      *status = print_version(program);
-    } else {
-      *status = usage_error(program, "unknown option", argv[first]);
-    }
-    return false;
-  }
-  const int operands = argc > first ? argc - first : 0;
-  if (operands != program.operand_count) {
-    *status = operands < program.operand_count
+  if (operands < program.operand_count || extra != nullptr) {
+    *status = extra == nullptr
                   ? usage_error(program, "missing operand", nullptr)
-                  : usage_error(program, "extra operand",
-                                argv[first + program.operand_count]);
+                  : usage_error(program, "extra operand", extra);
     return false;
   }
-  *first_operand = first;
   return true;
+}
+
+bool is_standard_stream(const char* name) {
+  return name[0] == '-' && name[1] == '\0';
+}
+
+const char* input_label(const char* name) {
+  return is_standard_stream(name) ? "(standard input)" : name;
+}
+
+std::FILE* open_input(const char* name) {
+  if (!is_standard_stream(name)) {
+    return std::fopen(name, "rb");
+  }
+#ifdef _WIN32
+  // Else the C runtime would take CR LF for LF, and a 0x1A for the end.
+  _setmode(_fileno(stdin), _O_BINARY);
+#endif
+  return stdin;
 }
 
 int print_output(const Program& program, const char* text, std::size_t length) {

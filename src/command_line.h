@@ -1,11 +1,13 @@
 // The command line and standard output of kavro-cursor, kavro-picture and
-// kavro-embed, which follow the usual conventions: options before the
-// operands, "--" ends them, --help and --version, messages on standard
-// error.
+// kavro-embed, which follow GNU's conventions: options and operands in any
+// order, "--" ends the options, "--opt=value" for an option of one value,
+// "-" for standard input or output, --help and --version, messages on
+// standard error.
 #ifndef KAVRO_COMMAND_LINE_H_
 #define KAVRO_COMMAND_LINE_H_
 
 #include <cstddef>
+#include <cstdio>
 
 #include "replacement.h"
 
@@ -16,16 +18,22 @@ constexpr int kStatusFailed = 1;
 constexpr int kStatusUsage = 2;
 
 // An option of a program's own, besides --help and --version: its word
-// ("-o"), and how many words after it are its values, which are taken as
-// values whatever they hold ("--hot-spot -3 2").
+// ("-o"), and how many values it takes (0, 1 or 2). A value may be the next
+// word, which is taken whatever it holds ("--hot-spot -3 2"); the value of
+// an option of one value may also follow its word after '=' ("--png=a.png")
+// or, for a one-letter option, straight after it ("-oDIR").
 struct Option {
   const char* name;
   int value_count;
 };
+constexpr int kMostValues = 2;
+constexpr int kMostOptions = 8;
+constexpr int kMostOperands = 2;
 
 // What the program is called in its messages, its usage line's operands
-// ("PICTURE CURSOR-FILE"), how many operands it takes, what --help says
-// after the usage line, and its own options, if any.
+// ("PICTURE CURSOR-FILE"), how many operands it takes (at most
+// kMostOperands), what --help says after the usage line, and its own
+// options, if any (at most kMostOptions).
 struct Program {
   const char* name;
   const char* operands;
@@ -35,18 +43,49 @@ struct Program {
   int option_count = 0;
 };
 
-// Reads argv: the words that start with '-' (but "-" itself) are options
-// up to the first that is not, or up to "--"; the first of "--help" and
-// "--version" among them asks for that. Each of the program's own options
-// may be given once, with its values; `given`, when the program has
-// options, gets for each the index in argv of its word, or 0 where it was
-// not given. The words after the options must be exactly `operand_count`
-// operands. Returns true when the program is to run on the operands from
-// argv[*first_operand]. Otherwise it has answered --help or --version, or
-// reported a usage error on standard error, and *status is the status the
-// run ends with.
+// One of the program's own options as the command line gives it.
+struct GivenOption {
+  bool given;
+  const char* values[kMostValues];  // its value_count of them
+};
+
+// The operands, in their order, and the program's options, in the order
+// of Program::options.
+struct CommandLine {
+  const char* operands[kMostOperands];
+  GivenOption options[kMostOptions];
+};
+
+// Reads argv: every word that starts with '-' (but "-" itself, which is an
+// operand) is an option, wherever it stands, up to "--", after which every
+// word is an operand. The first of "--help" and "--version" asks for that.
+// Each of the program's own options may be given once, with its values.
+// There must be exactly `operand_count` operands. Returns true when the
+// program is to run on `line`. Otherwise it has answered --help or
+// --version, or reported a usage error on standard error, and *status is the
+// status the run ends with.
 bool read_command_line(const Program& program, int argc, char** argv,
-                       int* first_operand, int* status, int* given = nullptr);
+                       CommandLine* line, int* status);
+
+// Why a command line that gives "-" for both the cursor and --mask is
+// refused.
+constexpr char kStandardInputOnce[] =
+    "'-' is given for both the cursor and --mask, and standard input can be "
+    "read only once; give one of them as a file";
+
+// Whether `name`, an operand or an option's value, is "-": standard input
+// where a file is read, standard output where one is written. "./-" names
+// a file called "-".
+bool is_standard_stream(const char* name);
+
+// The name of the input `name` in messages: "(standard input)" for "-",
+// else `name`.
+const char* input_label(const char* name);
+
+// Opens the input `name` to be read in binary mode, so that every system
+// gets the same bytes: the file, or standard input for "-". Returns nullptr
+// with errno set where the file cannot be opened.
+std::FILE* open_input(const char* name);
 
 // Reports on standard error that the command line is no way to run the
 // program: "PROGRAM: TEXT", then the usage line and where to find more.

@@ -579,10 +579,23 @@ bool is_pixel_character(int c) {
          kPixelBits.bits[static_cast<unsigned char>(c)] != kNoPixel;
 }
 
+bool is_picture_start(int byte) {
+  return byte == 'h' || byte == '.' || byte == '#' || byte == 'O' ||
+         byte == '~';
+}
+
 PictureResult read_picture(std::FILE* input, Cursor* cursor,
-                           PictureError* error) {
+                           PictureError* error, const unsigned char* start,
+                           std::size_t start_size) {
   Scan scan{};
   scan.input = input;
+  // The start is the first block, as if read from the input.
+  static_assert(sizeof scan.block >= kCursorBytes, "the start fits a block");
+  if (start_size > 0) {
+    std::memcpy(scan.block, start, start_size);
+    scan.end = start_size;
+    scan.first_size = start_size;
+  }
 
   scan.line = 1;
   scan.column = 1;

@@ -86,8 +86,21 @@ enum class PictureResult {
 // Whether `c` is one of a picture's pixel characters, . # O ~.
 bool is_pixel_character(int c);
 
-// Reads a picture file from `input` to its end into `cursor`. Neither opens
-// nor closes the stream. Looks at each byte as it comes, and stops at the
+// Whether a file that starts with `byte` (EOF for an empty one) is taken for
+// a picture, where a program reads both a picture and a cursor file. A
+// valid cursor file starts with the low byte of its hot spot's x, from -16
+// to 16: 0x00 to 0x10, or 0xF0 to 0xFF. A valid picture starts with the
+// 'h' of its hot spot line or with a pixel of its first row, '.', '#', 'O'
+// or '~': 0x68, 0x2E, 0x23, 0x4F, 0x7E, none of them such a byte. So the
+// first byte tells the two apart, whatever the file is called; a file that
+// is neither fails as a cursor file, with the reason why it is none.
+bool is_picture_start(int byte);
+
+// Reads a picture file from `input` to its end into `cursor`: its first
+// `start_size` bytes (at most kCursorBytes), where they were read already
+// to tell what the file is, from `start`, then the rest from `input`; a
+// `start_size` short of kCursorBytes must be all the file holds. Neither
+// opens nor closes the stream. Looks at each byte as it comes, and stops at the
 // first fault: a row is refused at its 17th byte (read to its 20th at most,
 // for a UTF-8 character that starts at its 16th), a file at its byte after
 // kPictureFileBytes, whatever follows, so that no input can keep it
@@ -99,7 +112,9 @@ bool is_pixel_character(int c);
 // that is neither a row nor the hot spot line, and a hot spot line among or
 // after the rows, are named as such.
 PictureResult read_picture(std::FILE* input, Cursor* cursor,
-                           PictureError* error);
+                           PictureError* error,
+                           const unsigned char* start = nullptr,
+                           std::size_t start_size = 0);
 
 // Writes the picture of `cursor` to `text` (kPictureTextBytes long at
 // least), its hot spot line first, LF line breaks; returns its length. The

@@ -117,11 +117,11 @@ bool x11_form(const Cursor& cursor, InvertedAs inverted, X11Form* form,
     for (int column = 0; column < kX11Size; ++column) {
       if (cursor_pixel(cursor, row, column) == PixelKind::kInverted) {
         error->fault = FormFault::kInvertedPixel;
+        error->row = row;
+        error->column = column;
         std::snprintf(error->text, sizeof error->text,
-                      "the pixel in row %d, column %d (from 0) is inverted, "
-                      "which an X cursor cannot show; say whether to draw it "
-                      "black or white",
-                      row, column);
+                      "is inverted, which an X cursor cannot show; say "
+                      "whether to draw it black or white");
         return false;
       }
     }

@@ -64,10 +64,14 @@ struct X11Form {
 enum class InvertedAs { kRefused, kBlack, kWhite };
 
 // Why a cursor has no form for a call: the hot spot, or an inverted pixel
-// (X only); and what is wrong and what to do, without the name of its file.
+// (X only); and what is wrong and what to do, without the name of its file
+// (for an inverted pixel, what follows "the pixel ... ", its place in `row`
+// and `column`).
 enum class FormFault { kHotSpotOutside, kInvertedPixel };
 struct FormError {
   FormFault fault;
+  int row;     // of the inverted pixel, from 0
+  int column;  // the same
   char text[160];
 };
 

@@ -24,13 +24,23 @@ int square_count(int hot) {
   return (hot >= kCursorSize ? hot + 1 : kCursorSize) - first_square(hot);
 }
 
+// The colour of a transparent pixel at the image pixel (x, y).
+Rgba backdrop_colour(Backdrop backdrop, int x, int y) {
+  if (backdrop == Backdrop::kTransparent) {
+    return kTransparentColour;
+  }
+  return (x / kCheckerCell + y / kCheckerCell) % 2 == 0 ? kLightCheckerColour
+                                                        : kDarkCheckerColour;
+}
+
 bool in_frame(int offset) {
   return offset < kHotSpotFrame || offset >= kImageScale - kHotSpotFrame;
 }
 
 }  // namespace
 
-void draw_cursor_image(const Cursor& cursor, CursorImage* image) {
+void draw_cursor_image(const Cursor& cursor, Backdrop backdrop,
+                       CursorImage* image) {
   image->width = square_count(cursor.hot_x) * kImageScale;
   image->height = square_count(cursor.hot_y) * kImageScale;
   image->left = -first_square(cursor.hot_x) * kImageScale;
@@ -45,6 +55,9 @@ void draw_cursor_image(const Cursor& cursor, CursorImage* image) {
       if (row >= 0 && row < kCursorSize && column >= 0 &&
           column < kCursorSize) {
         colour = pixel_colour(cursor, row, column);
+      }
+      if (colour.alpha == 0) {
+        colour = backdrop_colour(backdrop, x, y);
       }
       if (row == cursor.hot_y && column == cursor.hot_x &&
           (in_frame(y % kImageScale) || in_frame(x % kImageScale))) {

@@ -129,7 +129,10 @@ bool check_embed_name(const char* name, char* why, std::size_t size) {
   if (std::binary_search(std::begin(kKeywords), std::end(kKeywords), name,
                          is_before)) {
     std::snprintf(why, size,
-                  "is a keyword of C or C++, or main; choose another name");
+                  std::strcmp(name, "main") == 0
+                      ? "is the name of the program's main function in C and "
+                        "C++; choose another name"
+                      : "is a keyword of C or C++; choose another name");
     return false;
   }
   const auto* const header =
@@ -170,9 +173,11 @@ int format_embed_header(const EmbedCursor& cursor, char* text) {
       << "#ifdef __cplusplus\n"
          "extern \"C\" {\n"
          "#endif\n"
-         "/* The screen mask's 16 words, then the cursor mask's, each low "
-         "byte\n"
-         "   first, row 0 first, the leftmost pixel in bit 15. */\n"
+         "/* The DOS form of the cursor, as the mouse driver's INT 33h\n"
+         "   function 9 takes it: the screen mask's 16 words, then the cursor\n"
+         "   mask's, each low byte first, row 0 first, the leftmost pixel in\n"
+         "   bit 15. For SDL, Windows or X, run kavro-embed with --for sdl,\n"
+         "   windows or x11. */\n"
       << "extern " << (cursor.constant ? "const " : "") << "unsigned char "
       << name << "[64];\n"
       << "#ifdef __cplusplus\n"

@@ -43,7 +43,9 @@ struct EmbedCursor {
 int format_embed_source(const EmbedCursor& cursor, char* text);
 
 // Writes NAME.h to `text` (kEmbedTextBytes long at least): an include
-// guard, the array's declaration inside extern "C" for C++, and
+// guard, a comment that names the form (DOS's INT 33h function 9) and
+// --for for the others, the array's declaration inside extern "C" for C++,
+// and
 // "#define NAME_hot_x (X)" and "#define NAME_hot_y (Y)". Returns the
 // text's length.
 int format_embed_header(const EmbedCursor& cursor, char* text);

@@ -558,13 +558,14 @@ bool report_refusal(const Program& program, const char* name,
   return false;
 }
 
-// Reads the X bitmap `name` of --mask.
+// Reads the X bitmap `name` of --mask ("-": standard input).
 bool read_mask(const Program& program, const char* name, XBitmap* mask) {
-  std::FILE* input = std::fopen(name, "rb");
+  std::FILE* input = open_input(name);
   if (input == nullptr) {
     report_input_error(program, "open the mask", name, errno);
     return false;
   }
+  name = input_label(name);
   std::size_t size = 0;
   const bool read = read_rest(program, name, nullptr, 0, input, &size);
   errno = 0;
@@ -614,6 +615,14 @@ bool read_foreign_cursor(const Program& program, const char* name,
   XBitmap mask{};
   if (mask_name != nullptr && !read_mask(program, mask_name, &mask)) {
     return false;
+  }
+  // X itself draws such a bitmap as a square, which is seldom what was meant.
+  if (mask_name == nullptr) {
+    std::fprintf(stderr,
+                 "%s: note: %s is an X bitmap without --mask, so no pixel of "
+                 "it is transparent: it is black where a bit is set, else "
+                 "white; give its mask with --mask FILE\n",
+                 program.name, shown(name).text);
   }
   *has_hot_spot = bitmap.has_hot_spot;
   cursor_of_xbm(bitmap, mask_name != nullptr ? &mask : nullptr, cursor);

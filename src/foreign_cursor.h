@@ -87,8 +87,9 @@ void cursor_of_xbm(const XBitmap& bitmap, const XBitmap* mask, Cursor* cursor);
 // first `start_size` bytes (which foreign_form told as `form`) are in
 // `start`, and with `mask_name` (else nullptr) the X bitmap's mask from that
 // file. Neither closes `input` nor checks its close. Sets `*has_hot_spot`
-// where the file gives one. Returns false after reporting on standard error
-// what stops it: "PROGRAM: NAME " and the reason.
+// where the file gives one. Says on standard error, as a note, that an X
+// bitmap without a mask is drawn with no transparent pixel. Returns false after
+// reporting on standard error what stops it: "PROGRAM: NAME " and the reason.
 bool read_foreign_cursor(const Program& program, const char* name,
                          ForeignForm form, const unsigned char* start,
                          std::size_t start_size, std::FILE* input,

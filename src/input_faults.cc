@@ -111,6 +111,13 @@ constexpr char kDrawAPicture[] =
     "draw the cursor as a picture, a text of 16 rows of 16 pixels (. "
     "transparent, # black, O white, ~ inverted)";
 
+// Until kavro reads PNGs, the way from one to a file it reads: icoutils'
+// icotool makes a Windows cursor of it, which the tests prove.
+constexpr char kFromPng[] =
+    "kavro reads no PNG yet, but 'icotool -c --cursor -b 1 -o OUT.cur "
+    "IN.png' (icoutils) makes of a 16x16 one of black, white and "
+    "transparent pixels a .cur that it reads; or ";
+
 }  // namespace
 
 OtherFile tell_other_file(Wanted wanted, const unsigned char* bytes,
@@ -135,8 +142,9 @@ bool report_other_file(const Program& program, Wanted wanted, const char* name,
   const char* format = nullptr;
   switch (tell_other_file(wanted, bytes, size, &format)) {
     case OtherFile::kImage:
-      std::fprintf(stderr, "%s: %s is a %s image, not %s; %s\n", program.name,
+      std::fprintf(stderr, "%s: %s is a %s image, not %s; %s%s\n", program.name,
                    shown(name).text, format, wanted_words(wanted),
+                   std::strcmp(format, "PNG") == 0 ? kFromPng : "",
                    wanted == Wanted::kCursorFile
                        ? "give a cursor file, or draw the cursor as a picture "
                          "and make its cursor file with kavro-cursor"

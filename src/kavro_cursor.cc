@@ -30,11 +30,13 @@ constexpr char kDescription[] =
     "kavro-picture prints the picture of a cursor file.\n"
     "PICTURE may also be a Windows cursor or icon file (.cur, .ico) of 1 bit\n"
     "a pixel, 16x16 or 32x32 with all but the top-left 16x16 transparent,\n"
-    "or a 16x16 X bitmap (XBM), told by what they hold (a file, not a pipe).\n"
+    "or a 16x16 X bitmap (XBM), told by what they hold. With -, standard\n"
+    "input is read, and CURSOR-FILE - writes to standard output.\n"
     "\n"
     "  --windows    write a Windows cursor file (.cur) instead: 32x32, 1 bit\n"
-    "               a pixel, the cursor at the top left and the rest\n"
-    "               transparent; its hot spot must be from 0 to 15\n"
+    "               a pixel, the cursor's 16x16 at the top left and the\n"
+    "               rest transparent; the hot spot must be one of the\n"
+    "               cursor's pixels, 0 to 15 for each of x and y\n"
     "  --mask FILE  the X bitmap of an X bitmap's mask (without it, every\n"
     "               pixel shows, black where a bit is set, else white)\n"
     "  --help       print this help and exit\n"
@@ -47,62 +49,57 @@ constexpr Program kProgram = {
     "kavro-cursor", "PICTURE CURSOR-FILE", 2, kDescription,
     kOptions,       kOptionCount};
 
-// Reads the Windows file or X bitmap `name`, whose picture read_picture
-// refused on its first line, where `input` can go back to its start; else
-// reports the picture's fault.
-bool read_foreign_picture(const char* name, std::FILE* input,
-                          const char* mask_name, const PictureError& error,
-                          Cursor* cursor) {
-  unsigned char start[kForeignStartBytes];
-  std::size_t start_size = 0;
-  const ForeignForm form = error.line == 1
-                               ? look_again(input, start, &start_size)
-                               : ForeignForm::kNone;
-  if (form == ForeignForm::kNone) {
-    report_picture_error(kProgram, Wanted::kPicture, name, error);
-    return false;
-  }
-  bool has_hot_spot = false;
-  return read_foreign_cursor(kProgram, name, form, start, start_size, input,
-                             mask_name, cursor, &has_hot_spot);
-}
-
-// Reads and closes the picture, and tells which file it is in `facts`
-// where the system can. Reports what stops it.
+// Reads and closes the picture `name` ("-": standard input), and tells
+// which file it is in `facts` where the system can. Its first bytes tell a
+// Windows file or an X bitmap, which is read as such; anything else is read
+// as a picture. Reports what stops it.
 bool read_picture_file(const char* name, const char* mask_name, Cursor* cursor,
                        FileFacts* facts) {
-  std::FILE* input = std::fopen(name, "rb");
+  std::FILE* input = open_input(name);
   if (input == nullptr) {
     report_input_error(kProgram, "open the picture", name, errno);
     return false;
   }
+  name = input_label(name);
   if (!describe_open_file(input, facts)) {
     facts->has_identity = false;
   }
-  PictureError error{};
+  unsigned char start[kCursorBytes];
   errno = 0;
-  const PictureResult result = read_picture(input, cursor, &error);
-  const int read_errno = errno;
-  const bool foreign_read =
-      result == PictureResult::kRefused &&
-      read_foreign_picture(name, input, mask_name, error, cursor);
+  const std::size_t start_size = std::fread(start, 1, sizeof start, input);
+  int read_errno = errno;
+  const bool start_read = std::ferror(input) == 0;
+  const ForeignForm form =
+      start_read ? foreign_form(start, start_size) : ForeignForm::kNone;
+  PictureError error{};
+  PictureResult result = PictureResult::kInputError;
+  bool foreign_read = false;
+  if (form != ForeignForm::kNone) {
+    bool has_hot_spot = false;
+    foreign_read = read_foreign_cursor(kProgram, name, form, start, start_size,
+                                       input, mask_name, cursor, &has_hot_spot);
+  } else if (start_read) {
+    errno = 0;
+    result = read_picture(input, cursor, &error, start, start_size);
+    read_errno = errno;
+  }
   // What was read cannot be trusted once the close fails.
   errno = 0;
   const bool closed = std::fclose(input) == 0;
   const int close_errno = errno;
-  if (result == PictureResult::kRefused && !foreign_read) {
+  if (form != ForeignForm::kNone) {
+    if (foreign_read && !closed) {
+      report_input_error(kProgram, "read the picture", name, close_errno);
+    }
+    return foreign_read && closed;
+  }
+  if (result == PictureResult::kRefused) {
+    report_picture_error(kProgram, Wanted::kPicture, name, error);
     return false;
   }
   if (result == PictureResult::kRead && mask_name != nullptr) {
     report_mask_unused(kProgram, name);
     return false;
-  }
-  if (foreign_read && !closed) {
-    report_input_error(kProgram, "read the picture", name, close_errno);
-    return false;
-  }
-  if (foreign_read) {
-    return true;
   }
   if (result == PictureResult::kInputError || !closed) {
     report_input_error(
@@ -113,46 +110,64 @@ bool read_picture_file(const char* name, const char* mask_name, Cursor* cursor,
   return true;
 }
 
+// Writes the `size` bytes at `bytes` as the cursor file `name`, or on
+// standard output for "-".
+int write_cursor_file(const char* name, const unsigned char* bytes,
+                      std::size_t size) {
+  return is_standard_stream(name)
+             ? print_output(kProgram, reinterpret_cast<const char*>(bytes),
+                            size)
+             : write_output_file(kProgram, name, bytes, size);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-  int first = 0;
+  CommandLine line{};
   int status = kStatusDone;
-  int given[kOptionCount];
-  if (!read_command_line(kProgram, argc, argv, &first, &status, given)) {
+  if (!read_command_line(kProgram, argc, argv, &line, &status)) {
     return status;
+  }
+  const char* const picture_name = line.operands[0];
+  const char* const cursor_name = line.operands[1];
+  const GivenOption& mask = line.options[kMask];
+  if (mask.given && is_standard_stream(picture_name) &&
+      is_standard_stream(mask.values[0])) {
+    return report_usage_error(kProgram, kStandardInputOnce);
   }
   Cursor cursor{};
   FileFacts picture{};
-  if (!read_picture_file(argv[first],
-                         given[kMask] != 0 ? argv[given[kMask] + 1] : nullptr,
+  if (!read_picture_file(picture_name, mask.given ? mask.values[0] : nullptr,
                          &cursor, &picture)) {
     return kStatusFailed;
   }
   // Replacing the picture with its cursor file would lose the drawing.
-  if (is_same_file(argv[first + 1], picture)) {
+  if (!is_standard_stream(cursor_name) && is_same_file(cursor_name, picture)) {
     std::fprintf(stderr,
                  "kavro-cursor: %s is the picture %s itself; give the cursor "
                  "file another name\n",
-                 shown(argv[first + 1]).text, shown(argv[first]).text);
+                 shown(cursor_name).text,
+                 shown(input_label(picture_name)).text);
     return kStatusFailed;
   }
-  if (given[kWindows] == 0) {
+  if (!line.options[kWindows].given) {
     unsigned char bytes[kCursorBytes];
     encode_cursor(cursor, bytes);
-    return write_output_file(kProgram, argv[first + 1], bytes, sizeof bytes);
+    return write_cursor_file(cursor_name, bytes, sizeof bytes);
   }
-  // A Windows cursor's hot spot is a pixel of its image, and kavro's
-  // cursor covers the top-left 16x16 of it.
+  // The cursor covers the top-left 16x16 of the Windows cursor's image,
+  // whose hot spot is kept on one of its pixels.
   if (cursor.hot_x < 0 || cursor.hot_x >= kCursorSize || cursor.hot_y < 0 ||
       cursor.hot_y >= kCursorSize) {
     std::fprintf(stderr,
-                 "kavro-cursor: %s: the hot spot %d %d is outside 0..15, the "
-                 "pixels that a Windows cursor's hot spot may be at\n",
-                 shown(argv[first]).text, cursor.hot_x, cursor.hot_y);
+                 "kavro-cursor: %s: the hot spot %d %d is outside 0..15; "
+                 "--windows puts the cursor's 16x16 pixels at the top left "
+                 "of the 32x32 image, and the hot spot must be one of them\n",
+                 shown(input_label(picture_name)).text, cursor.hot_x,
+                 cursor.hot_y);
     return kStatusFailed;
   }
   unsigned char bytes[kWindowsCursorBytes];
   encode_windows_cursor(cursor, bytes);
-  return write_output_file(kProgram, argv[first + 1], bytes, sizeof bytes);
+  return write_cursor_file(cursor_name, bytes, sizeof bytes);
 }

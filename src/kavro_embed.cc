@@ -29,10 +29,13 @@ constexpr char kDescription[] =
     "NAME_hot_x and NAME_hot_y. SOURCE is a cursor file or a picture (as\n"
     "kavro-cursor reads it), told apart by what it holds, or a Windows\n"
     "cursor or icon file (.cur, .ico) of 1 bit a pixel, 16x16 or 32x32 with\n"
-    "all but the top-left 16x16 transparent, or a 16x16 X bitmap. Each\n"
-    "file is written only when its text changes, and replaced whole; a\n"
-    "NAME.c or NAME.h that kavro-embed did not write is kept, and the run\n"
-    "fails.\n"
+    "all but the top-left 16x16 transparent, or a 16x16 X bitmap; - reads\n"
+    "standard input. Each file is written only when its text changes, and\n"
+    "replaced whole; a NAME.c or NAME.h that kavro-embed did not write is\n"
+    "kept, and the run fails.\n"
+    "\n"
+    "Options may follow the operands; -- ends them. An option of one value\n"
+    "takes it as the next word or after '=' (--for=sdl).\n"
     "\n"
     "NAME is a C identifier of at most 31 characters that does not end in\n"
     "_hot_x or _hot_y.\n"
@@ -85,28 +88,29 @@ bool read_coordinate(const char* word, int* value) {
          *value <= kHotSpotLimit;
 }
 
-// Reads --hot-spot's values from argv[at]; reports what is wrong with them.
-bool read_hot_spot(char** argv, int at, HotSpot* hot_spot) {
-  hot_spot->given = at != 0;
-  if (at == 0 || (read_coordinate(argv[at + 1], &hot_spot->x) &&
-                  read_coordinate(argv[at + 2], &hot_spot->y))) {
+// Reads --hot-spot's values; reports what is wrong with them.
+bool read_hot_spot(const GivenOption& given, HotSpot* hot_spot) {
+  hot_spot->given = given.given;
+  const char* const* const values = given.values;
+  if (!given.given || (read_coordinate(values[0], &hot_spot->x) &&
+                       read_coordinate(values[1], &hot_spot->y))) {
     return true;
   }
   char text[2 * sizeof(ShownName) + 128];
   std::snprintf(text, sizeof text,
                 "--hot-spot takes two whole numbers from -16 to 16, x and "
                 "then y, not '%s %s'",
-                shown(argv[at + 1]).text, shown(argv[at + 2]).text);
+                shown(values[0]).text, shown(values[1]).text);
   report_usage_error(kProgram, text);
   return false;
 }
 
-// Reads --for and --inverted from argv (`given` says where they are).
-bool read_form(char** argv, const int* given, FormCursor* form) {
+// Reads --for and --inverted.
+bool read_form(const GivenOption* given, FormCursor* form) {
   form->form = CursorForm::kDos;
   form->inverted = InvertedAs::kRefused;
   char text[sizeof(ShownName) + 96];
-  const char* const word = given[kForm] != 0 ? argv[given[kForm] + 1] : "dos";
+  const char* const word = given[kForm].given ? given[kForm].values[0] : "dos";
   if (!read_cursor_form(word, &form->form)) {
     std::snprintf(text, sizeof text,
                   "--for takes dos, sdl, windows or x11, not '%s'",
@@ -114,10 +118,10 @@ bool read_form(char** argv, const int* given, FormCursor* form) {
     report_usage_error(kProgram, text);
     return false;
   }
-  if (given[kInverted] == 0) {
+  if (!given[kInverted].given) {
     return true;
   }
-  const char* const colour = argv[given[kInverted] + 1];
+  const char* const colour = given[kInverted].values[0];
   if (form->form != CursorForm::kX11) {
     report_usage_error(kProgram,
                        "--inverted is for --for x11 only; the other calls "
@@ -152,68 +156,27 @@ struct Source {
   bool hot_spot_line;  // a picture's own "hot spot" line
 };
 
-// A valid cursor file starts with the low byte of its hot spot's x, from
-// -16 to 16: 0x00 to 0x10, or 0xF0 to 0xFF. A valid picture starts with
-// the 'h' of its hot spot line or with a pixel of its first row, '.', '#',
-// 'O' or '~': 0x68, 0x2E, 0x23, 0x4F, 0x7E, none of them such a byte. So
-// the first byte tells the two apart, whatever the file is called; a file
-// that is neither fails as a cursor file, with the reason why it is none.
-// (With --hot-spot a cursor file's header is not read, and one that starts
-// with a picture's byte is taken for a picture.)
-bool is_picture_start(int byte) {
-  return byte == 'h' || byte == '.' || byte == '#' || byte == 'O' ||
-         byte == '~';
-}
-
-// Reads the Windows file or X bitmap on `input` whose `start_size` bytes
-// in `start` told it as `form`; without `form`, reports that the cursor
-// file is none, or that --mask is for no file of the kind.
-bool read_foreign_source(const char* name, const char* mask_name,
-                         ForeignForm form, const unsigned char* start,
-                         std::size_t start_size, std::FILE* input,
-                         Source* source) {
-  bool has_hot_spot = false;
-  return read_foreign_cursor(kProgram, name, form, start, start_size, input,
-                             mask_name, &source->cursor, &has_hot_spot);
-}
-
-// Reads the picture on `input`, and closes it: or, where the picture is
-// refused on its first line, the Windows file or X bitmap that it may be.
+// Reads the picture on `input`, whose first `start_size` bytes are in
+// `start`, and closes it.
 bool read_picture_source(const char* name, const char* mask_name,
+                         const unsigned char* start, std::size_t start_size,
                          std::FILE* input, Source* source) {
   PictureError error{};
   errno = 0;
-  const PictureResult result = read_picture(input, &source->cursor, &error);
+  const PictureResult result =
+      read_picture(input, &source->cursor, &error, start, start_size);
   const int read_errno = errno;
-  unsigned char start[kForeignStartBytes];
-  std::size_t start_size = 0;
-  const ForeignForm form = result == PictureResult::kRefused && error.line == 1
-                               ? look_again(input, start, &start_size)
-                               : ForeignForm::kNone;
-  const bool foreign_read = form != ForeignForm::kNone &&
-                            read_foreign_source(name, mask_name, form, start,
-                                                start_size, input, source);
-  source->hot_spot_line = source->hot_spot_line && form == ForeignForm::kNone;
   // What was read cannot be trusted once the close fails.
   errno = 0;
   const bool closed = std::fclose(input) == 0;
   const int close_errno = errno;
-  if (form != ForeignForm::kNone && (!foreign_read || !closed)) {
-    if (foreign_read) {
-      report_input_error(kProgram, "read", name, close_errno);
-    }
-    return false;
-  }
-  if (result == PictureResult::kRefused && form == ForeignForm::kNone) {
+  if (result == PictureResult::kRefused) {
     report_picture_error(kProgram, Wanted::kEither, name, error);
     return false;
   }
-  if (mask_name != nullptr && form == ForeignForm::kNone) {
+  if (mask_name != nullptr) {
     report_mask_unused(kProgram, name);
     return false;
-  }
-  if (form != ForeignForm::kNone) {
-    return true;
   }
   if (result == PictureResult::kInputError || !closed) {
     report_input_error(
@@ -224,29 +187,11 @@ bool read_picture_source(const char* name, const char* mask_name,
   return true;
 }
 
-// Reads the cursor file on `input`, and closes it. With `hot_spot_given`
-// its header is not checked.
+// Reads the cursor file of the `size` bytes in `bytes`, the first 70 of
+// the file. With `hot_spot_given` its header is not checked.
 bool read_cursor_source(const char* name, const char* mask_name,
-                        std::FILE* input, bool hot_spot_given, Source* source) {
-  unsigned char bytes[kCursorBytes];
-  errno = 0;
-  const std::size_t size = std::fread(bytes, 1, sizeof bytes, input);
-  const int read_errno = errno;
-  const bool read = std::ferror(input) == 0;
-  const ForeignForm form =
-      read ? foreign_form(bytes, size) : ForeignForm::kNone;
-  const bool foreign_read =
-      form != ForeignForm::kNone &&
-      read_foreign_source(name, mask_name, form, bytes, size, input, source);
-  errno = 0;
-  const bool closed = std::fclose(input) == 0;
-  if (!read || !closed) {
-    report_input_error(kProgram, "read", name, !read ? read_errno : errno);
-    return false;
-  }
-  if (form != ForeignForm::kNone) {
-    return foreign_read;
-  }
+                        const unsigned char* bytes, std::size_t size,
+                        bool hot_spot_given, Source* source) {
   if (mask_name != nullptr) {
     report_mask_unused(kProgram, name);
     return false;
@@ -264,27 +209,60 @@ bool read_cursor_source(const char* name, const char* mask_name,
   return false;
 }
 
+// Reads and closes the Windows file or X bitmap on `input` that its first
+// `size` bytes in `bytes` tell as `form`.
+bool read_foreign_source(const char* name, const char* mask_name,
+                         ForeignForm form, const unsigned char* bytes,
+                         std::size_t size, std::FILE* input, Source* source) {
+  bool has_hot_spot = false;
+  const bool read =
+      read_foreign_cursor(kProgram, name, form, bytes, size, input, mask_name,
+                          &source->cursor, &has_hot_spot);
+  errno = 0;
+  if (std::fclose(input) != 0 && read) {
+    report_input_error(kProgram, "read", name, errno);
+    return false;
+  }
+  return read;
+}
+
+// Reads SOURCE (standard input for "-"), told by its first bytes: a
+// Windows file or an X bitmap (foreign_cursor.h), a picture, or else a
+// cursor file, of which only the first 70 bytes are read.
 bool read_source(const char* name, const char* mask_name, bool hot_spot_given,
                  Source* source) {
-  std::FILE* input = std::fopen(name, "rb");
+  std::FILE* input = open_input(name);
   if (input == nullptr) {
     report_input_error(kProgram, "open", name, errno);
     return false;
   }
-  // A read error shows in the reads that follow.
-  unsigned char byte = 0;
-  const int first = std::fread(&byte, 1, 1, input) == 1 ? byte : EOF;
-  // One byte pushed back is what the C library promises on every stream.
-  if (first != EOF && std::ungetc(first, input) == EOF) {
+  name = input_label(name);
+  unsigned char start[kCursorBytes];
+  errno = 0;
+  const std::size_t size = std::fread(start, 1, sizeof start, input);
+  const int read_errno = errno;
+  if (std::ferror(input) != 0) {
     std::fclose(input);
-    report_input_error(kProgram, "read", name, 0);
+    report_input_error(kProgram, "read", name, read_errno);
     return false;
   }
-  source->picture = is_picture_start(first);
-  source->hot_spot_line = first == 'h';
-  return source->picture ? read_picture_source(name, mask_name, input, source)
-                         : read_cursor_source(name, mask_name, input,
-                                              hot_spot_given, source);
+  const ForeignForm form = foreign_form(start, size);
+  if (form != ForeignForm::kNone) {
+    return read_foreign_source(name, mask_name, form, start, size, input,
+                               source);
+  }
+  source->picture = size > 0 && is_picture_start(start[0]);
+  source->hot_spot_line = size > 0 && start[0] == 'h';
+  if (source->picture) {
+    return read_picture_source(name, mask_name, start, size, input, source);
+  }
+  errno = 0;
+  if (std::fclose(input) != 0) {
+    report_input_error(kProgram, "read", name, errno);
+    return false;
+  }
+  return read_cursor_source(name, mask_name, start, size, hot_spot_given,
+                            source);
 }
 
 // Sets the cursor's hot spot to --hot-spot's, unless a picture's own line
@@ -308,11 +286,36 @@ bool take_hot_spot(const char* name, const HotSpot& hot_spot, Source* source) {
   return true;
 }
 
+// Reports that the form's call cannot take the cursor read from
+// `source_name`: an inverted pixel of a picture where compilers place their
+// errors, "NAME:LINE:COLUMN: ", and of any other file by its row and
+// column.
+void report_form_error(const FormError& error, const char* source_name,
+                       const Source& source) {
+  if (error.fault != FormFault::kInvertedPixel) {
+    std::fprintf(stderr, "kavro-embed: %s: %s\n", shown(source_name).text,
+                 error.text);
+    return;
+  }
+  const char* const fix = " (--inverted black or --inverted white)";
+  if (source.picture) {
+    std::fprintf(stderr, "%s:%d:%d: the pixel %s%s\n", shown(source_name).text,
+                 error.row + (source.hot_spot_line ? 2 : 1), error.column + 1,
+                 error.text, fix);
+    return;
+  }
+  std::fprintf(stderr,
+               "kavro-embed: %s: the pixel in row %d, column %d (from 0) "
+               "%s%s\n",
+               shown(source_name).text, error.row, error.column, error.text,
+               fix);
+}
+
 // Writes NAME.c and NAME.h of `form`, a form other than DOS's, as
 // write_embed_files does; reports where the form's call cannot take the
-// cursor read from `source_name`.
+// cursor `read` from `source_name`.
 int write_form_files(const char* folder, const FormCursor& form,
-                     const char* source_name) {
+                     const char* source_name, const Source& read) {
   // Static, as write_embed_files keeps its texts: 4 KiB is too much for
   // some systems' stacks.
   static char source[kEmbedTextBytes];
@@ -322,11 +325,7 @@ int write_form_files(const char* folder, const FormCursor& form,
   FormError error;  // set where it fails
   if (!format_form_files(form, source, &source_length, header, &header_length,
                          &error)) {
-    std::fprintf(stderr, "kavro-embed: %s: %s%s\n", shown(source_name).text,
-                 error.text,
-                 error.fault == FormFault::kInvertedPixel
-                     ? " (--inverted black or --inverted white)"
-                     : "");
+    report_form_error(error, source_name, read);
     return kStatusFailed;
   }
   const EmbedTexts texts = {form.name, source, source_length, header,
@@ -337,37 +336,43 @@ int write_form_files(const char* folder, const FormCursor& form,
 }  // namespace
 
 int main(int argc, char** argv) {
-  int first = 0;
+  CommandLine line{};
   int status = kStatusDone;
-  int given[kOptionCount];
-  if (!read_command_line(kProgram, argc, argv, &first, &status, given)) {
+  if (!read_command_line(kProgram, argc, argv, &line, &status)) {
     return status;
   }
+  const GivenOption* const given = line.options;
+  const char* const name = line.operands[0];
+  const char* const source_name = line.operands[1];
+  const char* const mask_name =
+      given[kMask].given ? given[kMask].values[0] : nullptr;
   HotSpot hot_spot{};
   FormCursor form{};
-  if (!read_hot_spot(argv, given[kHotSpot], &hot_spot) ||
-      !read_form(argv, given, &form) || !name_is_usable(argv[first])) {
+  if (!read_hot_spot(given[kHotSpot], &hot_spot) || !read_form(given, &form) ||
+      !name_is_usable(name)) {
     return kStatusUsage;
   }
+  if (mask_name != nullptr && is_standard_stream(source_name) &&
+      is_standard_stream(mask_name)) {
+    return report_usage_error(kProgram, kStandardInputOnce);
+  }
   Source source{};
-  const char* const mask_name =
-      given[kMask] != 0 ? argv[given[kMask] + 1] : nullptr;
-  if (!read_source(argv[first + 1], mask_name, hot_spot.given, &source) ||
-      !take_hot_spot(argv[first + 1], hot_spot, &source)) {
+  if (!read_source(source_name, mask_name, hot_spot.given, &source) ||
+      !take_hot_spot(input_label(source_name), hot_spot, &source)) {
     return kStatusFailed;
   }
   unsigned char bytes[kCursorBytes];
   encode_cursor(source.cursor, bytes);
-  const EmbedCursor cursor = {argv[first], bytes + kCursorHeaderBytes,
+  const EmbedCursor cursor = {name, bytes + kCursorHeaderBytes,
                               source.cursor.hot_x, source.cursor.hot_y,
-                              given[kConstant] != 0};
+                              given[kConstant].given};
   const char* const folder =
-      given[kFolder] != 0 ? argv[given[kFolder] + 1] : nullptr;
+      given[kFolder].given ? given[kFolder].values[0] : nullptr;
   if (form.form != CursorForm::kDos) {
     form.name = cursor.name;
     form.cursor = source.cursor;
     form.constant = cursor.constant;
-    return write_form_files(folder, form, argv[first + 1]);
+    return write_form_files(folder, form, input_label(source_name), source);
   }
   return write_embed_files(kProgram, folder, cursor);
 }

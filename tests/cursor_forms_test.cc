@@ -116,8 +116,10 @@ TEST(CursorForms, X11RefusesTheFirstInvertedPixelUnlessToldWhatToDraw) {
   EXPECT_FALSE(
       x11_form(cursor_from(kSample), InvertedAs::kRefused, &form, &error));
   EXPECT_STREQ(error.text,
-               "the pixel in row 0, column 3 (from 0) is inverted, which an "
-               "X cursor cannot show; say whether to draw it black or white");
+               "is inverted, which an X cursor cannot show; say whether to "
+               "draw it black or white");
+  EXPECT_EQ(std::vector<int>({error.row, error.column}),
+            std::vector<int>({0, 3}));
 
   // Row before column: the first is in row 2, although row 3 has one
   // further left.
@@ -128,9 +130,8 @@ TEST(CursorForms, X11RefusesTheFirstInvertedPixelUnlessToldWhatToDraw) {
   later.rows[3] = "~...............";
   EXPECT_FALSE(
       x11_form(cursor_from(later), InvertedAs::kRefused, &form, &error));
-  EXPECT_NE(std::string(error.text).find("row 2, column 10 "),
-            std::string::npos)
-      << error.text;
+  EXPECT_EQ(std::vector<int>({error.row, error.column}),
+            std::vector<int>({2, 10}));
 
   // The last pixel, alone.
   TestPicture last = later;
@@ -138,9 +139,8 @@ TEST(CursorForms, X11RefusesTheFirstInvertedPixelUnlessToldWhatToDraw) {
   last.rows[15] = "...............~";
   EXPECT_FALSE(
       x11_form(cursor_from(last), InvertedAs::kRefused, &form, &error));
-  EXPECT_NE(std::string(error.text).find("row 15, column 15 "),
-            std::string::npos)
-      << error.text;
+  EXPECT_EQ(std::vector<int>({error.row, error.column}),
+            std::vector<int>({15, 15}));
 
   const TestPicture& arrow = kCallPictures[1];
   EXPECT_TRUE(x11_form(cursor_from(arrow), InvertedAs::kRefused, &form, &error))

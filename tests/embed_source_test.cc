@@ -41,7 +41,7 @@ TEST(EmbedSourceTest, RefusesEveryOtherNameSayingWhy) {
       {"typeof", "is a keyword of C or C++"},
       {"class", "is a keyword of C or C++"},
       {"xor_eq", "is a keyword of C or C++"},
-      {"main", "is a keyword of C or C++, or main"},
+      {"main", "is the name of the program's main function in C and C++"},
       {"stdio",
        "would make the header stdio.h, which hides the C library's "
        "<stdio.h>"},

@@ -93,9 +93,11 @@ std::string picture_header(const std::string& name, const std::string& x = "3",
          "#ifdef __cplusplus\n"
          "extern \"C\" {\n"
          "#endif\n"
-         "/* The screen mask's 16 words, then the cursor mask's, each low "
-         "byte\n"
-         "   first, row 0 first, the leftmost pixel in bit 15. */\n"
+         "/* The DOS form of the cursor, as the mouse driver's INT 33h\n"
+         "   function 9 takes it: the screen mask's 16 words, then the cursor\n"
+         "   mask's, each low byte first, row 0 first, the leftmost pixel in\n"
+         "   bit 15. For SDL, Windows or X, run kavro-embed with --for sdl,\n"
+         "   windows or x11. */\n"
          "extern " +
          (constant ? "const " : "") + "unsigned char " + name +
          "[64];\n"
@@ -142,6 +144,14 @@ class EmbedTest : public TempDirTest {
   // Waits for the run started as `tag` and collects what it printed.
   Outcome finish(pid_t child, const std::string& tag = "run");
   Outcome run(const Words& args) { return finish(start(with(g_embed, args))); }
+  // Runs kavro-embed with `args`, `input` piped to its standard input.
+  Outcome run_on_input(const Words& args, const std::string& input) {
+    input_ = &input;
+    Outcome outcome = run(args);
+    input_ = nullptr;
+    return outcome;
+  }
+  const std::string* input_ = nullptr;  // standard input, else empty
   void expect_named(const MistakenFile& c);
 
   static Words with(const std::string& program, const Words& args) {
@@ -200,7 +210,7 @@ pid_t EmbedTest::start(const Words& words, const std::string& tag) {
                  [](std::string& word) { return word.data(); });
   const pid_t child = fork();
   if (child == 0) {
-    const int in_fd = open("/dev/null", O_RDONLY);
+    const int in_fd = standard_input_of(input_);
     const int out_fd = open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     const int err_fd = open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     for (const int signal_number : {SIGPIPE, SIGINT, SIGTERM, SIGHUP}) {
@@ -327,6 +337,33 @@ TEST_F(EmbedTest, WritesOrRefusesEachCaseAsTheTableSays) {
        Files{{"out", "<folder>"}, {"h", kPictureRows}} +
            Files{{"out/hand.c", picture_source("hand")},
                  {"out/hand.h", picture_header("hand")}}},
+      // Options and operands in any order, as GNU's tools take them.
+      {"options after the operands, -o's value joined to it",
+       {{"out", "<folder>"}, {"h", kPictureRows}},
+       {"hand", "h", "--hot-spot", "3", "-2", "-oout"},
+       0,
+       "",
+       Files{{"out", "<folder>"}, {"h", kPictureRows}} +
+           Files{{"out/hand.c", picture_source("hand")},
+                 {"out/hand.h", picture_header("hand")}}},
+      {"an option's value after '='",
+       {{"hand.txt", kPicture}},
+       {"hand", "--for=dos", "hand.txt"},
+       0,
+       "",
+       Files{{"hand.txt", kPicture}} + written("hand")},
+      {"a name that starts with '-' after '--'",
+       {{"-h", kPicture}},
+       {"hand", "--const", "--", "-h"},
+       0,
+       "",
+       Files{{"-h", kPicture}} + written("hand", "3", "-2", true)},
+      {"./- names a file called -",
+       {{"-", kPicture}},
+       {"hand", "./-"},
+       0,
+       "",
+       Files{{"-", kPicture}} + written("hand")},
       {"--hot-spot for a header that holds something else",
        {{"odd.cur", kOddHeader}},
        {"--hot-spot", "-16", "16", "hand", "odd.cur"},
@@ -834,6 +871,17 @@ TEST_F(EmbedTest, RefusesAWrongCommandLineWithStatusTwo) {
       {{"--hot-spot", "1"}, "missing values for option '--hot-spot'"},
       {{"-o", "a", "-o", "b", "hand", "a"}, "repeated option '-o'"},
       {{"--const", "--const", "hand", "a"}, "repeated option '--const'"},
+      {{"hand", "a", "-x"}, "unknown option '-x'"},
+      {{"hand", "a", "--for"}, "missing value for option '--for'"},
+      {{"--for=sdl", "hand", "a", "--for", "x11"}, "repeated option '--for'"},
+      {{"hand", "--", "a", "-o"}, "extra operand '-o'"},
+      {{"hand", "a", "--const=yes"}, "option '--const' takes no value"},
+      {{"--hot-spot=1", "2", "hand", "a"},
+       "option '--hot-spot' takes its values as words of their own, not "
+       "after '='"},
+      {{"--mask", "-", "hand", "-"},
+       "'-' is given for both the cursor and --mask, and standard input can "
+       "be read only once; give one of them as a file"},
       {{"--hot-spot", "17", "0", "hand", "a"},
        "--hot-spot takes two whole numbers from -16 to 16, x and then y, not "
        "'17 0'"},
@@ -859,9 +907,10 @@ TEST_F(EmbedTest, RefusesAWrongCommandLineWithStatusTwo) {
        "NAME 'hand_hot_y' ends like the hot spot macros of another cursor "
        "(NAME_hot_x, NAME_hot_y); choose another name"},
       {{"class", "a"},
-       "NAME 'class' is a keyword of C or C++, or main; choose another name"},
+       "NAME 'class' is a keyword of C or C++; choose another name"},
       {{"main", "a"},
-       "NAME 'main' is a keyword of C or C++, or main; choose another name"},
+       "NAME 'main' is the name of the program's main function in C and "
+       "C++; choose another name"},
       {{"Stdio", "a"},
        "NAME 'Stdio' would make the header Stdio.h, which hides the C "
        "library's <stdio.h> from sources that include its folder; choose "
@@ -888,8 +937,31 @@ TEST_F(EmbedTest, PrintsItsHelpAndVersion) {
   const Outcome version = run({"--hot-spot", "1", "2", "--version", "a"});
   EXPECT_EQ(version.status, 0);
   EXPECT_EQ(version.out, "kavro-embed (kavro) 1.0\n");
-  EXPECT_EQ(run({"a", "b", "--version"}).status, 2);
+  // After the operands too, but not after "--".
+  EXPECT_EQ(run({"a", "b", "--version"}).out, "kavro-embed (kavro) 1.0\n");
+  EXPECT_EQ(run({"--", "a", "--version"}).status, 1);
   EXPECT_EQ(files(), Words{});
+}
+
+// "-" is standard input, here a pipe, read as a file of the same bytes is;
+// its messages name it "(standard input)".
+TEST_F(EmbedTest, ReadsStandardInputForADash) {
+  const std::string cursor = picture_cursor();
+  // A cursor file's bytes after its 70 are not read, as in a file.
+  for (const std::string& source :
+       {kPicture, cursor, cursor + std::string(256UL * 1024, 'x')}) {
+    const Outcome made = run_on_input({"hand", "-"}, source);
+    EXPECT_EQ(std::to_string(made.status) + made.err, "0");
+    EXPECT_EQ(all_files(), written("hand"));
+  }
+  const Outcome differs =
+      run_on_input({"--hot-spot", "0", "0", "hand", "-"}, kPicture);
+  EXPECT_EQ(differs.err,
+            "kavro-embed: --hot-spot 0 0 differs from the hot spot 3 -2 of "
+            "(standard input)'s first line; leave out one of them\n");
+  EXPECT_EQ(run_on_input({"hand", "-"}, std::string("\x03\x00", 2)).err,
+            "kavro-embed: (standard input) is no cursor file: it holds 2 "
+            "bytes, and a cursor file at least 70\n");
 }
 
 // The runs of --for and --inverted.
@@ -926,11 +998,14 @@ TEST_F(EmbedFormTest, WritesEachFormOrRefusesWhatItsCallCannotTake) {
   const std::string negative = "hot spot -1 2\n" + kPictureRows;
   write_all({{"inverted.txt", inverted},
              {"plain.txt", plain},
-             {"negative.txt", negative}});
+             {"negative.txt", negative},
+             {"rows.txt", kPictureRows},
+             {"inverted.cur", picture_cursor()}});
+  // Placed as every other fault of a picture is, its line and column.
   const std::string kInverted =
-      "kavro-embed: inverted.txt: the pixel in row 0, column 3 (from 0) is "
-      "inverted, which an X cursor cannot show; say whether to draw it "
-      "black or white (--inverted black or --inverted white)\n";
+      "inverted.txt:2:4: the pixel is inverted, which an X cursor cannot "
+      "show; say whether to draw it black or white (--inverted black or "
+      "--inverted white)\n";
   const struct {
     Words args;
     int status;
@@ -948,6 +1023,20 @@ TEST_F(EmbedFormTest, WritesEachFormOrRefusesWhatItsCallCannotTake) {
        nullptr},
       {{"--for", "windows", "hand", "inverted.txt"}, 0, "", "CreateCursor"},
       {{"--for", "x11", "hand", "inverted.txt"}, 1, kInverted, nullptr},
+      // Without a hot spot line the rows start on line 1; a cursor file
+      // has no lines.
+      {{"--for", "x11", "hand", "rows.txt"},
+       1,
+       "rows.txt:1:4: the pixel is inverted, which an X cursor cannot show; "
+       "say whether to draw it black or white (--inverted black or "
+       "--inverted white)\n",
+       nullptr},
+      {{"--for", "x11", "hand", "inverted.cur", "--hot-spot", "0", "0"},
+       1,
+       "kavro-embed: inverted.cur: the pixel in row 0, column 3 (from 0) is "
+       "inverted, which an X cursor cannot show; say whether to draw it "
+       "black or white (--inverted black or --inverted white)\n",
+       nullptr},
       {{"--for", "x11", "hand", "plain.txt"}, 0, "", "XCreatePixmapCursor"},
       {{"--for", "x11", "--inverted", "white", "hand", "inverted.txt"},
        0,

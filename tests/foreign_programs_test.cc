@@ -61,6 +61,14 @@ Rows without_inverted(Rows rows) {
   return rows;
 }
 
+// The note that `program` gives for the X bitmap `name` without a mask.
+std::string xbm_note(const std::string& program, const std::string& name) {
+  return program + ": note: " + name +
+         " is an X bitmap without --mask, so no pixel of it is transparent: "
+         "it is black where a bit is set, else white; give its mask with "
+         "--mask FILE\n";
+}
+
 // The status and standard error of a run, so that one check shows both.
 std::string ending(const Outcome& outcome) {
   return std::to_string(outcome.status) + "\n" + outcome.err;
@@ -70,12 +78,16 @@ class ForeignProgramsTest : public TempDirTest {
  protected:
   ForeignProgramsTest() : TempDirTest("kavro-foreign") {}
 
-  // Runs `program` with `args` in the test's folder.
-  Outcome run(const std::string& program,
-              const std::vector<std::string>& args) {
+  // Runs `program` with `args` in the test's folder; with `piped`, the
+  // file of that name is piped to its standard input, which cannot seek.
+  Outcome run(const std::string& program, const std::vector<std::string>& args,
+              const std::string& piped = "") {
     const std::string out = dir_ + ".out";
     const std::string err = dir_ + ".err";
     std::string command = "cd " + shell_quote(dir_) + " &&";
+    if (!piped.empty()) {
+      command += " cat " + shell_quote(piped) + " |";
+    }
     for (const std::string& word : g_prefix) {
       command += " " + shell_quote(word);
     }
@@ -83,7 +95,8 @@ class ForeignProgramsTest : public TempDirTest {
     for (const std::string& word : args) {
       command += " " + shell_quote(word);
     }
-    command += " </dev/null >" + shell_quote(out) + " 2>" + shell_quote(err);
+    command += (piped.empty() ? " </dev/null >" : " >") + shell_quote(out) +
+               " 2>" + shell_quote(err);
     const int status = std::system(command.c_str());
     Outcome outcome{WIFEXITED(status) ? WEXITSTATUS(status) : -1, bytes_of(out),
                     bytes_of(err)};
@@ -105,27 +118,50 @@ class ForeignProgramsTest : public TempDirTest {
   }
 
   // Each program reads `name` (with the mask file mask.xbm where `mask`
-  // is given) as the cursor that `picture` draws.
+  // is given) as the cursor that `picture` draws, from the file and from
+  // "-", standard input, where the file is piped; an X bitmap without a
+  // mask with a note of what it is drawn as.
   void expect_read(const std::string& name, const std::string& bytes,
                    const std::string& mask, const std::string& picture) {
     write_file(name, bytes);
     if (!mask.empty()) {
       write_file("mask.xbm", mask);
     }
-    const Outcome printed = run(g_picture_program, with_mask(mask, {name}));
-    EXPECT_EQ(ending(printed) + printed.out, "0\n" + picture) << name;
-    EXPECT_EQ(
-        ending(run(g_cursor_program, with_mask(mask, {name, "made.bin"}))),
-        "0\n")
-        << name;
-    EXPECT_EQ(run(g_picture_program, {"made.bin"}).out, picture) << name;
-    expect_embedded_as_picture(name, mask, picture);
+    const bool bare = mask.empty() && bytes.rfind("#define", 0) == 0;
+    expect_read_as(name, "", mask, picture, bare);
+    expect_read_as("-", name, mask, picture, bare);
   }
 
-  // kavro-embed's files of `name` are those of its picture.
+  // Each program reads `given`, or "-" with the file `piped` on standard
+  // input, as the cursor that `picture` draws, with a note where `bare`.
+  void expect_read_as(const std::string& given, const std::string& piped,
+                      const std::string& mask, const std::string& picture,
+                      bool bare) {
+    SCOPED_TRACE(given + " " + piped);
+    const auto note = [&](const std::string& program) {
+      return bare
+                 ? xbm_note(program, piped.empty() ? given : "(standard input)")
+                 : "";
+    };
+    const Outcome printed =
+        run(g_picture_program, with_mask(mask, {given}), piped);
+    EXPECT_EQ(ending(printed) + printed.out,
+              "0\n" + note("kavro-picture") + picture);
+    EXPECT_EQ(ending(run(g_cursor_program, with_mask(mask, {given, "made.bin"}),
+                         piped)),
+              "0\n" + note("kavro-cursor"));
+    EXPECT_EQ(run(g_picture_program, {"made.bin"}).out, picture);
+    expect_embedded_as_picture(given, piped, mask, picture,
+                               note("kavro-embed"));
+  }
+
+  // kavro-embed's files of `name` (of the file `piped`, where given) are
+  // those of its picture, and it says `note`.
   void expect_embedded_as_picture(const std::string& name,
+                                  const std::string& piped,
                                   const std::string& mask,
-                                  const std::string& picture) {
+                                  const std::string& picture,
+                                  const std::string& note) {
     write_file("picture.txt", picture);
     const bool made = (mkdir(path("from_picture").c_str(), 0755) == 0 &&
                        mkdir(path("from_file").c_str(), 0755) == 0) ||
@@ -134,9 +170,10 @@ class ForeignProgramsTest : public TempDirTest {
     ASSERT_EQ(ending(run(g_embed_program,
                          {"-o", "from_picture", "hand", "picture.txt"})),
               "0\n");
-    EXPECT_EQ(ending(run(g_embed_program,
-                         with_mask(mask, {"-o", "from_file", "hand", name}))),
-              "0\n")
+    EXPECT_EQ(
+        ending(run(g_embed_program,
+                   with_mask(mask, {"-o", "from_file", "hand", name}), piped)),
+        "0\n" + note)
         << name;
     EXPECT_EQ(contents("from_file/hand.c") + contents("from_file/hand.h"),
               contents("from_picture/hand.c") + contents("from_picture/hand.h"))
@@ -249,8 +286,9 @@ TEST_F(ForeignProgramsTest, WritesAWindowsCursorWithAHotSpotInsideItsImage) {
     EXPECT_EQ(ending(refused) + contents("far.cur"),
               "1\nkavro-cursor: far.txt: the hot spot " + std::to_string(x) +
                   " " + std::to_string(y) +
-                  " is outside 0..15, the pixels that a Windows cursor's hot "
-                  "spot may be at\n<none>");
+                  " is outside 0..15; --windows puts the cursor's 16x16 "
+                  "pixels at the top left of the 32x32 image, and the hot "
+                  "spot must be one of them\n<none>");
   }
 }
 
@@ -278,6 +316,29 @@ std::string differences(const unsigned char* image, const Rows& rows) {
     }
   }
   return found;
+}
+
+// --mask - reads the mask from standard input, as each program reads a
+// mask file.
+TEST_F(ForeignProgramsTest, TakeTheMaskFromStandardInput) {
+  const Rows plain = without_inverted(kFourKinds);
+  write_file("hand.xbm", xbm_text("hand", plain, false, 11, 4));
+  write_file("mask.xbm", xbm_text("hand_mask", plain, true));
+  const std::string picture = picture_text(plain, 11, 4);
+  const Outcome printed =
+      run(g_picture_program, {"hand.xbm", "--mask", "-"}, "mask.xbm");
+  EXPECT_EQ(ending(printed) + printed.out, "0\n" + picture);
+  EXPECT_EQ(ending(run(g_cursor_program, {"--mask=-", "hand.xbm", "made.bin"},
+                       "mask.xbm")),
+            "0\n");
+  EXPECT_EQ(run(g_picture_program, {"made.bin"}).out, picture);
+  EXPECT_EQ(ending(run(g_embed_program, {"--mask", "-", "hand", "hand.xbm"},
+                       "mask.xbm")),
+            "0\n");
+  write_file("picture.txt", picture);
+  EXPECT_EQ(ending(run(g_embed_program, {"again", "picture.txt"})), "0\n");
+  EXPECT_EQ(contents("hand.c").substr(contents("hand.c").find('{')),
+            contents("again.c").substr(contents("again.c").find('{')));
 }
 
 TEST_F(ForeignProgramsTest, ReadCursorsThatIcotoolMadeFromPngs) {

@@ -48,7 +48,15 @@ inline std::string cursor_file() {
 
 inline std::string image(const std::string& name, const std::string& format,
                          const std::string& program) {
+  // A PNG's, until kavro reads them, with the way to a file it reads.
+  const std::string from_png =
+      format != "PNG"
+          ? ""
+          : "kavro reads no PNG yet, but 'icotool -c --cursor -b 1 -o OUT.cur "
+            "IN.png' (icoutils) makes of a 16x16 one of black, white and "
+            "transparent pixels a .cur that it reads; or ";
   const std::string draw =
+      from_png +
       "draw the cursor as a picture, a text of 16 rows of 16 pixels (. "
       "transparent, # black, O white, ~ inverted)\n";
   if (program == "kavro-cursor") {
@@ -57,7 +65,8 @@ inline std::string image(const std::string& name, const std::string& format,
   }
   if (program == "kavro-picture") {
     return program + ": " + name + " is a " + format +
-           " image, not a cursor file; give a cursor file, or draw the "
+           " image, not a cursor file; " + from_png +
+           "give a cursor file, or draw the "
            "cursor as a picture and make its cursor file with kavro-cursor\n";
   }
   return program + ": " + name + " is a " + format +

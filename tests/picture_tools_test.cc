@@ -78,6 +78,10 @@ std::string picture_cursor() {
   return bytes;
 }
 
+// How the image shows transparent pixels: as a checkerboard, kavro-picture's
+// default, or as transparent (--transparent).
+enum class Backdrop { kChecked, kTransparent };
+
 struct BadPicture;
 struct OddFile;
 
@@ -97,11 +101,22 @@ class PictureToolsTest : public TempDirTest {
   Outcome run_picture(const std::vector<std::string>& args) {
     return run(g_picture_program, args);
   }
+  // Runs `program` with `args`, `input` piped to its standard input.
+  Outcome run_on_input(const std::string& program,
+                       const std::vector<std::string>& args,
+                       const std::string& input) {
+    input_ = &input;
+    Outcome outcome = run(program, args);
+    input_ = nullptr;
+    return outcome;
+  }
+  const std::string* input_ = nullptr;  // standard input, else empty
   void expect_refused(const BadPicture& c);
   void expect_refused(const OddFile& c);
   void expect_named(const MistakenFile& c);
-  void expect_png_of(const std::vector<std::string>& rows, int hot_x,
-                     int hot_y);
+  void expect_png_of(const std::vector<std::string>& rows, int hot_x, int hot_y,
+                     Backdrop backdrop);
+  void expect_same_png_of_picture_and_input(std::vector<std::string> args);
   void expect_usage_error(const std::string& program,
                           const std::vector<std::string>& args,
                           const std::string& why);
@@ -135,7 +150,7 @@ Outcome PictureToolsTest::run(const std::string& program,
                  [](std::string& word) { return word.data(); });
   const pid_t child = fork();
   if (child == 0) {
-    const int in = open("/dev/null", O_RDONLY);
+    const int in = standard_input_of(input_);
     const int out = open(out_file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     const int err = open(err_file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     for (const int signal_number :
@@ -499,9 +514,12 @@ Decoded decode_png(const std::string& bytes) {
 // The colour that the image of the picture `rows` shows at the image pixel
 // (x, y), as kavro-picture --help says it: each cursor pixel a 16 by 16
 // square, the squares from the hot spot's where it lies left of or above
-// the cursor, the hot spot's framed 2 pixels wide in red.
+// the cursor, the hot spot's framed 2 pixels wide in red; transparent ones
+// a checkerboard of cells of 4 by 4, light grey at the top left, then mid
+// grey, or with alpha 0.
 std::vector<int> expected_colour(const std::vector<std::string>& rows,
-                                 int hot_x, int hot_y, int x, int y) {
+                                 int hot_x, int hot_y, Backdrop backdrop, int x,
+                                 int y) {
   const int column = x / 16 + std::min(hot_x, 0);
   const int row = y / 16 + std::min(hot_y, 0);
   const auto in_frame = [](int at) { return at % 16 < 2 || at % 16 >= 14; };
@@ -520,20 +538,26 @@ std::vector<int> expected_colour(const std::vector<std::string>& rows,
     case '~':
       return {255, 0, 255, 255};
     default:
-      return {-1, -1, -1, 0};  // any colour, alpha 0
+      break;
   }
+  if (backdrop == Backdrop::kTransparent) {
+    return {-1, -1, -1, 0};  // any colour, alpha 0
+  }
+  return (x / 4 + y / 4) % 2 == 0 ? std::vector<int>{192, 192, 192, 255}
+                                  : std::vector<int>{128, 128, 128, 255};
 }
 
 // The image pixels of `image` that differ from what the picture `rows`
 // with the hot spot (hot_x, hot_y) shows, each reported, the first five.
 int wrong_pixels(const Decoded& image, const std::vector<std::string>& rows,
-                 int hot_x, int hot_y) {
+                 int hot_x, int hot_y, Backdrop backdrop) {
   int wrong = 0;
   const std::size_t count = image.rgba.size() / 4;
   for (std::size_t i = 0; i < count && wrong < 5; ++i) {
     const int x = static_cast<int>(i % static_cast<std::size_t>(image.width));
     const int y = static_cast<int>(i / static_cast<std::size_t>(image.width));
-    const std::vector<int> expected = expected_colour(rows, hot_x, hot_y, x, y);
+    const std::vector<int> expected =
+        expected_colour(rows, hot_x, hot_y, backdrop, x, y);
     const unsigned char* at = &image.rgba[4 * i];
     const std::vector<int> found = {at[0], at[1], at[2], at[3]};
     if (expected[3] == 0 ? found[3] != 0 : found != expected) {
@@ -570,16 +594,35 @@ std::string lines_of(const std::vector<std::string>& rows) {
 }
 
 // Writes the PNG of the picture `rows` with the hot spot (hot_x, hot_y),
-// through its cursor file, and checks it.
+// through its cursor file, and checks it; and that the picture itself, and
+// the cursor file on standard input, make the same PNG.
+// The PNG on standard output of `args` ("--png FILE hand.cur" and any
+// more) with the picture hand.txt, and with hand.cur on standard input, is
+// that of hand.cur.
+void PictureToolsTest::expect_same_png_of_picture_and_input(
+    std::vector<std::string> args) {
+  args[1] = "-";
+  args[2] = "hand.txt";
+  EXPECT_EQ(run_picture(args).out, contents("hand.png"));
+  args[2] = "-";
+  EXPECT_EQ(run_on_input(g_picture_program, args, contents("hand.cur")).out,
+            contents("hand.png"));
+}
+
 void PictureToolsTest::expect_png_of(const std::vector<std::string>& rows,
-                                     int hot_x, int hot_y) {
+                                     int hot_x, int hot_y, Backdrop backdrop) {
   const std::string hot_spot =
       std::to_string(hot_x) + " " + std::to_string(hot_y);
   SCOPED_TRACE(hot_spot);
   write_file("hand.txt", "hot spot " + hot_spot + "\n" + lines_of(rows));
   ASSERT_EQ(run_cursor({"hand.txt", "hand.cur"}).status, 0);
-  const Outcome made = run_picture({"--png", "hand.png", "hand.cur"});
+  std::vector<std::string> args = {"--png", "hand.png", "hand.cur"};
+  if (backdrop == Backdrop::kTransparent) {
+    args.emplace_back("--transparent");
+  }
+  const Outcome made = run_picture(args);
   EXPECT_EQ(std::to_string(made.status) + made.out + made.err, "0");
+  expect_same_png_of_picture_and_input(args);
   const std::string check =
       "pngcheck -q " + shell_quote(path("hand.png")) + " >/dev/null";
   EXPECT_EQ(std::system(check.c_str()), 0) << "pngcheck refuses it";
@@ -588,20 +631,23 @@ void PictureToolsTest::expect_png_of(const std::vector<std::string>& rows,
   const int lines = (hot_y >= 16 ? hot_y + 1 : 16) - std::min(hot_y, 0);
   ASSERT_EQ((std::vector<int>{image.width, image.height}),
             (std::vector<int>{16 * columns, 16 * lines}));
-  EXPECT_EQ(wrong_pixels(image, rows, hot_x, hot_y), 0);
+  EXPECT_EQ(wrong_pixels(image, rows, hot_x, hot_y, backdrop), 0);
 }
 
 // Each image pixel of the PNG that kavro-picture --png writes of a cursor
 // with all four kinds of pixel, against what its picture draws, hot spot
 // and inverted colour included, with the hot spot in the cursor and out of
-// it on each side; pngcheck passes each file.
+// it on each side, transparent pixels checked or transparent; pngcheck
+// passes each file.
 TEST_F(PictureToolsTest, WritesThePngImageOfACursor) {
   const std::vector<std::string> drawn = rows_of_every_kind();
   const std::pair<int, int> hot_spots[] = {
       {5, 2}, {0, 15}, {-3, 16}, {16, -16}, {15, 0}};
   for (const auto& [hot_x, hot_y] : hot_spots) {
-    expect_png_of(drawn, hot_x, hot_y);
+    expect_png_of(drawn, hot_x, hot_y, Backdrop::kChecked);
   }
+  expect_png_of(drawn, 5, 2, Backdrop::kTransparent);
+  expect_png_of(drawn, -3, 16, Backdrop::kTransparent);
 }
 
 // The PNG file is written whole or not at all, as a cursor file is; it
@@ -638,7 +684,7 @@ TEST_F(PictureToolsTest, WritesThePngFileWholeOrNotAtAll) {
     EXPECT_EQ(left(args, message.size()),
               "1" + message + kEarlier + picture_cursor() + "3");
   }
-  const Outcome made = run_picture({"--png", "hand.png", "hand.cur"});
+  const Outcome made = run_picture({"hand.cur", "--png=hand.png"});
   EXPECT_EQ(made.status, 0) << made.err;
   EXPECT_EQ(contents("hand.png").substr(0, 8), "\x89PNG\r\n\x1a\n");
   EXPECT_EQ(files(), (Names{"folder", "hand.cur", "hand.png"}));
@@ -674,21 +720,39 @@ TEST_F(PictureToolsTest, NamesAFileGivenByMistake) {
   }
 }
 
-// A lone "-" is a file's name, not standard input (which is empty here),
-// wherever a name goes.
-TEST_F(PictureToolsTest, TakesALoneDashAsAFileName) {
-  write_file("hand.txt", kPicture);
-  const Outcome made = run_cursor({"hand.txt", "-"});
-  EXPECT_EQ(made.status, 0) << made.err;
-  EXPECT_EQ(contents("-"), picture_cursor());
-  const Outcome printed = run_picture({"-"});
-  EXPECT_EQ(printed.status, 0) << printed.err;
-  EXPECT_EQ(printed.out, kPicture);
+// A lone "-" is standard input, read from a pipe, where a picture or a
+// cursor file is read, and standard output where one is written; "./-"
+// names a file called "-".
+TEST_F(PictureToolsTest, TakesADashForStandardInputAndOutput) {
+  const Outcome made = run_on_input(g_cursor_program, {"-", "-"}, kPicture);
+  EXPECT_EQ(std::to_string(made.status) + made.err, "0");
+  EXPECT_EQ(made.out, picture_cursor());
+  const Outcome printed =
+      run_on_input(g_picture_program, {"-"}, picture_cursor());
+  EXPECT_EQ(std::to_string(printed.status) + printed.err + printed.out,
+            "0" + kPicture);
+  EXPECT_EQ(files(), Names{});
   write_file("-", kPicture);
-  const Outcome again = run_cursor({"-", "again.cur"});
-  EXPECT_EQ(again.status, 0) << again.err;
-  EXPECT_EQ(contents("again.cur"), picture_cursor());
-  EXPECT_EQ(files(), (Names{"-", "again.cur", "hand.txt"}));
+  const Outcome from_file = run_cursor({"./-", "./-.cur"});
+  EXPECT_EQ(from_file.status, 0) << from_file.err;
+  EXPECT_EQ(contents("-.cur"), picture_cursor());
+  // A picture's fault is placed in "(standard input)", as in a file.
+  const Outcome refused =
+      run_on_input(g_cursor_program, {"-", "out.cur"}, "#.O~x\n");
+  EXPECT_EQ(std::to_string(refused.status) + refused.err.substr(0, 22),
+            "1(standard input):1:5: ");
+  // As long a picture as a file may be, and not a byte more.
+  std::string longest =
+      kPicture + std::string(64UL * 1024 - kPicture.size(), '\n');
+  EXPECT_EQ(run_on_input(g_cursor_program, {"-", "-"}, longest).out,
+            picture_cursor());
+  const Outcome too_long =
+      run_on_input(g_cursor_program, {"-", "-"}, longest + "\n");
+  EXPECT_EQ(std::to_string(too_long.status) + too_long.out, "1")
+      << too_long.err;
+  EXPECT_TRUE(has(too_long.err, "the file goes on past 65536 bytes"))
+      << too_long.err;
+  EXPECT_EQ(files(), (Names{"-", "-.cur"}));
 }
 
 TEST_F(PictureToolsTest, TakesNamesThatStartWithADashAfterTwo) {
@@ -714,11 +778,18 @@ void PictureToolsTest::expect_help_and_version(const std::string& program) {
   EXPECT_EQ(help.out.rfind("Usage: " + name + " [OPTION]... [--] ", 0), 0U)
       << help.out;
   EXPECT_EQ(help.err, "");
-  const Outcome version = run(program, {"--version", "a"});
-  EXPECT_EQ(version.status, 0);
-  EXPECT_EQ(version.out, name + " (kavro) 1.0\n");
-  // An operand ends the options.
-  EXPECT_EQ(run(program, {"a", "b", "--version"}).status, 2);
+  // Options may follow the operands, as the first option asked for.
+  for (const std::vector<std::string>& args :
+       {std::vector<std::string>{"--version", "a"},
+        {"a", "b", "--version"},
+        {"a", "--version", "--help"}}) {
+    const Outcome version = run(program, args);
+    EXPECT_EQ(std::to_string(version.status) + version.out + version.err,
+              "0" + name + " (kavro) 1.0\n");
+  }
+  // Not after "--", where it is an operand.
+  EXPECT_EQ(run(program, {"--", "--version"}).status,
+            name == "kavro-cursor" ? 2 : 1);
 }
 
 TEST_F(PictureToolsTest, PrintsItsHelpAndVersion) {
@@ -762,6 +833,18 @@ TEST_F(PictureToolsTest, RefusesAWrongCommandLineWithStatusTwo) {
     }
   }
   expect_usage_error(g_cursor_program, {"a"}, "missing operand");
+  // Options after the operands are options still.
+  expect_usage_error(g_picture_program, {"a", "--png"},
+                     "missing value for option '--png'");
+  expect_usage_error(g_cursor_program, {"a", "b", "--windows=yes"},
+                     "option '--windows' takes no value");
+  expect_usage_error(g_picture_program, {"a", "--transparent"},
+                     "--transparent is for --png only; a picture shows "
+                     "transparent pixels as '.'");
+  expect_usage_error(g_cursor_program, {"--mask=-", "-", "b"},
+                     "'-' is given for both the cursor and --mask, and "
+                     "standard input can be read only once; give one of them "
+                     "as a file");
   expect_usage_error(g_cursor_program, {"--", "a", "b", "c"},
                      "extra operand 'c'");
   expect_usage_error(g_picture_program, {"--", "a", "b"}, "extra operand 'b'");

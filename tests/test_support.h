@@ -5,6 +5,7 @@
 #define KAVRO_TESTS_TEST_SUPPORT_H_
 
 #include <dirent.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -260,6 +261,30 @@ inline std::vector<std::string> take_programs(std::vector<std::string>* command,
   std::vector<std::string> programs(first, command->end());
   command->erase(first, command->end());
   return programs;
+}
+
+// For a child about to run a program: a descriptor to be its standard
+// input. /dev/null where `input` is null; else the read end of a pipe that a
+// process of its own fills with `*input` and closes, so that the program
+// reads a stream it cannot seek, as from a shell's pipe. -1 where it fails.
+inline int standard_input_of(const std::string* input) {
+  if (input == nullptr) {
+    return open("/dev/null", O_RDONLY);
+  }
+  int ends[2];
+  if (pipe(ends) != 0) {
+    return -1;
+  }
+  const pid_t writer = fork();
+  if (writer == 0) {
+    close(ends[0]);
+    // A program that stops reading early ends the writer with SIGPIPE.
+    const bool written = write(ends[1], input->data(), input->size()) ==
+                         static_cast<ssize_t>(input->size());
+    _exit(written ? 0 : 1);
+  }
+  close(ends[1]);
+  return writer < 0 ? -1 : ends[0];
 }
 
 #endif  // KAVRO_TESTS_TEST_SUPPORT_H_
