@@ -23,6 +23,7 @@
 
 #include <gtest/gtest.h>
 
+#include "foreign_files.h"
 #include "mistaken_files.h"
 #include "test_support.h"
 #include "trace_support.h"
@@ -456,6 +457,14 @@ TEST_F(EmbedTest, WritesOrRefusesEachCaseAsTheTableSays) {
        std::string("kavro-embed: cannot ") + (g_windows ? "open" : "read") +
            " the earlier hand.c: ...",
        {{"hand.cur", cursor}, {"hand.c", "<folder>"}}},
+      // The path of each file takes the folder's own slash.
+      {"-o a folder whose name ends in a slash",
+       {{"hand.cur", cursor}, {"out", "<folder>"}, {"out/hand.c", kOwn}},
+       {"-o", "out/", "hand", "hand.cur"},
+       1,
+       "kavro-embed: out/hand.c was not written by kavro-embed, so it is "
+       "kept; move it away, or choose another NAME\n",
+       {{"hand.cur", cursor}, {"out", "<folder>"}, {"out/hand.c", kOwn}}},
       {"-o a folder that is not there",
        {{"hand.cur", cursor}},
        {"-o", "out", "hand", "hand.cur"},
@@ -635,6 +644,16 @@ TEST_F(EmbedFaultTest, SaysWhatAFailedWriteLeftOfTheEarlierFile) {
   }
 }
 
+// The sources that a failed close is tried on, each read its own way: a
+// picture, a cursor file, a Windows file (read after a cursor file's first
+// bytes) and an X bitmap (after a picture's first line, as '#' is a pixel).
+Files close_sources() {
+  return {{"hand.txt", kPicture},
+          {"hand.cur", picture_cursor()},
+          {"win.cur", windows_bytes(four_kinds_file(2, 16, 1, 2))},
+          {"hand.xbm", xbm_text("hand", Rows(16, "#O.............."), false)}};
+}
+
 // A failed close of the source fails the run with the system's reason, as
 // what was read cannot be trusted, and writes nothing.
 void EmbedFaultTest::expect_failed_close(const std::string& source) {
@@ -642,8 +661,7 @@ void EmbedFaultTest::expect_failed_close(const std::string& source) {
   const std::string trace = dir_ + ".trace";
   const auto make_folder = [this] {
     ASSERT_TRUE(remove_tree(dir_) && mkdir(dir_.c_str(), 0755) == 0);
-    write_file("hand.txt", kPicture);
-    write_file("hand.cur", picture_cursor());
+    write_all(close_sources());
   };
   make_folder();
   finish(start(under_strace(
@@ -658,15 +676,16 @@ void EmbedFaultTest::expect_failed_close(const std::string& source) {
   EXPECT_EQ(failed.status, 1);
   EXPECT_EQ(failed.err, "kavro-embed: cannot read " + source + ": " +
                             std::strerror(EIO) + "\n");
-  EXPECT_EQ(files(), (Words{"hand.cur", "hand.txt"}));
+  EXPECT_EQ(all_files(), close_sources());
 }
 
 TEST_F(EmbedFaultTest, FailsWhenTheCloseOfItsSourceFails) {
   if (g_windows) {
     GTEST_SKIP() << "strace runs no Windows program";
   }
-  expect_failed_close("hand.txt");
-  expect_failed_close("hand.cur");
+  for (const auto& [source, bytes] : close_sources()) {
+    expect_failed_close(source);
+  }
 }
 
 // The lines of the masks, from "/* SCREEN MASK" to the last value's, LF
