@@ -109,16 +109,19 @@ TEST(EmbedSourceTest, RefusesEveryKeywordAndEveryLibraryHeader) {
   }
   for (const std::string& name : c23_headers) {
     std::string capitals = name;
-    for (char& c : capitals) {
-      c = c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
-    }
+    std::transform(name.begin(), name.end(), capitals.begin(), [](char c) {
+      return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+    });
     for (const std::string& spelled : {name, capitals}) {
       // "float" is refused first as the keyword it is.
-      const std::string why = keywords.count(spelled) != 0
-                                  ? keyword
-                                  : "would make the header " + spelled +
-                                        ".h, which hides the C library's <" +
-                                        name + ".h>";
+      std::string why = keyword;
+      if (keywords.count(spelled) == 0) {
+        why = "would make the header ";
+        why += spelled;
+        why += ".h, which hides the C library's <";
+        why += name;
+        why += ".h>";
+      }
       EXPECT_EQ(refusal(spelled.c_str()).rfind(why, 0), 0U) << spelled;
     }
   }
