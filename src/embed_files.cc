@@ -65,10 +65,32 @@ bool set_paths(const Program& program, const char* folder, const char* name,
   return true;
 }
 
+// Asks for `folder` as stat does. Windows' stat finds no folder by a name
+// that ends in a separator ("out/"), which the paths of the files keep as
+// given: it is asked for without them, but a root's own ("/", "C:/").
+int stat_folder(const char* folder, struct stat* status) {
+#ifdef _WIN32
+  char trimmed[kReplacementPathBytes];
+  std::size_t length = std::strlen(folder);
+  if (length >= sizeof trimmed) {
+    errno = ENAMETOOLONG;
+    return -1;
+  }
+  std::memcpy(trimmed, folder, length + 1);
+  while (length > 1 && is_separator(trimmed[length - 1]) &&
+         trimmed[length - 2] != ':') {
+    trimmed[--length] = '\0';
+  }
+  return stat(trimmed, status);
+#else
+  return stat(folder, status);
+#endif
+}
+
 // Stops unless `folder` is one.
 bool is_folder(const Program& program, const char* folder) {
   struct stat status {};
-  if (stat(folder, &status) != 0) {
+  if (stat_folder(folder, &status) != 0) {
     report_input_error(program, "use the folder", folder, errno);
     return false;
   }

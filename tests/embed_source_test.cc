@@ -1,7 +1,10 @@
 #include "embed_source.h"
 
+#include <algorithm>
 #include <cstring>
+#include <set>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -53,6 +56,74 @@ TEST(EmbedSourceTest, RefusesEveryOtherNameSayingWhy) {
   for (const auto& c : cases) {
     EXPECT_EQ(refusal(c.name).rfind(c.why, 0), 0U)
         << c.name << ": " << refusal(c.name);
+  }
+}
+
+// Every word that NAME.h's readers reserve, by the test's own lists from
+// the languages' standards, not the program's: a word the program's table
+// lacks is refused by no check at all, and so passes any sample of it. The
+// C library's headers are refused in capitals too.
+// The words of `text`, one blank between each two.
+std::vector<std::string> words(const std::string& text) {
+  std::vector<std::string> found;
+  for (std::size_t at = 0; at < text.size();) {
+    const std::size_t end = std::min(text.find(' ', at), text.size());
+    found.push_back(text.substr(at, end - at));
+    at = end + 1;
+  }
+  return found;
+}
+
+TEST(EmbedSourceTest, RefusesEveryKeywordAndEveryLibraryHeader) {
+  const std::vector<std::string> c23_keywords = words(
+      "alignas alignof auto bool break case char const constexpr continue "
+      "default do double else enum extern false float for goto if inline int "
+      "long nullptr register restrict return short signed sizeof static "
+      "static_assert struct switch thread_local true typedef typeof "
+      "typeof_unqual union unsigned void volatile while _Alignas _Alignof "
+      "_Atomic _BitInt _Bool _Complex _Decimal128 _Decimal32 _Decimal64 "
+      "_Generic _Imaginary _Noreturn _Static_assert _Thread_local");
+  // With the alternative tokens (and, bitor, ...), which C++ reserves too.
+  const std::vector<std::string> cpp20_keywords = words(
+      "alignas alignof and and_eq asm auto bitand bitor bool break case catch "
+      "char char8_t char16_t char32_t class compl concept const consteval "
+      "constexpr constinit const_cast continue co_await co_return co_yield "
+      "decltype default delete do double dynamic_cast else enum explicit "
+      "export extern false float for friend goto if inline int long mutable "
+      "namespace new noexcept not not_eq nullptr operator or or_eq private "
+      "protected public register reinterpret_cast requires return short "
+      "signed sizeof static static_assert static_cast struct switch template "
+      "this thread_local throw true try typedef typeid typename union "
+      "unsigned using virtual void volatile wchar_t while xor xor_eq");
+  const std::vector<std::string> c23_headers = words(
+      "assert complex ctype errno fenv float inttypes iso646 limits locale "
+      "math setjmp signal stdalign stdarg stdatomic stdbit stdbool stdckdint "
+      "stddef stdint stdio stdlib stdnoreturn string tgmath threads time "
+      "uchar wchar wctype");
+  const std::string keyword = "is a keyword of C or C++, or main;";
+  std::set<std::string> keywords(c23_keywords.begin(), c23_keywords.end());
+  keywords.insert(cpp20_keywords.begin(), cpp20_keywords.end());
+  keywords.insert("main");
+  for (const std::string& name : keywords) {
+    EXPECT_EQ(refusal(name.c_str()).rfind(keyword, 0), 0U) << name;
+  }
+  for (const std::string& name : c23_headers) {
+    std::string capitals = name;
+    std::transform(name.begin(), name.end(), capitals.begin(), [](char c) {
+      return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+    });
+    for (const std::string& spelled : {name, capitals}) {
+      // "float" is refused first as the keyword it is.
+      std::string why = keyword;
+      if (keywords.count(spelled) == 0) {
+        why = "would make the header ";
+        why += spelled;
+        why += ".h, which hides the C library's <";
+        why += name;
+        why += ".h>";
+      }
+      EXPECT_EQ(refusal(spelled.c_str()).rfind(why, 0), 0U) << spelled;
+    }
   }
 }
 

@@ -7,6 +7,7 @@
 //   embed_test -- wine kavro.exe kavro-embed.exe
 
 #include <fcntl.h>
+#include <pwd.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -15,6 +16,7 @@
 #include <algorithm>
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <map>
 #include <set>
@@ -23,6 +25,7 @@
 
 #include <gtest/gtest.h>
 
+#include "foreign_files.h"
 #include "mistaken_files.h"
 #include "test_support.h"
 #include "trace_support.h"
@@ -493,6 +496,14 @@ TEST_F(EmbedTest, WritesOrRefusesEachCaseAsTheTableSays) {
        std::string("kavro-embed: cannot ") + (g_windows ? "open" : "read") +
            " the earlier hand.c: ...",
        {{"hand.cur", cursor}, {"hand.c", "<folder>"}}},
+      // The path of each file takes the folder's own slash.
+      {"-o a folder whose name ends in a slash",
+       {{"hand.cur", cursor}, {"out", "<folder>"}, {"out/hand.c", kOwn}},
+       {"-o", "out/", "hand", "hand.cur"},
+       1,
+       "kavro-embed: out/hand.c was not written by kavro-embed, so it is "
+       "kept; move it away, or choose another NAME\n",
+       {{"hand.cur", cursor}, {"out", "<folder>"}, {"out/hand.c", kOwn}}},
       {"-o a folder that is not there",
        {{"hand.cur", cursor}},
        {"-o", "out", "hand", "hand.cur"},
@@ -562,6 +573,42 @@ TEST_F(EmbedTest, WritesInAFolderWhoseNameEndsInABackslash) {
   const Outcome made = run({"-o", "out\\", "hand", "hand.cur"});
   EXPECT_EQ(made.status, 0) << made.err;
   EXPECT_EQ(files("out\\"), (Words{"hand.c", "hand.h"}));
+}
+
+// The folder `dir`/ddd.../fff... of `length` bytes, made through folders
+// whose names are short enough for any file system; "" where it cannot be.
+std::string long_folder(const std::string& dir, std::size_t length) {
+  std::string folder = dir;
+  while (folder.size() + 1 + 200 + 1 + 100 < length) {
+    folder += "/" + std::string(200, 'd');
+    if (mkdir(folder.c_str(), 0755) != 0) {
+      return "";
+    }
+  }
+  folder += "/" + std::string(length - folder.size() - 1, 'f');
+  return mkdir(folder.c_str(), 0755) == 0 ? folder : "";
+}
+
+// The longest path of NAME.c and NAME.h is 4095 bytes, which with its '\0'
+// fills kavro-embed's 4096 (Linux's PATH_MAX): that one is written, and one
+// byte more is refused, before anything is written.
+TEST_F(EmbedTest, WritesThePathsThatFitAndRefusesOneByteMore) {
+  if (g_windows) {
+    GTEST_SKIP() << "a Windows path ends far sooner, at 260 bytes";
+  }
+  write_file("hand.txt", kPicture);
+  const std::string fits(20, 'n');
+  const std::string longer(21, 'n');
+  const std::string folder = long_folder(dir_, 4095 - (1 + 20 + 2));
+  ASSERT_NE(folder, "");
+  const Outcome made = run({"-o", folder, fits, "hand.txt"});
+  EXPECT_EQ(made.status, 0) << made.err;
+  EXPECT_EQ(names_in(folder), (Words{fits + ".c", fits + ".h"}));
+  const Outcome refused = run({"-o", folder, longer, "hand.txt"});
+  EXPECT_EQ(refused.status, 1);
+  EXPECT_EQ(refused.err, "kavro-embed: the path of " + longer + ".c in " +
+                             folder + " is too long\n");
+  EXPECT_EQ(names_in(folder), (Words{fits + ".c", fits + ".h"}));
 }
 
 // A picture without its hot spot line is told by its first pixel, each of
@@ -672,6 +719,16 @@ TEST_F(EmbedFaultTest, SaysWhatAFailedWriteLeftOfTheEarlierFile) {
   }
 }
 
+// The sources that a failed close is tried on, each read its own way: a
+// picture, a cursor file, a Windows file (read after a cursor file's first
+// bytes) and an X bitmap (after a picture's first line, as '#' is a pixel).
+Files close_sources() {
+  return {{"hand.txt", kPicture},
+          {"hand.cur", picture_cursor()},
+          {"win.cur", windows_bytes(four_kinds_file(2, 16, 1, 2))},
+          {"hand.xbm", xbm_text("hand", Rows(16, "#O.............."), false)}};
+}
+
 // A failed close of the source fails the run with the system's reason, as
 // what was read cannot be trusted, and writes nothing.
 void EmbedFaultTest::expect_failed_close(const std::string& source) {
@@ -679,8 +736,7 @@ void EmbedFaultTest::expect_failed_close(const std::string& source) {
   const std::string trace = dir_ + ".trace";
   const auto make_folder = [this] {
     ASSERT_TRUE(remove_tree(dir_) && mkdir(dir_.c_str(), 0755) == 0);
-    write_file("hand.txt", kPicture);
-    write_file("hand.cur", picture_cursor());
+    write_all(close_sources());
   };
   make_folder();
   finish(start(under_strace(
@@ -695,15 +751,99 @@ void EmbedFaultTest::expect_failed_close(const std::string& source) {
   EXPECT_EQ(failed.status, 1);
   EXPECT_EQ(failed.err, "kavro-embed: cannot read " + source + ": " +
                             std::strerror(EIO) + "\n");
-  EXPECT_EQ(files(), (Words{"hand.cur", "hand.txt"}));
+  EXPECT_EQ(all_files(), close_sources());
 }
 
 TEST_F(EmbedFaultTest, FailsWhenTheCloseOfItsSourceFails) {
   if (g_windows) {
     GTEST_SKIP() << "strace runs no Windows program";
   }
-  expect_failed_close("hand.txt");
-  expect_failed_close("hand.cur");
+  for (const auto& [source, bytes] : close_sources()) {
+    expect_failed_close(source);
+  }
+}
+
+// A copy of kavro-embed that nobody may run, wherever the build tree is,
+// and what the suite's setup could not do to make it.
+std::string g_nobody_embed;
+std::string g_nobody_failure;
+
+// Root ignores file modes, so these run kavro-embed as nobody (through
+// setpriv); anyone else runs it as themselves, whom the modes bind as well.
+class EmbedUnprivilegedTest : public EmbedTest {
+ protected:
+  // A failure here would turn every case into a skip, which hides it: it is
+  // kept, and fails each case instead.
+  static void SetUpTestSuite() {
+    const std::string dir = g_windows ? "" : make_temp_dir("kavro-bin");
+    if (dir.empty()) {
+      g_nobody_failure = g_windows ? "" : "no temporary directory";
+      return;
+    }
+    g_nobody_embed = dir + "/kavro-embed";
+    const std::string command = "chmod 755 " + shell_quote(dir) + " && cp " +
+                                shell_quote(g_embed) + " " +
+                                shell_quote(g_nobody_embed);
+    if (std::system(command.c_str()) != 0) {
+      g_nobody_failure = "cannot copy kavro-embed for nobody: " + command;
+    }
+  }
+
+  static void TearDownTestSuite() {
+    if (!g_nobody_embed.empty()) {
+      EXPECT_TRUE(
+          remove_tree(g_nobody_embed.substr(0, g_nobody_embed.rfind('/'))));
+    }
+  }
+
+  void SetUp() override {
+    if (g_windows) {
+      GTEST_SKIP() << "setpriv and file owners are Linux's here";
+    }
+    if (geteuid() == 0 &&
+        std::system("setpriv --version >/dev/null 2>&1") != 0) {
+      GTEST_SKIP() << "running as root, and setpriv is missing";
+    }
+    ASSERT_EQ(g_nobody_failure, "") << "the suite's setup failed";
+    EmbedTest::SetUp();
+    ASSERT_EQ(chmod(dir_.c_str(), 0777), 0);
+  }
+
+  // Runs kavro-embed with `args` as nobody where the test runs as root.
+  Outcome run_as_nobody(const Words& args) {
+    Words words = {g_nobody_embed};
+    if (geteuid() == 0) {
+      words = {"setpriv", "--reuid=nobody", "--regid=nogroup", "--clear-groups",
+               g_nobody_embed};
+    }
+    words.insert(words.end(), args.begin(), args.end());
+    return finish(start(words));
+  }
+
+  // Gives the file to nobody, where the test runs as root.
+  [[nodiscard]] bool give_to_nobody(const std::string& name) const {
+    const passwd* nobody = getpwnam("nobody");
+    return geteuid() != 0 ||
+           (nobody != nullptr &&
+            chown(path(name).c_str(), nobody->pw_uid, nobody->pw_gid) == 0);
+  }
+};
+
+// A NAME.c of the user's own that the user may write but not read (mode
+// 0200) may be one of the user's own sources: it cannot be told from
+// kavro-embed's, so it is kept, and the run fails with the reason.
+TEST_F(EmbedUnprivilegedTest, KeepsAnEarlierNameCThatItMayNotRead) {
+  write_file("hand.txt", kPicture);
+  write_file("hand.c", kOwn);
+  ASSERT_TRUE(give_to_nobody("hand.c"));
+  ASSERT_EQ(chmod(path("hand.c").c_str(), 0200), 0);
+  const Outcome refused = run_as_nobody({"hand", "hand.txt"});
+  EXPECT_EQ(refused.status, 1);
+  EXPECT_EQ(refused.err, "kavro-embed: cannot open the earlier hand.c: " +
+                             std::string(std::strerror(EACCES)) +
+                             "; check that you may read it\n");
+  EXPECT_EQ(contents("hand.c"), kOwn);
+  EXPECT_EQ(files(), (Words{"hand.c", "hand.txt"}));
 }
 
 // The lines of the masks, from "/* SCREEN MASK" to the last value's, LF

@@ -100,6 +100,18 @@ TEST(WindowsCursorTest, RefusesWhatKavroCannotTakeSayingWhatTheFileHolds) {
   WindowsFile swapped = four_kinds_file(2, 16, 0, 0);
   swapped.colours[0][0] = swapped.colours[0][1] = swapped.colours[0][2] = 0xFF;
   swapped.colours[1][0] = swapped.colours[1][1] = swapped.colours[1][2] = 0;
+  // The first row past the top-left 16x16, which is no cursor row.
+  WindowsFile row16 = four_kinds_file(2, 32, 0, 0);
+  row16.rows[16][5] = 'O';
+  WindowsFile black = four_kinds_file(2, 16, 0, 0);
+  black.colours[1][0] = black.colours[1][1] = black.colours[1][2] = 0;
+  // 4 colours in its BITMAPINFOHEADER, and a table that long, where 1 bit
+  // a pixel indexes 2: the masks follow it whole.
+  std::string four_colours = windows_bytes(four_kinds_file(2, 16, 0, 0));
+  four_colours[22 + 32] = 4;
+  four_colours[6 + 8] = static_cast<char>(four_colours[6 + 8] + 8);  // size
+  four_colours.insert(22 + 40 + 8,
+                      std::string("\x80\x80\x80\0\x40\x40\x40\0", 8));
   WindowsFile two = four_kinds_file(2, 16, 0, 0);
   two.count = 2;
   WindowsFile far = four_kinds_file(2, 32, 17, 3);
@@ -123,6 +135,15 @@ TEST(WindowsCursorTest, RefusesWhatKavroCannotTakeSayingWhatTheFileHolds) {
        "holds a 32x32 image whose pixel at row 1, column 17 is not "
        "transparent; kavro takes the top-left 16x16 only, and all else "
        "transparent"},
+      {"a pixel at row 16", windows_bytes(row16),
+       "holds a 32x32 image whose pixel at row 16, column 5 is not "
+       "transparent; kavro takes the top-left 16x16 only, and all else "
+       "transparent"},
+      {"black and black", windows_bytes(black),
+       "holds a 1-bit image whose colours are not black (0) and white (1); "
+       "kavro takes those"},
+      {"4 colours", four_colours,
+       "holds a 1-bit image with more than 2 colours"},
       {"white then black", windows_bytes(swapped),
        "holds a 1-bit image whose colours are not black (0) and white (1); "
        "kavro takes those"},
@@ -201,6 +222,13 @@ TEST(XBitmapTest, ReadsBitsMaskAndHotSpotAsXDrawsTheCursor) {
   std::string commented =
       "/* drawn by hand */\n" + xbm_text("hand", pixels, false, 12, 3);
   commented.insert(commented.find('{') + 1, " // row 0\n");
+  commented.insert(commented.rfind(','), " /* row 15, right */");
+  // C's hexadecimal prefix in capitals.
+  std::string capitals = xbm_text("hand", pixels, false, 12, 3);
+  for (std::size_t at = capitals.find("0x"); at != std::string::npos;
+       at = capitals.find("0x", at)) {
+    capitals[at + 1] = 'X';
+  }
   const Case cases[] = {
       {"with a mask", xbm_text("hand", pixels, false, 12, 3), true, pixels, 12,
        3},
@@ -209,6 +237,7 @@ TEST(XBitmapTest, ReadsBitsMaskAndHotSpotAsXDrawsTheCursor) {
       {"without a hot spot", xbm_text("hand", pixels, false), true, pixels, 0,
        0},
       {"with comments", commented, true, pixels, 12, 3},
+      {"with 0X", capitals, true, pixels, 12, 3},
   };
   XBitmap mask{};
   ForeignError error{};
@@ -281,7 +310,18 @@ TEST(XBitmapTest, RefusesAnotherSizeOrAFaultSayingWhatItFound) {
 }
 
 TEST(ForeignFormTest, TellsNoCursorFileOrPictureForOne) {
+  // A cursor file of hot spot 0 1 whose masks hold, where a Windows
+  // file's first entry is read, a reserved byte of 0 and an image's offset
+  // after the entries: only its third word, 0 images, tells it apart.
+  std::string low = std::string("\x00\x00\x01\x00\x00\x00", 6) +
+                    std::string(32, '\xff') + std::string(32, '\0');
+  low[9] = '\0';
+  low.replace(18, 4, std::string("\x46\x00\x00\x00", 4));
+  // A whole Windows cursor but for its entry's reserved byte.
+  std::string reserved = windows_bytes(four_kinds_file(2, 16, 0, 0));
+  reserved[9] = 1;
   const std::vector<std::string> others = {
+      low, reserved,
       std::string("\x03\x00\x01\x00\x00\x00",
                   6),  // a cursor file, hot spot 3 1
       std::string("\x00\x00\x01\x00\x00\x00",

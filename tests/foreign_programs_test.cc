@@ -246,6 +246,24 @@ TEST_F(ForeignProgramsTest, RefuseWhatTheyCannotTakeSayingWhatItHolds) {
                  "is an X bitmap of 32x16; kavro takes 16x16");
 }
 
+// A Windows file or an X bitmap is read to its end up to 65536 bytes, so
+// that a stream that never ends stops: an X bitmap of exactly that many
+// bytes (a long comment after its array) is read, one of a byte more is
+// refused.
+TEST_F(ForeignProgramsTest, ReadAnXBitmapOf65536BytesAndRefuseOneMore) {
+  const Rows plain = without_inverted(kFourKinds);
+  const std::string bits = xbm_text("hand", plain, false, 11, 4);
+  const auto of_size = [&bits](std::size_t size) {
+    return bits + "/*" + std::string(size - bits.size() - 5, '.') + "*/\n";
+  };
+  ASSERT_EQ(of_size(65536).size(), 65536U);
+  expect_refused("over.xbm", of_size(65537),
+                 "holds more than 65536 bytes, far more than a cursor of its "
+                 "form; is it the right file?");
+  expect_read("full.xbm", of_size(65536), xbm_text("hand_mask", plain, true),
+              picture_text(plain, 11, 4));
+}
+
 TEST_F(ForeignProgramsTest, RefuseAMaskForAnythingButAnXBitmap) {
   write_file("mask.xbm", xbm_text("m", kFourKinds, true));
   write_file("hand.cur", windows_bytes(four_kinds_file(2, 16, 0, 0)));

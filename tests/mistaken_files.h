@@ -46,6 +46,28 @@ inline std::string cursor_file() {
   return file;
 }
 
+// A cursor file whose hot spot is (0, 1), as a Windows icon file starts,
+// and whose masks hold a 0 and a small number where an icon's first entry
+// holds its reserved byte and its image's offset: only its count of 0
+// images tells it from one.
+inline std::string icon_like_cursor_file() {
+  std::string file = bytes("\x00\x00\x01\x00\x00\x00", 6);
+  file += std::string(32, '\xff') + std::string(32, '\0');
+  file[9] = '\0';
+  file.replace(18, 4, bytes("\x46\x00\x00\x00", 4));
+  return file;
+}
+
+// A picture of rows alone, each line ended by CR LF, as a Windows editor
+// saves it.
+inline std::string crlf_picture() {
+  std::string text;
+  for (int row = 0; row < 16; ++row) {
+    text += "#...............\r\n";
+  }
+  return text;
+}
+
 inline std::string image(const std::string& name, const std::string& format,
                          const std::string& program) {
   // A PNG's, until kavro reads them, with the way to a file it reads.
@@ -154,6 +176,14 @@ inline std::vector<MistakenFile> mistaken_files() {
        "kavro-cursor: hand.cur is a cursor file, not a picture; print its "
        "picture with 'kavro-picture hand.cur'\n",
        "", ""},
+      {"low.cur", mistaken::icon_like_cursor_file(),
+       "kavro-cursor: low.cur is a cursor file, not a picture; print its "
+       "picture with 'kavro-picture low.cur'\n",
+       "", ""},
+      {"crlf.txt", mistaken::crlf_picture(), "",
+       "kavro-picture: crlf.txt is a picture, not a cursor file; make its "
+       "cursor file with 'kavro-cursor crlf.txt CURSOR-FILE'\n",
+       ""},
       // A picture with a mistake of its own is still told as a picture.
       {"Hand.txt", mistaken::picture("Hot spot 3 0\n"),
        "Hand.txt:1:1: write \"hot spot\" in small letters; the first line "

@@ -123,7 +123,9 @@ class PictureToolsTest : public TempDirTest {
   Outcome run_on_fifo(bool killed);
   void expect_help_and_version(const std::string& program);
   void expect_unread(const std::string& name, const std::string& advice);
-  void expect_kept_on_fault(const std::string& fault,
+  void expect_kept_on_fault(const std::string& program,
+                            const std::vector<std::string>& args,
+                            const std::string& output, const std::string& fault,
                             const std::string& reason);
   std::string mode_of_new_cursor_file(mode_t mask);
   int close_of(const std::vector<std::string>& command,
@@ -995,28 +997,42 @@ TEST_F(PictureToolsTest, RefusesAPictureThatNeverEnds) {
   }
 }
 
-// Runs kavro-cursor under strace, which lets a system call fail.
-void PictureToolsTest::expect_kept_on_fault(const std::string& fault,
-                                            const std::string& reason) {
-  SCOPED_TRACE(fault);
-  write_file("hand.cur", kEarlier);
-  ASSERT_EQ(chmod(path("hand.cur").c_str(), 0640), 0);
+// Runs `program` (kavro-cursor or kavro-picture) with `args`, which write
+// `output`, under strace, which lets a system call fail.
+void PictureToolsTest::expect_kept_on_fault(
+    const std::string& program, const std::vector<std::string>& args,
+    const std::string& output, const std::string& fault,
+    const std::string& reason) {
+  SCOPED_TRACE(output + ", " + fault);
+  write_file(output, kEarlier);
+  ASSERT_EQ(chmod(path(output).c_str(), 0640), 0);
+  const Names before = files();
   // LeakSanitizer cannot work under ptrace, and says so.
   const char* asan = std::getenv("ASAN_OPTIONS");
-  const Outcome refused =
-      run("env", {"ASAN_OPTIONS=" + std::string(asan != nullptr ? asan : "") +
-                      ":detect_leaks=0",
-                  "strace", "-f", "-o", "/dev/null", "-e", "inject=" + fault,
-                  g_cursor_program, "hand.txt", "hand.cur"});
+  std::vector<std::string> words = {
+      "ASAN_OPTIONS=" + std::string(asan != nullptr ? asan : "") +
+          ":detect_leaks=0",
+      "strace",
+      "-f",
+      "-o",
+      "/dev/null",
+      "-e",
+      "inject=" + fault,
+      program};
+  words.insert(words.end(), args.begin(), args.end());
+  const Outcome refused = run("env", words);
+  const std::string name =
+      program == g_cursor_program ? "kavro-cursor" : "kavro-picture";
   EXPECT_EQ(refused.status, 1);
-  EXPECT_EQ(refused.err, "kavro-cursor: cannot write hand.cur: " + reason +
+  EXPECT_EQ(refused.err, name + ": cannot write " + output + ": " + reason +
                              "; an earlier file of that name is kept\n");
-  EXPECT_EQ(contents("hand.cur"), kEarlier);
-  EXPECT_EQ(files(), (Names{"hand.cur", "hand.txt"}));
+  EXPECT_EQ(contents(output), kEarlier);
+  EXPECT_EQ(files(), before);
 }
 
 // Failures a file system will not give on demand: the write of the new
-// file, its permission bits, the rename over the earlier one.
+// file, its permission bits, the rename over the earlier one; of
+// kavro-cursor's cursor file, and of kavro-picture's PNG image.
 TEST_F(PictureToolsTest, KeepsTheEarlierFileOnEveryFailedWrite) {
   if (g_windows) {
     GTEST_SKIP() << "strace injects faults into Linux programs only";
@@ -1025,9 +1041,30 @@ TEST_F(PictureToolsTest, KeepsTheEarlierFileOnEveryFailedWrite) {
     GTEST_SKIP() << "strace is not installed";
   }
   write_file("hand.txt", kPicture);
-  expect_kept_on_fault("write:error=ENOSPC:when=1", std::strerror(ENOSPC));
-  expect_kept_on_fault("fchmod:error=EPERM:when=1", std::strerror(EPERM));
-  expect_kept_on_fault("rename:error=EXDEV:when=1", std::strerror(EXDEV));
+  // A cursor whose image, grown to take in its hot spot, makes a PNG
+  // larger than the stream's buffer: the write that fails is then
+  // fwrite's own, not the flush at the close.
+  std::string far = {'\xf0', '\xff', '\xf0', '\xff', 0, 0};
+  for (int i = 0; i < 64; ++i) {
+    far += static_cast<char>(i * 37 + 11);
+  }
+  write_file("far.cur", far);
+  ASSERT_EQ(run_picture({"--png", "far.png", "far.cur"}).status, 0);
+  struct stat folder {};
+  ASSERT_EQ(stat(dir_.c_str(), &folder), 0);
+  ASSERT_GT(contents("far.png").size(),
+            static_cast<std::size_t>(folder.st_blksize));
+  const std::pair<std::string, std::string> faults[] = {
+      {"write:error=ENOSPC:when=1", std::strerror(ENOSPC)},
+      {"fchmod:error=EPERM:when=1", std::strerror(EPERM)},
+      {"rename:error=EXDEV:when=1", std::strerror(EXDEV)},
+  };
+  for (const auto& [fault, reason] : faults) {
+    expect_kept_on_fault(g_cursor_program, {"hand.txt", "hand.cur"}, "hand.cur",
+                         fault, reason);
+    expect_kept_on_fault(g_picture_program, {"--png", "far.png", "far.cur"},
+                         "far.png", fault, reason);
+  }
 }
 
 // A copy of kavro-cursor that nobody may run, wherever the build tree is,
