@@ -100,13 +100,13 @@ TEST(EmbedSourceTest, RefusesEveryKeywordAndEveryLibraryHeader) {
       "math setjmp signal stdalign stdarg stdatomic stdbit stdbool stdckdint "
       "stddef stdint stdio stdlib stdnoreturn string tgmath threads time "
       "uchar wchar wctype");
-  const std::string keyword = "is a keyword of C or C++, or main;";
+  const std::string keyword = "is a keyword of C or C++;";
   std::set<std::string> keywords(c23_keywords.begin(), c23_keywords.end());
   keywords.insert(cpp20_keywords.begin(), cpp20_keywords.end());
-  keywords.insert("main");
   for (const std::string& name : keywords) {
     EXPECT_EQ(refusal(name.c_str()).rfind(keyword, 0), 0U) << name;
   }
+  EXPECT_EQ(refusal("main").rfind("is the name of the program's main", 0), 0U);
   for (const std::string& name : c23_headers) {
     std::string capitals = name;
     std::transform(name.begin(), name.end(), capitals.begin(), [](char c) {

@@ -749,7 +749,14 @@ void EmbedFaultTest::expect_failed_close(const std::string& source) {
        g_embed, "hand", source})));
   std::remove(trace.c_str());
   EXPECT_EQ(failed.status, 1);
-  EXPECT_EQ(failed.err, "kavro-embed: cannot read " + source + ": " +
+  // An X bitmap without its mask is noted as it is read, before the close.
+  const std::string note =
+      source == "hand.xbm"
+          ? "kavro-embed: note: hand.xbm is an X bitmap without --mask, so no "
+            "pixel of it is transparent: it is black where a bit is set, else "
+            "white; give its mask with --mask FILE\n"
+          : "";
+  EXPECT_EQ(failed.err, note + "kavro-embed: cannot read " + source + ": " +
                             std::strerror(EIO) + "\n");
   EXPECT_EQ(all_files(), close_sources());
 }
