@@ -1,4 +1,4 @@
-#include "cursor_file.h"
+#include "formats/cursor_file.h"
 
 #include <algorithm>
 #include <cstdio>

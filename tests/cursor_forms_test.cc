@@ -1,4 +1,4 @@
-#include "cursor_forms.h"
+#include "forms/cursor_forms.h"
 
 #include <cstddef>
 #include <string>

@@ -6,7 +6,7 @@
 #ifndef KAVRO_TESTS_CURSOR_PICTURES_H_
 #define KAVRO_TESTS_CURSOR_PICTURES_H_
 
-#include "cursor_file.h"
+#include "formats/cursor_file.h"
 
 struct TestPicture {
   const char* name;

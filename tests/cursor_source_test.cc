@@ -1,4 +1,4 @@
-#include "cursor_source.h"
+#include "forms/cursor_source.h"
 
 #include <unistd.h>
 

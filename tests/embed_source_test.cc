@@ -1,4 +1,4 @@
-#include "embed_source.h"
+#include "forms/embed_source.h"
 
 #include <algorithm>
 #include <cstring>

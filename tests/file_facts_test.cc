@@ -1,4 +1,4 @@
-#include "file_facts.h"
+#include "files/file_facts.h"
 
 #include <unistd.h>
 

@@ -1,7 +1,7 @@
 // The Windows cursor and icon files and the X bitmaps that kavro's programs
 // read, built from bytes in the test, each read into the cursor its pixels
 // draw or refused with the reason; and the .cur that kavro-cursor writes.
-#include "foreign_cursor.h"
+#include "formats/foreign_cursor.h"
 
 #include <algorithm>
 #include <string>

@@ -1,4 +1,4 @@
-#include "form_source.h"
+#include "forms/form_source.h"
 
 #include <cstdlib>
 #include <string>
@@ -7,7 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "cursor_pictures.h"
-#include "embed_source.h"
+#include "forms/embed_source.h"
 
 namespace {
 

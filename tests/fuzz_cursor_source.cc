@@ -8,7 +8,7 @@
 #include <cstring>
 #include <string>
 
-#include "cursor_source.h"
+#include "forms/cursor_source.h"
 
 namespace {
 

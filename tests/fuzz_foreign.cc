@@ -10,7 +10,7 @@
 #include <cstring>
 #include <memory>
 
-#include "foreign_cursor.h"
+#include "formats/foreign_cursor.h"
 
 namespace {
 

@@ -13,8 +13,8 @@
 #include <cstring>
 #include <string>
 
-#include "cursor_file.h"
-#include "input_faults.h"
+#include "formats/cursor_file.h"
+#include "run/input_faults.h"
 
 namespace {
 

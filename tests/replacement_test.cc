@@ -2,7 +2,7 @@
 // such as the lock a file written in place carries, and the temporary
 // file's name and mode.
 
-#include "replacement.h"
+#include "files/replacement.h"
 
 #include <dirent.h>
 #include <fcntl.h>

@@ -9,8 +9,8 @@
 
 #include <gtest/gtest.h>
 
-#include "cursor_forms.h"
 #include "cursor_pictures.h"
+#include "forms/cursor_forms.h"
 #include "x_cursor_support.h"  // before SDL_syswm.h, which includes Xlib.h
 
 #include <SDL.h>

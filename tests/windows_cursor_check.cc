@@ -10,9 +10,9 @@
 #include <iterator>
 #include <numeric>
 
-#include "cursor_forms.h"
 #include "cursor_pictures.h"
-#include "foreign_cursor.h"
+#include "formats/foreign_cursor.h"
+#include "forms/cursor_forms.h"
 
 namespace {
 

@@ -9,9 +9,9 @@
 
 #include <gtest/gtest.h>
 
-#include "cursor_forms.h"
 #include "cursor_pictures.h"
-#include "foreign_cursor.h"
+#include "formats/foreign_cursor.h"
+#include "forms/cursor_forms.h"
 #include "x_cursor_support.h"
 
 namespace {

@@ -1,0 +1,173 @@
+// kavro-cursor: makes a cursor file from a picture file.
+//
+// Reads the whole picture first, so that a bad picture, or a run ended
+// while it waits for one, never touches the cursor file; then writes the
+// 70 bytes to a new file that replaces an earlier cursor file only once it
+// is complete. A Windows cursor or icon file and an X bitmap are read as
+// theirs where given for the picture; --windows writes a Windows .cur.
+// Quiet on success; status 1 on a failure, 2 on a usage error.
+
+#include <cerrno>
+#include <cstdio>
+
+#include "files/file_facts.h"
+#include "formats/cursor_file.h"
+#include "formats/foreign_cursor.h"
+#include "run/command_line.h"
+#include "run/input_faults.h"
+#include "run/output_file.h"
+
+namespace {
+
+constexpr char kDescription[] =
+    "Writes CURSOR-FILE, the 70-byte cursor file that the picture file\n"
+    "PICTURE draws. An earlier CURSOR-FILE is replaced whole, or kept as it\n"
+    "was when anything fails.\n"
+    "\n"
+    "PICTURE is text: an optional first line \"hot spot X Y\" (each from\n"
+    "-16 to 16; 0 0 without it), then 16 rows of 16 pixels, row 0 first:\n"
+    "  .  transparent    #  black    O  white    ~  inverted\n"
+    "kavro-picture prints the picture of a cursor file.\n"
+    "PICTURE may also be a Windows cursor or icon file (.cur, .ico) of 1 bit\n"
+    "a pixel, 16x16 or 32x32 with all but the top-left 16x16 transparent,\n"
+    "or a 16x16 X bitmap (XBM), told by what they hold. With -, standard\n"
+    "input is read, and CURSOR-FILE - writes to standard output.\n"
+    "\n"
+    "  --windows    write a Windows cursor file (.cur) instead: 32x32, 1 bit\n"
+    "               a pixel, the cursor's 16x16 at the top left and the\n"
+    "               rest transparent; the hot spot must be one of the\n"
+    "               cursor's pixels, 0 to 15 for each of x and y\n"
+    "  --mask FILE  the X bitmap of an X bitmap's mask (without it, every\n"
+    "               pixel shows, black where a bit is set, else white)\n"
+    "  --help       print this help and exit\n"
+    "  --version    print the version and exit\n";
+
+constexpr Option kOptions[] = {{"--windows", 0}, {"--mask", 1}};
+enum OptionIndex { kWindows, kMask, kOptionCount };
+
+constexpr Program kProgram = {
+    "kavro-cursor", "PICTURE CURSOR-FILE", 2, kDescription,
+    kOptions,       kOptionCount};
+
+// Reads and closes the picture `name` ("-": standard input), and tells
+// which file it is in `facts` where the system can. Its first bytes tell a
+// Windows file or an X bitmap, which is read as such; anything else is read
+// as a picture. Reports what stops it.
+bool read_picture_file(const char* name, const char* mask_name, Cursor* cursor,
+                       FileFacts* facts) {
+  std::FILE* input = open_input(name);
+  if (input == nullptr) {
+    report_input_error(kProgram, "open the picture", name, errno);
+    return false;
+  }
+  name = input_label(name);
+  if (!describe_open_file(input, facts)) {
+    facts->has_identity = false;
+  }
+  unsigned char start[kCursorBytes];
+  errno = 0;
+  const std::size_t start_size = std::fread(start, 1, sizeof start, input);
+  int read_errno = errno;
+  const bool start_read = std::ferror(input) == 0;
+  const ForeignForm form =
+      start_read ? foreign_form(start, start_size) : ForeignForm::kNone;
+  PictureError error{};
+  PictureResult result = PictureResult::kInputError;
+  bool foreign_read = false;
+  if (form != ForeignForm::kNone) {
+    bool has_hot_spot = false;
+    foreign_read = read_foreign_cursor(kProgram, name, form, start, start_size,
+                                       input, mask_name, cursor, &has_hot_spot);
+  } else if (start_read) {
+    errno = 0;
+    result = read_picture(input, cursor, &error, start, start_size);
+    read_errno = errno;
+  }
+  // What was read cannot be trusted once the close fails.
+  errno = 0;
+  const bool closed = std::fclose(input) == 0;
+  const int close_errno = errno;
+  if (form != ForeignForm::kNone) {
+    if (foreign_read && !closed) {
+      report_input_error(kProgram, "read the picture", name, close_errno);
+    }
+    return foreign_read && closed;
+  }
+  if (result == PictureResult::kRefused) {
+    report_picture_error(kProgram, Wanted::kPicture, name, error);
+    return false;
+  }
+  if (result == PictureResult::kRead && mask_name != nullptr) {
+    report_mask_unused(kProgram, name);
+    return false;
+  }
+  if (result == PictureResult::kInputError || !closed) {
+    report_input_error(
+        kProgram, "read the picture", name,
+        result == PictureResult::kInputError ? read_errno : close_errno);
+    return false;
+  }
+  return true;
+}
+
+// Writes the `size` bytes at `bytes` as the cursor file `name`, or on
+// standard output for "-".
+int write_cursor_file(const char* name, const unsigned char* bytes,
+                      std::size_t size) {
+  return is_standard_stream(name)
+             ? print_output(kProgram, reinterpret_cast<const char*>(bytes),
+                            size)
+             : write_output_file(kProgram, name, bytes, size);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  CommandLine line{};
+  int status = kStatusDone;
+  if (!read_command_line(kProgram, argc, argv, &line, &status)) {
+    return status;
+  }
+  const char* const picture_name = line.operands[0];
+  const char* const cursor_name = line.operands[1];
+  const GivenOption& mask = line.options[kMask];
+  if (mask.given && is_standard_stream(picture_name) &&
+      is_standard_stream(mask.values[0])) {
+    return report_usage_error(kProgram, kStandardInputOnce);
+  }
+  Cursor cursor{};
+  FileFacts picture{};
+  if (!read_picture_file(picture_name, mask.given ? mask.values[0] : nullptr,
+                         &cursor, &picture)) {
+    return kStatusFailed;
+  }
+  // Replacing the picture with its cursor file would lose the drawing.
+  if (!is_standard_stream(cursor_name) && is_same_file(cursor_name, picture)) {
+    std::fprintf(stderr,
+                 "kavro-cursor: %s is the picture %s itself; give the cursor "
+                 "file another name\n",
+                 shown(cursor_name).text,
+                 shown(input_label(picture_name)).text);
+    return kStatusFailed;
+  }
+  if (!line.options[kWindows].given) {
+    unsigned char bytes[kCursorBytes];
+    encode_cursor(cursor, bytes);
+    return write_cursor_file(cursor_name, bytes, sizeof bytes);
+  }
+  // The cursor covers the top-left 16x16 of the Windows cursor's image,
+  // whose hot spot is kept on one of its pixels.
+  if (cursor.hot_x < 0 || cursor.hot_x >= kCursorSize || cursor.hot_y < 0 ||
+      cursor.hot_y >= kCursorSize) {
+    std::fprintf(stderr,
+                 "kavro-cursor: %s: the hot spot %d %d is outside 0..15; "
+                 "--windows puts the cursor's 16x16 pixels at the top left "
+                 "of the 32x32 image, and the hot spot must be one of them\n",
+                 shown(input_label(picture_name)).text, cursor.hot_x,
+                 cursor.hot_y);
+    return kStatusFailed;
+  }
+  unsigned char bytes[kWindowsCursorBytes];
+  encode_windows_cursor(cursor, bytes);
+  return write_cursor_file(cursor_name, bytes, sizeof bytes);
+}

@@ -1,0 +1,310 @@
+#include "run/embed_files.h"
+
+#include <sys/stat.h>
+#ifdef _WIN32
+#include <windows.h>
+#else
+#include <fcntl.h>
+#include <unistd.h>
+#endif
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
+#include "files/replacement.h"
+
+namespace {
+
+// One file to write: its path, its new text, and whether the file there
+// holds that text already.
+struct Output {
+  char path[kReplacementPathBytes];
+  char text[kEmbedTextBytes];
+  int length;
+  bool unchanged;
+};
+
+// Whether `c` ends a folder's name in a path: a backslash does so on
+// Windows alone, and is a letter of a name elsewhere.
+bool is_separator(char c) {
+#ifdef _WIN32
+  return c == '/' || c == '\\';
+#else
+  return c == '/';
+#endif
+}
+
+// Sets the paths of NAME.c and NAME.h, in `folder` unless it is null.
+bool set_paths(const Program& program, const char* folder, const char* name,
+               Output* source, Output* header) {
+  const std::size_t folder_length = folder != nullptr ? std::strlen(folder) : 0;
+  const bool separated =
+      folder_length == 0 || is_separator(folder[folder_length - 1]);
+  const std::size_t name_length = std::strlen(name);
+  const std::size_t length =
+      folder_length + (separated ? 0 : 1) + name_length + 2;  // ".c"
+  if (length >= sizeof source->path) {
+    std::fprintf(stderr, "%s: the path of %s.c in %s is too long\n",
+                 program.name, name, shown(folder).text);
+    return false;
+  }
+  // Each piece is copied with its '\0', which the next one overwrites.
+  char* at = source->path;
+  if (folder_length > 0) {
+    std::memcpy(at, folder, folder_length + 1);
+    at += folder_length;
+  }
+  if (!separated) {
+    *at++ = '/';
+  }
+  std::memcpy(at, name, name_length + 1);
+  std::memcpy(at + name_length, ".c", 3);
+  std::memcpy(header->path, source->path, length + 1);
+  header->path[length - 1] = 'h';
+  return true;
+}
+
+// Asks for `folder` as stat does. Windows' stat finds no folder by a name
+// that ends in a separator ("out/"), which the paths of the files keep as
+// given: it is asked for without them, but a root's own ("/", "C:/").
+int stat_folder(const char* folder, struct stat* status) {
+#ifdef _WIN32
+  char trimmed[kReplacementPathBytes];
+  std::size_t length = std::strlen(folder);
+  if (length >= sizeof trimmed) {
+    errno = ENAMETOOLONG;
+    return -1;
+  }
+  std::memcpy(trimmed, folder, length + 1);
+  while (length > 1 && is_separator(trimmed[length - 1]) &&
+         trimmed[length - 2] != ':') {
+    trimmed[--length] = '\0';
+  }
+  return stat(trimmed, status);
+#else
+  return stat(folder, status);
+#endif
+}
+
+// Stops unless `folder` is one.
+bool is_folder(const Program& program, const char* folder) {
+  struct stat status {};
+  if (stat_folder(folder, &status) != 0) {
+    report_input_error(program, "use the folder", folder, errno);
+    return false;
+  }
+  if ((status.st_mode & S_IFMT) != S_IFDIR) {
+    std::fprintf(stderr,
+                 "%s: %s is no folder; -o takes the folder "
+                 "to write in\n",
+                 program.name, shown(folder).text);
+    return false;
+  }
+  return true;
+}
+
+// What reading the start of an earlier file found.
+enum class Earlier { kNone, kRead, kOpenFailed, kReadFailed };
+
+// Reads up to `size` bytes of the file at `path` into `text`, sets `*got`
+// to how many, and closes it; sets errno where it fails (0 where the system
+// gives no errno). The system's own calls read it: a stream, set up and
+// dropped for each file, costs a run that changes nothing about a fifth of
+// its own instructions.
+Earlier read_earlier(const char* path, char* text, std::size_t size,
+                     std::size_t* got);
+
+#ifdef _WIN32
+
+// Shared for deletion too, so that a run at once may replace the file while
+// this one reads it; Windows refuses the replacement otherwise.
+Earlier read_earlier(const char* path, char* text, std::size_t size,
+                     std::size_t* got) {
+  HANDLE file =
+      CreateFileA(path, GENERIC_READ,
+                  FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                  nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (file == INVALID_HANDLE_VALUE) {
+    const DWORD error = GetLastError();
+    errno = error == ERROR_ACCESS_DENIED    ? EACCES
+            : error == ERROR_PATH_NOT_FOUND ? ENOENT
+                                            : 0;
+    return error == ERROR_FILE_NOT_FOUND ? Earlier::kNone
+                                         : Earlier::kOpenFailed;
+  }
+  *got = 0;
+  DWORD last = 0;
+  BOOL read = TRUE;
+  while (*got < size &&
+         (read = ReadFile(file, text + *got, static_cast<DWORD>(size - *got),
+                          &last, nullptr)) != 0 &&
+         last > 0) {
+    *got += last;
+  }
+  const bool closed = CloseHandle(file) != 0;
+  errno = 0;
+  return read != 0 && closed ? Earlier::kRead : Earlier::kReadFailed;
+}
+
+#else
+
+// A FIFO in a file's place opens at once, and reads as empty: no file of
+// kavro-embed's, and so refused, not waited on.
+Earlier read_earlier(const char* path, char* text, std::size_t size,
+                     std::size_t* got) {
+  const int fd = open(path, O_RDONLY | O_NONBLOCK);
+  if (fd < 0) {
+    return errno == ENOENT ? Earlier::kNone : Earlier::kOpenFailed;
+  }
+  *got = 0;
+  ssize_t last = 0;
+  while (*got < size && (last = read(fd, text + *got, size - *got)) > 0) {
+    *got += static_cast<std::size_t>(last);
+  }
+  const int read_errno = errno;
+  const bool closed = close(fd) == 0;
+  if (last < 0) {
+    errno = read_errno;
+    return Earlier::kReadFailed;
+  }
+  return closed ? Earlier::kRead : Earlier::kReadFailed;
+}
+
+#endif
+
+// How a step went: done; refused, for good; or failed, where a later try
+// may pass.
+enum class Step { kDone, kRefused, kFailed };
+
+// Windows refuses to open or replace a file while another run replaces it
+// (ERROR_ACCESS_DENIED: under Wine, for one rename in four where four runs
+// at once replace one file), and the earlier file is then kept. There a
+// failed try is made again a little later, a few times, before the run
+// fails; elsewhere a failure is final.
+#ifdef _WIN32
+constexpr int kTries = 10;
+void pause_before(int next_try) { Sleep(static_cast<DWORD>(next_try)); }
+#else
+constexpr int kTries = 1;
+void pause_before(int /*next_try*/) {}
+#endif
+
+// Looks at the file the output would replace: none, one with the same
+// text, or one of kavro-embed's. Refuses any other, which is kept. Says why
+// it fails only where `last` try.
+Step may_write(const Program& program, Output* output, bool last) {
+  output->unchanged = false;
+  char text[kEmbedTextBytes + 1];
+  std::size_t size = 0;
+  const Earlier earlier = read_earlier(output->path, text, sizeof text, &size);
+  if (earlier == Earlier::kNone) {
+    return Step::kDone;
+  }
+  if (earlier != Earlier::kRead) {
+    if (last) {
+      report_input_error(program,
+                         earlier == Earlier::kOpenFailed ? "open the earlier"
+                                                         : "read the earlier",
+                         output->path, errno);
+    }
+    return Step::kFailed;
+  }
+  output->unchanged = size == static_cast<std::size_t>(output->length) &&
+                      std::memcmp(text, output->text, size) == 0;
+  if (!output->unchanged && !is_embed_output(text, size)) {
+    std::fprintf(stderr,
+                 "%s: %s was not written by kavro-embed, so it is "
+                 "kept; move it away, or choose another NAME\n",
+                 program.name, shown(output->path).text);
+    return Step::kRefused;
+  }
+  return Step::kDone;
+}
+
+// Replaces the output's file whole with its text, unless it holds that
+// text already. Says why it fails only where `last` try, or where a file
+// written in place is left incomplete, which no later try would mend.
+Step write_output(const Program& program, const Output& output, bool last) {
+  if (output.unchanged) {
+    return Step::kDone;
+  }
+  Replacement replacement{};
+  if (!begin_replacement(output.path, &replacement)) {
+    if (last) {
+      report_create_failure(program, output.path, replacement);
+    }
+    return Step::kFailed;
+  }
+  const auto length = static_cast<std::size_t>(output.length);
+  const bool written =
+      std::fwrite(output.text, 1, length, replacement.stream) == length;
+  if (!written) {
+    replacement.error = errno;
+  }
+  const ReplacementEnd end = written ? commit_replacement(&replacement)
+                                     : abandon_replacement(&replacement);
+  if (end == ReplacementEnd::kDone) {
+    return Step::kDone;
+  }
+  if (last || end == ReplacementEnd::kIncomplete) {
+    report_write_failure(program, output.path, replacement, end);
+  }
+  return end == ReplacementEnd::kIncomplete ? Step::kRefused : Step::kFailed;
+}
+
+// One try at both files: both are looked at before either is written, so
+// that a refused one leaves both; NAME.c is written first, so that the
+// header is never the older of the two.
+Step write_both(const Program& program, Output* source, Output* header,
+                bool last) {
+  Step step = may_write(program, source, last);
+  if (step == Step::kDone) {
+    step = may_write(program, header, last);
+  }
+  if (step == Step::kDone) {
+    step = write_output(program, *source, last);
+  }
+  return step == Step::kDone ? write_output(program, *header, last) : step;
+}
+
+// 12 KiB together, too much for some systems' stacks.
+Output g_source;
+Output g_header;
+
+// Writes g_source and g_header, whose texts are set, in `folder`.
+int write_texts(const Program& program, const char* folder, const char* name) {
+  Output& source = g_source;
+  Output& header = g_header;
+  if ((folder != nullptr && !is_folder(program, folder)) ||
+      !set_paths(program, folder, name, &source, &header)) {
+    return kStatusFailed;
+  }
+  for (int next_try = 1;; ++next_try) {
+    const bool last = next_try == kTries;
+    const Step step = write_both(program, &source, &header, last);
+    if (step != Step::kFailed || last) {
+      return step == Step::kDone ? kStatusDone : kStatusFailed;
+    }
+    pause_before(next_try);
+  }
+}
+
+}  // namespace
+
+int write_embed_files(const Program& program, const char* folder,
+                      const EmbedCursor& cursor) {
+  g_source.length = format_embed_source(cursor, g_source.text);
+  g_header.length = format_embed_header(cursor, g_header.text);
+  return write_texts(program, folder, cursor.name);
+}
+
+int write_embed_texts(const Program& program, const char* folder,
+                      const EmbedTexts& texts) {
+  // The whole buffers: a copy of a known size is the plain call.
+  std::memcpy(g_source.text, texts.source, sizeof g_source.text);
+  std::memcpy(g_header.text, texts.header, sizeof g_header.text);
+  g_source.length = texts.source_length;
+  g_header.length = texts.header_length;
+  return write_texts(program, folder, texts.name);
+}
