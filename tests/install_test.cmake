@@ -121,9 +121,14 @@ endfunction()
 
 # Stops unless the programs of tests/cursor_project built in <build> hold
 # <cursor> (print_cursor), and the three shipped cursors, the cursor file
-# <hand> (made from the project's picture) and the text file odd with the
-# hot spot -5 3 (print_cursors), each with its hot spot.
+# <hand> (made from the project's picture), the text file odd with the
+# hot spot ${odd_hot_spot} (-5 3 unless set) and the X bitmap star with its
+# mask (print_cursors), each with its hot spot, and the shipped cross for
+# XCreatePixmapCursor with its inverted pixels white and black.
 function(check_cursor_project build cursor hand)
+  if(NOT odd_hot_spot)
+    set(odd_hot_spot "-5 3")
+  endif()
   run("${build}/print_cursor")
   mask_values("${cursor}" expected)
   if(NOT output STREQUAL expected)
@@ -139,22 +144,35 @@ function(check_cursor_project build cursor hand)
   if(NOT header MATCHES "#define QELCursor_hot_x \\(${x}\\)\n#define QELCursor_hot_y \\(${y}\\)\n")
     message(FATAL_ERROR "QELCursor.h does not give the hot spot ${x} ${y}:\n${header}")
   endif()
+  # star's pixels as a picture: black, white, then transparent.
+  string(REPEAT "................\n" 15 rows)
+  file(WRITE "${build}/star.txt" "hot spot 3 4\n#O..............\n${rows}")
+  run("${STAGE}/bin/kavro-cursor" "${build}/star.txt" "${build}/star.cur")
   run("${build}/named/print_cursors")
   set(expected "")
-  foreach(example arrow cross hourglass hand odd)
+  foreach(example arrow cross hourglass hand odd star)
     set(file "${SOURCE_DIR}/examples/${example}.cur")
     if(example STREQUAL "hand")
       set(file "${hand}")
     elseif(example STREQUAL "odd")
       set(file "${SOURCE_DIR}/LICENSE")
+    elseif(example STREQUAL "star")
+      set(file "${build}/star.cur")
     endif()
     mask_values("${file}" values)
     hot_spot_of("${file}" spot)
     if(example STREQUAL "odd")
-      set(spot "-5 3")
+      set(spot "${odd_hot_spot}")
     endif()
     string(APPEND expected "${example} ${spot}\n${values}")
   endforeach()
+  file(READ "${SOURCE_DIR}/examples/cross.txt" cross)
+  string(REGEX MATCHALL "#" black "${cross}")
+  string(REGEX MATCHALL "~" inverted "${cross}")
+  list(LENGTH black white_count)
+  list(LENGTH inverted black_count)
+  math(EXPR black_count "${white_count} + ${black_count}")
+  string(APPEND expected "cross_x11 ${white_count} ${black_count}\n")
   if(NOT output STREQUAL expected)
     message(FATAL_ERROR "print_cursors holds\n${output}\nnot\n${expected}")
   endif()
@@ -826,14 +844,30 @@ elseif(CHECK STREQUAL "consumer_cursors")
   endif()
   check_cursor_project("${build}" "${cursor}" "${hand}")
 
+  # A cursor taken out leaves no header behind: print_cursors.cpp, which
+  # still includes star.h, no longer compiles. Taken back, it builds again.
+  run("${CMAKE_COMMAND}" -DWITHOUT_STAR=ON "${build}")
+  run_fails("star\\.h" "${CMAKE_COMMAND}" --build "${build}")
+  set(folder "${build}/named/kavro/print_cursors")
+  if(EXISTS "${folder}/star.h" OR EXISTS "${folder}/star.c")
+    message(FATAL_ERROR "star, taken out, left its files in ${folder}")
+  endif()
+  run("${CMAKE_COMMAND}" -DWITHOUT_STAR=OFF "${build}")
+  run("${CMAKE_COMMAND}" --build "${build}")
+  # A changed argument alone converts again.
+  run("${CMAKE_COMMAND}" "-DODD_HOT_SPOT=2 -6" "${build}")
+  run("${CMAKE_COMMAND}" --build "${build}")
+  set(odd_hot_spot "2 -6")
+  check_cursor_project("${build}" "${cursor}" "${hand}")
+
   # A rebuilt kavro-embed converts each cursor again.
   execute_process(COMMAND "${CMAKE_COMMAND}" -E sleep 1)
   file(TOUCH "${WORK_DIR}/prefix/bin/kavro-embed")
   run("${CMAKE_COMMAND}" --build "${build}")
   string(REGEX MATCHALL "Converting [^\n]* into" converted "${output}")
   list(LENGTH converted count)
-  if(NOT count EQUAL 7)
-    message(FATAL_ERROR "with kavro-embed rebuilt, ${count} cursors, not 7, "
+  if(NOT count EQUAL 10)
+    message(FATAL_ERROR "with kavro-embed rebuilt, ${count} cursors, not 10, "
       "were converted again:\n${output}")
   endif()
 
@@ -892,6 +926,11 @@ elseif(CHECK STREQUAL "consumer_errors")
       "same_name|kavro_add_cursor: target 'program' already has a cursor named 'arrow' \\('[^']*arrow.cur'\\); choose another NAME"
       "second_unnamed|kavro_add_cursor: target 'program' already has an unnamed cursor \\('[^']*arrow.cur'\\), whose array is QELCursor. Give each further cursor its own array"
       "unnamed_after_qelcursor|kavro_add_cursor: target 'program' already has a cursor named 'qelcursor' \\('[^']*arrow.cur'\\); choose another NAME"
+      "qelcursor_after_unnamed|kavro_add_cursor: target 'program' already has a cursor named 'QELCursor' \\('[^']*arrow.cur'\\); choose another NAME"
+      "mask_no_value|kavro_add_cursor: MASK needs a value: write MASK <mask-file>"
+      "inverted_no_value|kavro_add_cursor: INVERTED needs a value: write INVERTED black or INVERTED white"
+      "missing_mask|kavro_add_cursor: the mask file '[^']*/missing.xbm' does not exist. Fix the path"
+      "folder_mask|kavro_add_cursor: '[^']*' is a folder, not a mask file. Give the mask file's path"
       "unknown_argument|kavro_add_cursor: unknown argument 'SIZE'. The form is"
       "missing_file|kavro_add_cursor: the cursor file '[^']*/missing.cur' does not exist. Fix the path"
       "no_c|kavro_add_cursor: the C language is not enabled, .* enable_language\\(C\\)"
@@ -959,7 +998,7 @@ elseif(CHECK STREQUAL "consumer_32bit")
   run("${CMAKE_COMMAND}" --build "${build}" --parallel 4)
   file(STRINGS "${WORK_DIR}/runs" runs)
   list(LENGTH runs count)
-  if(NOT count EQUAL 7)
+  if(NOT count EQUAL 10)
     message(FATAL_ERROR "KAVRO_EMBED_EXECUTABLE ran ${count} times, not once a cursor")
   endif()
   check_32bit("${build}/print_cursor")
@@ -969,7 +1008,7 @@ elseif(CHECK STREQUAL "consumer_32bit")
   run("${CMAKE_COMMAND}" --build "${build}")
   file(STRINGS "${WORK_DIR}/runs" runs)
   list(LENGTH runs count)
-  if(NOT count EQUAL 7)
+  if(NOT count EQUAL 10)
     message(FATAL_ERROR "a build with nothing changed ran KAVRO_EMBED_EXECUTABLE again")
   endif()
 
@@ -979,10 +1018,22 @@ elseif(CHECK STREQUAL "consumer_32bit")
   run("${CMAKE_COMMAND}" --build "${build}")
   file(STRINGS "${WORK_DIR}/runs" runs)
   list(LENGTH runs count)
-  if(NOT count EQUAL 14)
+  if(NOT count EQUAL 20)
     message(FATAL_ERROR "with KAVRO_EMBED_EXECUTABLE changed, it ran ${count} "
       "times in all, not twice a cursor")
   endif()
+  # CMake's Makefiles track the command too: a changed argument converts
+  # that cursor again, and only that.
+  run("${CMAKE_COMMAND}" "-DODD_HOT_SPOT=2 -6" "${build}")
+  run("${CMAKE_COMMAND}" --build "${build}")
+  file(STRINGS "${WORK_DIR}/runs" runs)
+  list(LENGTH runs count)
+  if(NOT count EQUAL 21)
+    message(FATAL_ERROR "with odd's HOT_SPOT changed, KAVRO_EMBED_EXECUTABLE "
+      "ran ${count} times in all, not once more")
+  endif()
+  set(odd_hot_spot "2 -6")
+  check_cursor_project("${build}" "${cursor}" "${SOURCE_DIR}/examples/hourglass.cur")
 
 elseif(CHECK STREQUAL "consumer_mingw_i686")
   find_program(mingw i686-w64-mingw32-g++)
