@@ -59,9 +59,11 @@
 #   docs_builds          the blocks of docs/builds.md, as they stand: its
 #                        CMakeLists.txt, and that file with each block that
 #                        says what line it stands in place of, its Makefile
-#                        and its meson.build build its game.c, which holds
-#                        each cursor's bytes and hot spot; README's CMake
-#                        lines are the page's
+#                        and its meson.build (also as a subproject) build
+#                        its game.c, which holds each cursor's bytes and hot
+#                        spot; the CMake builds that take the installed
+#                        kavro-embed convert again when it changes;
+#                        README's CMake lines are the page's
 # A check whose tool is not installed prints "kavro-test-skip:" and a reason.
 cmake_minimum_required(VERSION 3.16)
 include("${CMAKE_CURRENT_LIST_DIR}/readme_pictures.cmake")
@@ -655,6 +657,46 @@ elseif(CHECK STREQUAL "meson_cursors")
       message(FATAL_ERROR "${pointer}.h, of the form sdl, holds\n${header}")
     endif()
   endforeach()
+  # A changed hot spot alone converts again.
+  run(${env} "${meson}" configure "${build}" "-Darrow_hot_spot=2,-6")
+  run(${env} "${NINJA}" -C "${build}")
+  run("${build}/game/two_cursors")
+  if(NOT output MATCHES "^arrow 2 -6\n")
+    message(FATAL_ERROR "with arrow_hot_spot=2,-6, two_cursors holds\n${output}")
+  endif()
+  # Cursors taken out leave no files: Meson removes the outputs that no
+  # target makes any more.
+  run(${env} "${meson}" configure "${build}" "-Dpointer_for=")
+  run(${env} "${NINJA}" -C "${build}")
+  if(EXISTS "${build}/game/pointer.h" OR EXISTS "${build}/game/pointer.c")
+    message(FATAL_ERROR "pointer, taken out, left its files in ${build}/game")
+  endif()
+  # An X bitmap with its mask holds the pixels of the same picture, here a
+  # black and a white one; const reaches kavro-embed.
+  string(REPEAT "................\n" 15 rows)
+  file(WRITE "${WORK_DIR}/star.txt" "hot spot 3 4\n#O..............\n${rows}")
+  run("${STAGE}/bin/kavro-cursor" "${WORK_DIR}/star.txt" "${WORK_DIR}/star.cur")
+  mask_values("${WORK_DIR}/star.cur" expected)
+  run("${build}/game/print_cursor")
+  if(NOT output STREQUAL expected)
+    message(FATAL_ERROR "with a mask, print_cursor holds\n${output}\nnot\n${expected}")
+  endif()
+  run(${env} "${meson}" configure "${build}" -Dstar_const=true)
+  run(${env} "${NINJA}" -C "${build}")
+  file(READ "${build}/game/QELCursor.h" header)
+  if(NOT header MATCHES "const unsigned char QELCursor\\[")
+    message(FATAL_ERROR "with const, QELCursor.h declares\n${header}")
+  endif()
+  # The hand's inverted pixels, which x11 cannot show, drawn white and then
+  # black: each converts, and the two differ.
+  foreach(colour white black)
+    run(${env} "${meson}" configure "${build}" "-Dhand_inverted=${colour}")
+    run(${env} "${NINJA}" -C "${build}")
+    file(READ "${build}/game/hand_x11.c" x11_${colour})
+  endforeach()
+  if(x11_white STREQUAL x11_black)
+    message(FATAL_ERROR "inverted white and black made the same:\n${x11_black}")
+  endif()
 
 elseif(CHECK STREQUAL "consumer_dos")
   foreach(tool make bcc as86 ld86 dosbox)
@@ -692,6 +734,10 @@ elseif(CHECK STREQUAL "docs_builds")
   endif()
   file(READ "${SOURCE_DIR}/docs/builds.md" page)
   markdown_blocks("${page}" block)
+  # A prefix of the check's own, whose kavro-embed can be touched without
+  # disturbing the other checks.
+  set(prefix "${WORK_DIR}/prefix")
+  file(COPY "${STAGE}/" DESTINATION "${prefix}")
   # The files beside the blocks, as the page names them, and what game.c
   # prints of them.
   set(sources "${WORK_DIR}/sources")
@@ -767,28 +813,49 @@ elseif(CHECK STREQUAL "docs_builds")
       set(what "${what} with a block in place of ${line}")
     endif()
     run("${CMAKE_COMMAND}" -S "${folder}" -B "${folder}/build" -G Ninja
-        "-DCMAKE_MAKE_PROGRAM=${NINJA}" "${with_stage}" "-DCMAKE_C_FLAGS=${strict}")
+        "-DCMAKE_MAKE_PROGRAM=${NINJA}" "-DCMAKE_PREFIX_PATH=${prefix}"
+        "-DCMAKE_C_FLAGS=${strict}")
     run("${CMAKE_COMMAND}" --build "${folder}/build" --parallel 4)
     check_game("${folder}/build/game" "${what}")
+    # A new installed kavro-embed converts again, where the project takes
+    # the installed one.
+    file(READ "${folder}/CMakeLists.txt" text)
+    if(text MATCHES "(^|\n)find_package\\(kavro")
+      execute_process(COMMAND "${CMAKE_COMMAND}" -E sleep 1)
+      file(TOUCH "${prefix}/bin/kavro-embed")
+      run("${CMAKE_COMMAND}" --build "${folder}/build")
+      if(NOT output MATCHES "(Converting|Generating) [^\n]*arrow")
+        message(FATAL_ERROR "${what}: a new kavro-embed converted nothing "
+          "again:\n${output}")
+      endif()
+    endif()
   endforeach()
 
   # make, with the fragment of the stage's prefix in place of /usr/local's.
   set(folder "${WORK_DIR}/make")
   file(COPY "${sources}/" DESTINATION "${folder}")
   file(READ "${sources}/Makefile" text)
-  string(REPLACE "include /usr/local/" "include ${STAGE}/" text "${text}")
+  string(REPLACE "include /usr/local/" "include ${prefix}/" text "${text}")
   file(WRITE "${folder}/Makefile" "${text}")
   run(make -C "${folder}" "CFLAGS=${strict}")
   check_game("${folder}/game" "docs/builds.md's Makefile")
 
-  # Meson, kavro-embed found on PATH.
+  # Meson, kavro-embed found on PATH: the project alone, and as a
+  # subproject, whose outputs are a folder below the build's.
   set(folder "${WORK_DIR}/meson")
   file(COPY "${sources}/" DESTINATION "${folder}")
-  set(env "${CMAKE_COMMAND}" -E env "PATH=${STAGE}/bin:$ENV{PATH}")
+  set(env "${CMAKE_COMMAND}" -E env "PATH=${prefix}/bin:$ENV{PATH}")
   run(${env} "${meson}" setup "${folder}/build" "${folder}" -Dwerror=true
       -Dwarning_level=3)
   run(${env} "${NINJA}" -C "${folder}/build")
   check_game("${folder}/build/game" "docs/builds.md's meson.build")
+  set(folder "${WORK_DIR}/meson_parent")
+  file(COPY "${sources}/" DESTINATION "${folder}/subprojects/game")
+  file(WRITE "${folder}/meson.build" "project('parent', 'c')\nsubproject('game')\n")
+  run(${env} "${meson}" setup "${folder}/build" "${folder}" -Dwerror=true)
+  run(${env} "${NINJA}" -C "${folder}/build")
+  check_game("${folder}/build/subprojects/game/game"
+             "docs/builds.md's meson.build as a subproject")
 
   # README's CMake lines, those most users need, are the page's.
   file(READ "${SOURCE_DIR}/README.md" readme)
