@@ -15,8 +15,9 @@
 #   consumer_dos         the installed examples/dos, built and run in DOSBox
 #                        with the installed kavro.mk and kavro-embed, shows
 #                        its two cursors at their hot spots
-#   consumer_preview     examples/preview draws the three cursors as
-#                        examples/README.md shows them
+#   consumer_preview     the installed examples/preview draws the three
+#                        cursors as examples/README.md shows them, and as
+#                        the expected.txt installed beside it holds
 #   consumer_cursors     a C and a C++ program built with Ninja and -Werror
 #                        hold the cursors' bytes and hot spots, a picture's
 #                        too; a build with nothing changed runs nothing; a
@@ -881,9 +882,11 @@ elseif(CHECK STREQUAL "docs_builds")
   endif()
 
 elseif(CHECK STREQUAL "consumer_preview")
-  # What preview is to draw is kept beside it for its users; it must be
-  # the pictures that examples/README.md shows.
-  file(READ "${SOURCE_DIR}/examples/preview/expected.txt" expected)
+  # The installed example, as its users build it. What preview is to draw
+  # is kept beside it for them; it must be the pictures that
+  # examples/README.md shows.
+  set(preview "${STAGE}/share/doc/kavro/examples/preview")
+  file(READ "${preview}/expected.txt" expected)
   set(pictures "")
   foreach(example arrow cross hourglass)
     readme_picture(${example} picture)
@@ -894,8 +897,7 @@ elseif(CHECK STREQUAL "consumer_preview")
     message(FATAL_ERROR "examples/preview/expected.txt\n${expected}\n"
       "is not what examples/README.md shows\n${pictures}")
   endif()
-  run("${CMAKE_COMMAND}" -S "${SOURCE_DIR}/examples/preview"
-      -B "${WORK_DIR}/preview" "${with_stage}")
+  run("${CMAKE_COMMAND}" -S "${preview}" -B "${WORK_DIR}/preview" "${with_stage}")
   run("${CMAKE_COMMAND}" --build "${WORK_DIR}/preview")
   run("${WORK_DIR}/preview/preview")
   if(NOT output STREQUAL expected)
