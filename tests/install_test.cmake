@@ -36,7 +36,9 @@
 #                        -Werror holds the same bytes, converted by the
 #                        kavro-embed of KAVRO_EMBED_EXECUTABLE, and again when
 #                        that program changes
-#   consumer_mingw_i686  the consumer cross-builds for 32-bit Windows
+#   consumer_mingw_i686  the consumer cross-builds for 32-bit Windows with
+#                        the installed toolchain file, as docs/builds.md
+#                        has it
 #   consumer_subproject  a project that builds kavro through FetchContent
 #   consumer_pictures    a project runs kavro::kavro-cursor and
 #                        kavro::kavro-picture, installed and built through
@@ -707,24 +709,51 @@ elseif(CHECK STREQUAL "consumer_dos")
       return()
     endif()
   endforeach()
-  # The installed example, built where docs/dos.md builds it, is given
-  # nothing: it finds the installed kavro.mk, and kavro.mk kavro-embed.
+  # The installed example, built as docs/dos.md's commands build it, under
+  # ~/.local as README installs kavro, is given nothing: it finds the
+  # installed kavro.mk, and kavro.mk kavro-embed.
   set(ENV{HOME} "${WORK_DIR}/home")
   unset(ENV{MAKEFLAGS})
   unset(ENV{MFLAGS})
   unset(ENV{MAKELEVEL})
-  file(MAKE_DIRECTORY "${WORK_DIR}/home" "${WORK_DIR}/build")
-  set(RUN_TIMEOUT 60)
-  run("${tool_make}" --no-print-directory -s -C "${WORK_DIR}/build"
-      -f "${STAGE}/share/doc/kavro/examples/dos/Makefile" "DOSBOX=${tool_dosbox}" run)
+  file(MAKE_DIRECTORY "${WORK_DIR}/home")
+  file(CREATE_LINK "${STAGE}" "${WORK_DIR}/home/.local" SYMBOLIC)
+  get_filename_component(tools "${tool_dosbox}" DIRECTORY)
+  get_filename_component(make_tools "${tool_make}" DIRECTORY)
+  set(ENV{PATH} "${tools}:${make_tools}:$ENV{PATH}")
+  file(READ "${SOURCE_DIR}/docs/dos.md" page)
+  markdown_blocks("${page}" block)
+  set(commands "")
+  math(EXPR last "${block_count} - 1")
+  foreach(i RANGE ${last})
+    if(block_${i}_info STREQUAL "sh" AND commands STREQUAL "")
+      set(commands "${block_${i}_body}")
+    endif()
+  endforeach()
+  if(NOT commands MATCHES "~/.local/share/doc/kavro/examples/dos/Makefile run\n$")
+    message(FATAL_ERROR "docs/dos.md's first sh block does not run the "
+      "example installed under ~/.local:\n${commands}")
+  endif()
+  file(WRITE "${WORK_DIR}/build.sh" "set -e\n${commands}")
+  set(RUN_TIMEOUT 120)
+  run(sh "${WORK_DIR}/build.sh" WORKING_DIRECTORY "${WORK_DIR}")
   set(RUN_TIMEOUT "")
   readme_picture(arrow arrow)
   readme_picture(hourglass hourglass)
   set(expected "pointer\nhot spot 0 0\n${arrow}busy\nhot spot 7 7\n${hourglass}\n"
       ". transparent  # black  O white  ~ inverted\n")
   string(CONCAT expected ${expected})
-  if(NOT output STREQUAL expected)
-    message(FATAL_ERROR "the installed examples/dos printed\n${output}\nnot\n${expected}")
+  # What make run printed, after the build's commands.
+  string(LENGTH "${output}" length)
+  string(LENGTH "${expected}" expected_length)
+  set(printed "${output}")
+  if(length GREATER expected_length)
+    math(EXPR start "${length} - ${expected_length}")
+    string(SUBSTRING "${output}" ${start} -1 printed)
+  endif()
+  if(NOT printed STREQUAL expected)
+    message(FATAL_ERROR "the installed examples/dos printed\n${output}\nnot, "
+      "at its end,\n${expected}")
   endif()
 
 elseif(CHECK STREQUAL "docs_builds")
@@ -1179,10 +1208,16 @@ elseif(CHECK STREQUAL "consumer_mingw_i686")
     skip("g++-mingw-w64-i686 is not installed")
     return()
   endif()
-  # 32-bit Wine is not at hand, so building is the test.
+  # 32-bit Wine is not at hand, so building is the test. The toolchain
+  # file is the one docs/builds.md names, in the install.
+  file(READ "${SOURCE_DIR}/docs/builds.md" page)
+  if(NOT page MATCHES "-DCMAKE_TOOLCHAIN_FILE=/usr/local/([^ \n]*)")
+    message(FATAL_ERROR "docs/builds.md names no installed toolchain file")
+  endif()
+  set(toolchain "${STAGE}/${CMAKE_MATCH_1}")
   set(build "${WORK_DIR}/build")
   run("${CMAKE_COMMAND}" -S "${cursor_project}" -B "${build}"
-      "-DCMAKE_TOOLCHAIN_FILE=${SOURCE_DIR}/cmake/mingw-w64-i686.cmake"
+      "-DCMAKE_TOOLCHAIN_FILE=${toolchain}"
       "-Dkavro_DIR=${STAGE}/lib/cmake/kavro"
       "-DCURSOR=${SOURCE_DIR}/examples/arrow.cur")
   run("${CMAKE_COMMAND}" --build "${build}")
