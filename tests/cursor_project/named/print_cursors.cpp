@@ -25,6 +25,7 @@ void print(const char *name, int x, int y, const unsigned char *cursor) {
   }
 }
 
+// The black pixels of an X bitmap and its mask: set in both.
 int black_pixels(const unsigned char *bits, const unsigned char *mask) {
   int count = 0;
   for (int i = 0; i < 32; ++i) {
@@ -40,8 +41,9 @@ int black_pixels(const unsigned char *bits, const unsigned char *mask) {
 int main() {
   // The same constants, as C++ reads them and as the C89 source does.
   static_assert(hand_hot_x >= -16 && hand_hot_x <= 16, "hand's x");
-  static_assert(std::is_const<std::remove_reference<decltype(star[0])>::type>::value,
-                "CONST declares star const");
+  static_assert(
+      std::is_const<std::remove_reference<decltype(star[0])>::type>::value,
+      "CONST declares star const");
   const int spots[5][2] = {{arrow_hot_x, arrow_hot_y},
                            {cross_hot_x, cross_hot_y},
                            {hourglass_hot_x, hourglass_hot_y},
@@ -59,7 +61,8 @@ int main() {
   print("hand", hand_hot_x, hand_hot_y, hand);
   print("odd", odd_hot_x, odd_hot_y, odd);
   print("star", star_hot_x, star_hot_y, star);
-  std::printf("cross_x11 %d %d\n", black_pixels(cross_white_bits, cross_white_mask_bits),
+  std::printf("cross_x11 %d %d\n",
+              black_pixels(cross_white_bits, cross_white_mask_bits),
               black_pixels(cross_black_bits, cross_black_mask_bits));
   return 0;
 }
