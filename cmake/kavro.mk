@@ -78,8 +78,9 @@ kavro_command = $(call kavro_quote,$(KAVRO_EMBED))$(if $(strip $3), --hot-spot \
 # command: NAME.kavro-command, rewritten as make reads this file when it
 # holds another, is a prerequisite of the stamp. The stamp alone would hide
 # a deleted output, so an output missing then makes the stamp depend on
-# kavro-missing-output, a phony target, which is always out of date. Its
-# rules leave make's default goal as it was.
+# kavro-missing-output, a phony target, which is always out of date (with no
+# recipe, so that each cursor's rule for it adds to one). Its rules leave
+# make's default goal as it was.
 define kavro_cursor
 $(call kavro_check,name,$1)$(call kavro_check,source,$2)
 kavro_goal := $$(.DEFAULT_GOAL)
@@ -93,6 +94,6 @@ $1.kavro-made: $2 $(patsubst mask=%,%,$(filter mask=%,$5)) $(call \
 	$$(kavro_command_$1) && touch '$$@'
 $1.c $1.h: $1.kavro-made ;
 .PHONY: kavro-missing-output
-kavro-missing-output: ;
+kavro-missing-output:
 .DEFAULT_GOAL := $$(kavro_goal)
 endef
