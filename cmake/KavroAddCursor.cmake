@@ -118,19 +118,20 @@ function(kavro_add_cursor)
     list(PREPEND outputs "${folder}/${name}.made")
     set(touch COMMAND "${CMAKE_COMMAND}" -E touch "${folder}/${name}.made")
   endif()
-  set(hot_spot "")
+  # kavro-embed's options. The values are passed on as given: kavro-embed
+  # says which it takes.
+  set(options "")
   if(DEFINED arg_HOT_SPOT)
-    set(hot_spot --hot-spot ${arg_HOT_SPOT})
+    set(options --hot-spot ${arg_HOT_SPOT})
   endif()
-  # The form is passed on as given: kavro-embed says which it takes.
   if(DEFINED arg_FOR)
-    list(APPEND hot_spot --for "${arg_FOR}")
+    list(APPEND options --for "${arg_FOR}")
   endif()
   if(DEFINED arg_INVERTED)
-    list(APPEND hot_spot --inverted "${arg_INVERTED}")
+    list(APPEND options --inverted "${arg_INVERTED}")
   endif()
   if(arg_CONST)
-    list(APPEND hot_spot --const)
+    list(APPEND options --const)
   endif()
   set(mask "")
   if(DEFINED arg_MASK)
@@ -141,11 +142,11 @@ function(kavro_add_cursor)
     if(NOT EXISTS "${mask}" OR IS_DIRECTORY "${mask}")
       _kavro_check_file("the mask file" "${mask}")
     endif()
-    list(APPEND hot_spot --mask "${mask}")
+    list(APPEND options --mask "${mask}")
   endif()
   add_custom_command(
     OUTPUT ${outputs}
-    COMMAND "${embed}" ${hot_spot} -o "${folder}" -- "${name}" "${cursor}"
+    COMMAND "${embed}" ${options} -o "${folder}" -- "${name}" "${cursor}"
     ${touch}
     DEPENDS "${cursor}" ${mask} ${embed_depends}
     COMMENT "Converting ${cursor_file} into ${name} for ${target}"
