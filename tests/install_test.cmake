@@ -23,7 +23,9 @@
 #                        too; a build with nothing changed runs nothing; a
 #                        changed cursor and a rebuilt kavro-embed are
 #                        converted again; a new hot spot remakes what
-#                        includes the header, and only that; a build fails
+#                        includes the header, and only that; a cursor taken
+#                        out leaves no header, and one whose hot spot alone
+#                        changes is converted again; a build fails
 #                        with kavro-embed's message on a bad picture and a
 #                        file that is no cursor file
 #   consumer_errors      each misuse of kavro_add_cursor that the configure
@@ -58,7 +60,11 @@
 #                        a text file stop the build; a hot spot given takes
 #                        the file's place; kavro.mk refuses, saying why, the
 #                        paths it cannot take, and kavro-embed a NAME.c of
-#                        the user's own, which is kept
+#                        the user's own, which is kept; a hot spot changed
+#                        alone converts again; the options mask, inverted
+#                        and const reach kavro-embed; make makes each
+#                        deleted output again, and runs a KAVRO_EMBED set in
+#                        the Makefile; Meson removes a cursor taken out
 #   docs_builds          the blocks of docs/builds.md, as they stand: its
 #                        CMakeLists.txt, and that file with each block that
 #                        says what line it stands in place of, its Makefile
