@@ -1,4 +1,5 @@
-# Cursors in a GNU make build. Include this file, then name each cursor:
+# Cursors in a GNU make build (GNU make 4.2 or later, for $(file <)).
+# Include this file, then name each cursor:
 #
 #   include /usr/local/share/kavro/kavro.mk
 #   $(eval $(call kavro_cursor,arrow,cursors/arrow.cur))
