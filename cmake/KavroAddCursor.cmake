@@ -1,5 +1,6 @@
 # kavro_add_cursor(<target> <cursor-file> [NAME <identifier>]
-#                  [HOT_SPOT <x> <y>] [FOR <form>])
+#                  [HOT_SPOT <x> <y>] [FOR <form>] [MASK <mask-file>]
+#                  [INVERTED <colour>] [CONST])
 #
 # Converts <cursor-file>, a cursor file or a picture, with kavro-embed at
 # build time, and compiles the <identifier>.c it writes, the array
@@ -8,10 +9,15 @@
 # defines <identifier>_hot_x and <identifier>_hot_y. HOT_SPOT gives the hot
 # spot of a file whose header holds something else. FOR writes what another
 # cursor call takes (kavro-embed --for: dos, the default, sdl, windows or
-# x11; NAME.h names the arrays). kavro-embed checks the
-# name, the file and the hot spot, and a build it refuses fails with its
-# message. The conversion runs again whenever the file or kavro-embed
-# changes. kavro-embed writes each file only when its text changes, so with
+# x11; NAME.h names the arrays). MASK, INVERTED and CONST are kavro-embed's
+# --mask (the X bitmap of an X bitmap's mask), --inverted (black or white,
+# what x11 draws in place of an inverted pixel) and --const. kavro-embed
+# checks the name, the file and the hot spot, and a build it refuses fails
+# with its message. The conversion runs again whenever the file, the mask,
+# kavro-embed or the call's arguments change. A cursor taken out of the
+# call's directory leaves no file in the target's folder at the next
+# configure (with CMake 3.19 and later). kavro-embed writes each file only
+# when its text changes, so with
 # Ninja a new hot spot remakes what includes the header, and only that
 # (CMake's Makefile rules touch each output of a command that ran).
 #
@@ -47,7 +53,8 @@ function(kavro_add_cursor)
   endif()
   set(target "${ARGV0}")
   set(cursor_file "${ARGV1}")
-  cmake_parse_arguments(PARSE_ARGV 2 arg "" "NAME;FOR" "HOT_SPOT")
+  cmake_parse_arguments(PARSE_ARGV 2 arg "CONST" "NAME;FOR;MASK;INVERTED"
+                        "HOT_SPOT")
   # A build may hold a thousand cursors: what all of a target's share is
   # worked out at its first, and the checks cost a test or two each when
   # they pass.
@@ -97,7 +104,7 @@ function(kavro_add_cursor)
   set_property(TARGET "${target}" PROPERTY "kavro_cursor_${lower}" "${name}"
                "${cursor_file}" "-${arg_NAME}")
   if(NOT EXISTS "${cursor}" OR IS_DIRECTORY "${cursor}")
-    _kavro_check_file("${cursor}")
+    _kavro_check_file("the cursor file" "${cursor}")
   endif()
 
   # The command runs in this binary dir, and relative outputs are taken from
@@ -111,19 +118,37 @@ function(kavro_add_cursor)
     list(PREPEND outputs "${folder}/${name}.made")
     set(touch COMMAND "${CMAKE_COMMAND}" -E touch "${folder}/${name}.made")
   endif()
-  set(hot_spot "")
+  # kavro-embed's options. The values are passed on as given: kavro-embed
+  # says which it takes.
+  set(options "")
   if(DEFINED arg_HOT_SPOT)
-    set(hot_spot --hot-spot ${arg_HOT_SPOT})
+    set(options --hot-spot ${arg_HOT_SPOT})
   endif()
-  # The form is passed on as given: kavro-embed says which it takes.
   if(DEFINED arg_FOR)
-    list(APPEND hot_spot --for "${arg_FOR}")
+    list(APPEND options --for "${arg_FOR}")
+  endif()
+  if(DEFINED arg_INVERTED)
+    list(APPEND options --inverted "${arg_INVERTED}")
+  endif()
+  if(arg_CONST)
+    list(APPEND options --const)
+  endif()
+  set(mask "")
+  if(DEFINED arg_MASK)
+    get_filename_component(mask "${arg_MASK}" ABSOLUTE
+                           BASE_DIR "${CMAKE_CURRENT_SOURCE_DIR}")
+    _kavro_check_path("the mask file" "${arg_MASK}")
+    _kavro_check_path("the mask file" "${mask}")
+    if(NOT EXISTS "${mask}" OR IS_DIRECTORY "${mask}")
+      _kavro_check_file("the mask file" "${mask}")
+    endif()
+    list(APPEND options --mask "${mask}")
   endif()
   add_custom_command(
     OUTPUT ${outputs}
-    COMMAND "${embed}" ${hot_spot} -o "${folder}" -- "${name}" "${cursor}"
+    COMMAND "${embed}" ${options} -o "${folder}" -- "${name}" "${cursor}"
     ${touch}
-    DEPENDS "${cursor}" ${embed_depends}
+    DEPENDS "${cursor}" ${mask} ${embed_depends}
     COMMENT "Converting ${cursor_file} into ${name} for ${target}"
     VERBATIM)
   target_sources("${target}" PRIVATE
@@ -139,12 +164,23 @@ function(_kavro_check_arguments unparsed missing_values hot_spot)
     message(FATAL_ERROR
       "kavro_add_cursor: unknown argument '${unknown}'. The form is "
       "kavro_add_cursor(<target> <cursor-file> [NAME <identifier>] "
-      "[HOT_SPOT <x> <y>] [FOR <form>]).")
+      "[HOT_SPOT <x> <y>] [FOR <form>] [MASK <mask-file>] "
+      "[INVERTED <colour>] [CONST]).")
   endif()
   if("FOR" IN_LIST missing_values)
     message(FATAL_ERROR
       "kavro_add_cursor: FOR needs a value: write FOR dos, sdl, windows or "
       "x11, the cursor call whose form to write, or leave FOR out for dos.")
+  endif()
+  if("MASK" IN_LIST missing_values)
+    message(FATAL_ERROR
+      "kavro_add_cursor: MASK needs a value: write MASK <mask-file>, the X "
+      "bitmap of an X bitmap's mask, or leave MASK out.")
+  endif()
+  if("INVERTED" IN_LIST missing_values)
+    message(FATAL_ERROR
+      "kavro_add_cursor: INVERTED needs a value: write INVERTED black or "
+      "INVERTED white, what FOR x11 draws in place of an inverted pixel.")
   endif()
   if("NAME" IN_LIST missing_values)
     message(FATAL_ERROR
@@ -156,20 +192,23 @@ function(_kavro_check_arguments unparsed missing_values hot_spot)
     "then y, not '${hot_spot}': write HOT_SPOT <x> <y>.")
 endfunction()
 
-# Stops unless <cursor> is a file, or one the build makes.
-function(_kavro_check_file cursor)
+# Stops unless <cursor>, <what> (the cursor file or the mask file), is a
+# file, or one the build makes.
+function(_kavro_check_file what cursor)
   get_source_file_property(generated "${cursor}" GENERATED)
   if(NOT EXISTS "${cursor}" AND NOT generated)
     message(FATAL_ERROR
-      "kavro_add_cursor: the cursor file '${cursor}' does not exist. Fix the "
+      "kavro_add_cursor: ${what} '${cursor}' does not exist. Fix the "
       "path (a relative one is taken from ${CMAKE_CURRENT_SOURCE_DIR}), or, "
       "if the build makes the file, mark it with the source property "
       "GENERATED.")
   elseif(IS_DIRECTORY "${cursor}")
     # Most often "${CURSOR}" with CURSOR unset: the current source folder.
+    string(REGEX REPLACE "^the " "" kind "${what}")
+    string(REPLACE " " "-" placeholder "${kind}")
     message(FATAL_ERROR
-      "kavro_add_cursor: '${cursor}' is a folder, not a cursor file. Give "
-      "the cursor file's path; an empty <cursor-file> names the current "
+      "kavro_add_cursor: '${cursor}' is a folder, not a ${kind}. Give "
+      "the ${kind}'s path; an empty <${placeholder}> names the current "
       "source folder.")
   endif()
 endfunction()
@@ -216,6 +255,39 @@ function(_kavro_setup target cursor_file)
   # each folder once.
   file(MAKE_DIRECTORY "${folder}")
   target_include_directories("${target}" PRIVATE "${folder}")
+  # The files of a cursor since taken out of this directory would stay on
+  # the include path, so a source that still includes its header would
+  # compile and fail only at link time. They go once this directory is
+  # read and every cursor of the target is known.
+  if(NOT CMAKE_VERSION VERSION_LESS 3.19)
+    # A deferred call reads its variables when it runs, so the name is
+    # written into it now.
+    cmake_language(EVAL CODE
+                   "cmake_language(DEFER CALL _kavro_prune [==[${target}]==])")
+  endif()
+endfunction()
+
+# Removes from <target>'s folder the files that kavro_add_cursor makes
+# (NAME.c, NAME.h and the stamp NAME.made) of every NAME that is no cursor
+# of <target>. Called at the end of the target's directory. A first
+# configure finds the folder empty: the cost is one look at the folder, and
+# one a file left by an earlier configure.
+function(_kavro_prune target)
+  set(folder "${CMAKE_CURRENT_BINARY_DIR}/kavro/${target}")
+  file(GLOB made RELATIVE "${folder}" "${folder}/*.c" "${folder}/*.h"
+       "${folder}/*.made")
+  foreach(file IN LISTS made)
+    string(REGEX REPLACE "\\.(c|h|made)$" "" name "${file}")
+    string(TOLOWER "${name}" lower)
+    get_target_property(record "${target}" "kavro_cursor_${lower}")
+    set(kept "")
+    if(record)
+      list(GET record 0 kept)
+    endif()
+    if(NOT kept STREQUAL name)
+      file(REMOVE "${folder}/${file}")
+    endif()
+  endforeach()
 endfunction()
 
 # Worked out once a configure step: the names of the headers in the folders

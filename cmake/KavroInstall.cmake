@@ -9,6 +9,8 @@
 #                                      kavro::kavro-picture and
 #                                      kavro_add_cursor
 #   share/kavro/kavro.mk               kavro_cursor for make
+#   share/kavro/mingw-w64-i686.cmake   the toolchain files for Debian's
+#   share/kavro/mingw-w64-x86_64.cmake MinGW-w64 that kavro is tested with
 #   share/man/man1/kavro.1.gz          the manual pages, kavro-cursor.1.gz,
 #                                      kavro-picture.1.gz and
 #                                      kavro-embed.1.gz too
@@ -38,8 +40,11 @@ endif()
 install(TARGETS kavro kavro-cursor kavro-picture kavro-embed EXPORT kavroTargets
         RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 install(EXPORT kavroTargets NAMESPACE kavro:: DESTINATION ${KAVRO_CMAKE_DIR})
-# The make fragment, which runs the kavro-embed of bin/ beside it.
+# The make fragment, which runs the kavro-embed of bin/ beside it, and the
+# toolchain files that a cross build of a project using kavro can take.
 install(FILES "${PROJECT_SOURCE_DIR}/cmake/kavro.mk"
+              "${PROJECT_SOURCE_DIR}/cmake/mingw-w64-i686.cmake"
+              "${PROJECT_SOURCE_DIR}/cmake/mingw-w64-x86_64.cmake"
         DESTINATION ${CMAKE_INSTALL_DATADIR}/kavro)
 configure_package_config_file("${PROJECT_SOURCE_DIR}/cmake/kavroConfig.cmake.in"
                               "${PROJECT_BINARY_DIR}/kavroConfig.cmake"

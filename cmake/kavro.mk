@@ -1,23 +1,31 @@
-# Cursors in a GNU make build. Include this file, then name each cursor:
+# Cursors in a GNU make build (GNU make 4.2 or later, for $(file <)).
+# Include this file, then name each cursor:
 #
 #   include /usr/local/share/kavro/kavro.mk
 #   $(eval $(call kavro_cursor,arrow,cursors/arrow.cur))
 #   $(eval $(call kavro_cursor,hand,cursors/hand.txt))
 #   $(eval $(call kavro_cursor,odd,cursors/odd.cur,4 9))
 #   $(eval $(call kavro_cursor,pointer,cursors/hand.txt,,sdl))
-#   game: game.o arrow.o hand.o odd.o pointer.o
-#   game.o: arrow.h hand.h odd.h pointer.h
+#   $(eval $(call kavro_cursor,star,cursors/star.xbm,8 8,x11,mask=cursors/star-mask.xbm inverted=white const))
+#   game: game.o arrow.o hand.o odd.o pointer.o star.o
+#   game.o: arrow.h hand.h odd.h pointer.h star.h
 #
-# kavro_cursor,NAME,SOURCE[,X Y[,FORM]] runs kavro-embed, which makes NAME.c, the
-# array NAME, and NAME.h, which declares it and defines NAME_hot_x and
-# NAME_hot_y, in the folder make runs in. SOURCE is a cursor file or a
-# picture; X Y is the hot spot of a file whose header holds something else
-# (empty for none); FORM, the fourth argument, is kavro-embed's --for: the
-# cursor call whose form NAME.c and NAME.h hold (dos, sdl, windows, x11).
+# kavro_cursor,NAME,SOURCE[,X Y[,FORM[,OPTIONS]]] runs kavro-embed, which
+# makes NAME.c, the array NAME, and NAME.h, which declares it and defines
+# NAME_hot_x and NAME_hot_y, in the folder make runs in. SOURCE is a cursor
+# file or a picture; X Y is the hot spot of a file whose header holds
+# something else (empty for none); FORM, the fourth argument, is
+# kavro-embed's --for: the cursor call whose form NAME.c and NAME.h hold
+# (dos, sdl, windows, x11). OPTIONS, the fifth, are words of kavro-embed's
+# other options: mask=FILE (--mask, an X bitmap's mask, a prerequisite as
+# SOURCE is), inverted=black or inverted=white (--inverted) and const
+# (--const).
 # kavro-embed checks the name, the file and the hot spot, writes each file
 # only when its text changes (so a new hot spot remakes what includes the
 # header, and only that), and refuses a NAME.c or NAME.h of the user's own.
 # Its own target, NAME.kavro-made, is touched after every run that succeeds.
+# NAME.kavro-command holds the command of the last run, so that a changed
+# argument or program converts again, as does a deleted NAME.c or NAME.h.
 # A path that make cannot take in a rule is refused, saying why.
 #
 # The program is the one installed beside this file, unless set before:
@@ -50,15 +58,43 @@ kavro_check = $(if $2,,$(error kavro_cursor: the $1 is empty))$(if \
   $(call kavro_refuse,$1,$2,a variable,$$)\
   $(call kavro_refuse,$1,$2,an escape,\))
 
+# The words of OPTIONS $1 as kavro-embed's options, each checked.
+kavro_options = $(foreach w,$1,$(if $(filter mask=%,$w),$(call \
+  kavro_check,mask,$(patsubst mask=%,%,$w)) --mask $(call kavro_quote,$(patsubst \
+  mask=%,%,$w)),$(if $(filter inverted=%,$w), --inverted $(call \
+  kavro_quote,$(patsubst inverted=%,%,$w)),$(if \
+  $(filter const,$w), --const,$(error kavro_cursor: unknown option '$w'; the \
+  options are mask=FILE, inverted=black or inverted=white, and const)))))
+
+# The command that converts cursor $1 from $2, with the hot spot $3, the
+# form $4 and the options $5.
+kavro_command = $(call kavro_quote,$(KAVRO_EMBED))$(if $(strip $3), --hot-spot \
+  $(foreach w,$3,$(call kavro_quote,$w)))$(if $(strip $4), --for $(call \
+  kavro_quote,$(strip $4)))$(call kavro_options,$5) -- $(call kavro_quote,$1) \
+  $(call kavro_quote,$2)
+
 # kavro-embed writes NAME.c and NAME.h only when their text changes, so its
 # rule's target is a stamp touched after each run; make looks at the two
-# again after their empty recipe. Its rules leave make's default goal as it
-# was.
+# again after their empty recipe. Make's settings-file idiom tracks the
+# command: NAME.kavro-command, rewritten as make reads this file when it
+# holds another, is a prerequisite of the stamp. The stamp alone would hide
+# a deleted output, so an output missing then makes the stamp depend on
+# kavro-missing-output, a phony target, which is always out of date (with no
+# recipe, so that each cursor's rule for it adds to one). Its rules leave
+# make's default goal as it was.
 define kavro_cursor
 $(call kavro_check,name,$1)$(call kavro_check,source,$2)
 kavro_goal := $$(.DEFAULT_GOAL)
-$1.kavro-made: $2 $(call kavro_file,$(KAVRO_EMBED))
-	$(call kavro_quote,$(KAVRO_EMBED))$(if $(strip $3), --hot-spot $(foreach w,$3,$(call kavro_quote,$w)))$(if $(strip $4), --for $(call kavro_quote,$(strip $4))) -- $(call kavro_quote,$1) $(call kavro_quote,$2) && touch '$$@'
+kavro_command_$1 := $(call kavro_command,$1,$2,$3,$4,$5)
+ifneq ($$(file <$1.kavro-command),$$(kavro_command_$1))
+$$(file >$1.kavro-command,$$(kavro_command_$1))
+endif
+$1.kavro-made: $2 $(patsubst mask=%,%,$(filter mask=%,$5)) $(call \
+  kavro_file,$(KAVRO_EMBED)) $1.kavro-command $$(if $$(filter-out $$(wildcard \
+  $1.c $1.h),$1.c $1.h),kavro-missing-output)
+	$$(kavro_command_$1) && touch '$$@'
 $1.c $1.h: $1.kavro-made ;
+.PHONY: kavro-missing-output
+kavro-missing-output:
 .DEFAULT_GOAL := $$(kavro_goal)
 endef

@@ -15,12 +15,14 @@
 #                            swapped nor lost
 #   make_stops               the Makefile stops, making no program, at a
 #                            file kavro-embed refuses, at a hot spot or a
-#                            path it cannot take, and at a variable it no
-#                            longer reads
+#                            path it cannot take, at a variable it no
+#                            longer reads, and at a compiler that fails
+#                            after writing the program
 #   make_rebuilds            the Makefile, copied elsewhere, makes again
 #                            what a change needs and nothing more: new pixels
 #                            compile their cursor's array, a new hot spot
-#                            what includes the header
+#                            what includes the header, given in the file or
+#                            on the command line, new compiler options all
 # A missing tool makes the test print "dos test skipped: ..." and end there,
 # which CTest reports as a skip; every other failure fails it.
 cmake_minimum_required(VERSION 3.16)
@@ -82,6 +84,17 @@ if(CHECK STREQUAL "make_stops")
   file(WRITE "${WORK_DIR}/bad.txt" "hot spot 2 x\n")
   file(COPY "${SOURCE_DIR}/examples/arrow.cur" DESTINATION "${WORK_DIR}/a b")
   set(arrow "CURSOR=${SOURCE_DIR}/examples/arrow.cur")
+  # A compiler that writes its output and then fails, when it links: the
+  # program it leaves must not stay for the next make to take as made.
+  file(WRITE "${WORK_DIR}/half-bcc" [[
+for word
+do test "$previous" = -o && out=$word; previous=$word
+done
+echo half-made >"$out"
+case " $* " in *" -c "*) exit 0 ;; esac
+echo "half-bcc: the link failed" >&2
+exit 1
+]])
   set(refusals
     "CURSOR=${WORK_DIR}/folder.cur|kavro-embed: cannot read [^\n]*/folder.cur"
     "CURSOR=${WORK_DIR}/windows.cur|windows.cur is no cursor file: its third word is 1"
@@ -89,7 +102,8 @@ if(CHECK STREQUAL "make_stops")
     "${arrow}|HOT_X=20|HOT_Y=0|kavro-embed: --hot-spot takes two whole numbers from -16 to 16"
     "CURSOR=${WORK_DIR}/windows.cur|HOT_Y=2|showcur: HOT_X and HOT_Y give the hot spot together"
     "CURSOR=${WORK_DIR}/a b/arrow.cur|kavro_cursor: the source '[^']*/a b/arrow.cur' holds a blank"
-    "KAVRO=kavro|showcur: KAVRO is no longer used")
+    "KAVRO=kavro|showcur: KAVRO is no longer used"
+    "${arrow}|BCC=sh ${WORK_DIR}/half-bcc|half-bcc: the link failed")
   foreach(refusal IN LISTS refusals)
     string(REPLACE "|" ";" refusal "${refusal}")
     list(POP_BACK refusal pattern)
@@ -164,19 +178,22 @@ if(CHECK STREQUAL "make_rebuilds")
   execute_process(COMMAND "${CMAKE_COMMAND}" -E sleep 1)
   file(TOUCH "${source}/showcur.c")
   make_makes("showcur.o;showcur.com")
-  # A setting given on the command line makes it all again, and again
-  # when it is taken back.
-  make_makes("showcur.o;pointer.o;busy.o;showcur.com" HOT_X=1 HOT_Y=-2)
+  # A setting given on the command line converts again what it changes, and
+  # again when it is taken back: a hot spot, what includes the header.
+  make_makes("showcur.o;showcur.com" HOT_X=1 HOT_Y=-2)
   if(NOT output MATCHES "--hot-spot '1' '-2' -- 'pointer'")
     message(FATAL_ERROR "HOT_X=1 HOT_Y=-2 did not reach kavro-embed:\n${output}")
   endif()
   make_makes("" HOT_X=1 HOT_Y=-2)
-  make_makes("showcur.o;pointer.o;busy.o;showcur.com")
+  make_makes("showcur.o;showcur.com")
   # Another file given, though older than what was made from the first.
-  make_makes("showcur.o;pointer.o;busy.o;showcur.com" "BUSY=${other}")
+  make_makes("showcur.o;busy.o;showcur.com" "BUSY=${other}")
   if(NOT output MATCHES "-- 'busy' '[^']*/other.txt'")
     message(FATAL_ERROR "BUSY=${other} was not converted:\n${output}")
   endif()
+  # The compiler's options compile it all again.
+  make_makes("showcur.o;pointer.o;busy.o;showcur.com" "BUSY=${other}"
+             "BCCFLAGS=-ansi -Md -DSHOWCUR")
   return()
 endif()
 

@@ -15,14 +15,17 @@
 #   consumer_dos         the installed examples/dos, built and run in DOSBox
 #                        with the installed kavro.mk and kavro-embed, shows
 #                        its two cursors at their hot spots
-#   consumer_preview     examples/preview draws the three cursors as
-#                        examples/README.md shows them
+#   consumer_preview     the installed examples/preview draws the three
+#                        cursors as examples/README.md shows them, and as
+#                        the expected.txt installed beside it holds
 #   consumer_cursors     a C and a C++ program built with Ninja and -Werror
 #                        hold the cursors' bytes and hot spots, a picture's
 #                        too; a build with nothing changed runs nothing; a
 #                        changed cursor and a rebuilt kavro-embed are
 #                        converted again; a new hot spot remakes what
-#                        includes the header, and only that; a build fails
+#                        includes the header, and only that; a cursor taken
+#                        out leaves no header, and one whose hot spot alone
+#                        changes is converted again; a build fails
 #                        with kavro-embed's message on a bad picture and a
 #                        file that is no cursor file
 #   consumer_errors      each misuse of kavro_add_cursor that the configure
@@ -35,7 +38,9 @@
 #                        -Werror holds the same bytes, converted by the
 #                        kavro-embed of KAVRO_EMBED_EXECUTABLE, and again when
 #                        that program changes
-#   consumer_mingw_i686  the consumer cross-builds for 32-bit Windows
+#   consumer_mingw_i686  the consumer cross-builds for 32-bit Windows with
+#                        the installed toolchain file, as docs/builds.md
+#                        has it
 #   consumer_subproject  a project that builds kavro through FetchContent
 #   consumer_pictures    a project runs kavro::kavro-cursor and
 #                        kavro::kavro-picture, installed and built through
@@ -55,13 +60,19 @@
 #                        a text file stop the build; a hot spot given takes
 #                        the file's place; kavro.mk refuses, saying why, the
 #                        paths it cannot take, and kavro-embed a NAME.c of
-#                        the user's own, which is kept
+#                        the user's own, which is kept; a hot spot changed
+#                        alone converts again; the options mask, inverted
+#                        and const reach kavro-embed; make makes each
+#                        deleted output again, and runs a KAVRO_EMBED set in
+#                        the Makefile; Meson removes a cursor taken out
 #   docs_builds          the blocks of docs/builds.md, as they stand: its
 #                        CMakeLists.txt, and that file with each block that
 #                        says what line it stands in place of, its Makefile
-#                        and its meson.build build its game.c, which holds
-#                        each cursor's bytes and hot spot; README's CMake
-#                        lines are the page's
+#                        and its meson.build (also as a subproject) build
+#                        its game.c, which holds each cursor's bytes and hot
+#                        spot; the CMake builds that take the installed
+#                        kavro-embed convert again when it changes;
+#                        README's CMake lines are the page's
 # A check whose tool is not installed prints "kavro-test-skip:" and a reason.
 cmake_minimum_required(VERSION 3.16)
 include("${CMAKE_CURRENT_LIST_DIR}/readme_pictures.cmake")
@@ -121,9 +132,14 @@ endfunction()
 
 # Stops unless the programs of tests/cursor_project built in <build> hold
 # <cursor> (print_cursor), and the three shipped cursors, the cursor file
-# <hand> (made from the project's picture) and the text file odd with the
-# hot spot -5 3 (print_cursors), each with its hot spot.
+# <hand> (made from the project's picture), the text file odd with the
+# hot spot ${odd_hot_spot} (-5 3 unless set) and the X bitmap star with its
+# mask (print_cursors), each with its hot spot, and the shipped cross for
+# XCreatePixmapCursor with its inverted pixels white and black.
 function(check_cursor_project build cursor hand)
+  if(NOT odd_hot_spot)
+    set(odd_hot_spot "-5 3")
+  endif()
   run("${build}/print_cursor")
   mask_values("${cursor}" expected)
   if(NOT output STREQUAL expected)
@@ -139,22 +155,35 @@ function(check_cursor_project build cursor hand)
   if(NOT header MATCHES "#define QELCursor_hot_x \\(${x}\\)\n#define QELCursor_hot_y \\(${y}\\)\n")
     message(FATAL_ERROR "QELCursor.h does not give the hot spot ${x} ${y}:\n${header}")
   endif()
+  # star's pixels as a picture: black, white, then transparent.
+  string(REPEAT "................\n" 15 rows)
+  file(WRITE "${build}/star.txt" "hot spot 3 4\n#O..............\n${rows}")
+  run("${STAGE}/bin/kavro-cursor" "${build}/star.txt" "${build}/star.cur")
   run("${build}/named/print_cursors")
   set(expected "")
-  foreach(example arrow cross hourglass hand odd)
+  foreach(example arrow cross hourglass hand odd star)
     set(file "${SOURCE_DIR}/examples/${example}.cur")
     if(example STREQUAL "hand")
       set(file "${hand}")
     elseif(example STREQUAL "odd")
       set(file "${SOURCE_DIR}/LICENSE")
+    elseif(example STREQUAL "star")
+      set(file "${build}/star.cur")
     endif()
     mask_values("${file}" values)
     hot_spot_of("${file}" spot)
     if(example STREQUAL "odd")
-      set(spot "-5 3")
+      set(spot "${odd_hot_spot}")
     endif()
     string(APPEND expected "${example} ${spot}\n${values}")
   endforeach()
+  file(READ "${SOURCE_DIR}/examples/cross.txt" cross)
+  string(REGEX MATCHALL "#" black "${cross}")
+  string(REGEX MATCHALL "~" inverted "${cross}")
+  list(LENGTH black white_count)
+  list(LENGTH inverted black_count)
+  math(EXPR black_count "${white_count} + ${black_count}")
+  string(APPEND expected "cross_x11 ${white_count} ${black_count}\n")
   if(NOT output STREQUAL expected)
     message(FATAL_ERROR "print_cursors holds\n${output}\nnot\n${expected}")
   endif()
@@ -467,9 +496,10 @@ elseif(CHECK STREQUAL "make_cursors")
   configure_file("${SOURCE_DIR}/examples/arrow.cur" "${WORK_DIR}/arrow.cur" COPYONLY)
   file(MAKE_DIRECTORY "${build}")
   set(makefile "${SOURCE_DIR}/tests/make_project/Makefile")
-  set(make make -j4 -C "${build}" -f "${makefile}"
-      "KAVRO_MK=${prefix}/share/kavro/kavro.mk" "ARROW=${WORK_DIR}/arrow.cur"
-      "HAND=${WORK_DIR}/hand.txt" "CFLAGS=-std=c89 ${strict}")
+  set(make_args "KAVRO_MK=${prefix}/share/kavro/kavro.mk"
+      "ARROW=${WORK_DIR}/arrow.cur" "HAND=${WORK_DIR}/hand.txt"
+      "CFLAGS=-std=c89 ${strict}")
+  set(make make -j4 -C "${build}" -f "${makefile}" ${make_args})
   check_two_cursors(BUILD ${make} PROGRAM "${build}/two_cursors"
                     MAIN "-c -o two_cursors.o" IDLE ${make}
                     IDLE_OUTPUT "'two_cursors' is up to date"
@@ -492,6 +522,75 @@ elseif(CHECK STREQUAL "make_cursors")
   file(READ "${build}/pointer.h" header)
   if(NOT header MATCHES "for SDL_CreateCursor")
     message(FATAL_ERROR "pointer.h, of the form sdl, holds\n${header}")
+  endif()
+
+  # A changed hot spot alone, the file as it was, converts again.
+  set(arrow_args "ARROW=${WORK_DIR}/it's/arrow.cur" "ARROW_HOT_SPOT=2 -6")
+  run(${make} ${arrow_args})
+  run("${build}/two_cursors")
+  if(NOT output MATCHES "^arrow 2 -6\n")
+    message(FATAL_ERROR "with ARROW_HOT_SPOT=2 -6, two_cursors holds\n${output}")
+  endif()
+  # Each output deleted alone is made again, and what needs it.
+  foreach(deleted hand.c hand.h)
+    file(REMOVE "${build}/${deleted}")
+    run(${make} ${arrow_args})
+    # Nor does make warn of the fragment's rules, one set a cursor.
+    if(NOT EXISTS "${build}/${deleted}" OR output MATCHES "warning:")
+      message(FATAL_ERROR "make did not make ${deleted} again, or warned:\n${output}")
+    endif()
+    run("${build}/two_cursors")
+  endforeach()
+
+  # kavro_cursor's options reach kavro-embed. An X bitmap with its mask
+  # holds the pixels of the same picture, here a black and a white one.
+  set(star "${SOURCE_DIR}/tests/cursor_project/named/star")
+  string(REPEAT "................\n" 15 rows)
+  file(WRITE "${WORK_DIR}/star.txt" "hot spot 3 4\n#O..............\n${rows}")
+  run("${STAGE}/bin/kavro-cursor" "${WORK_DIR}/star.txt" "${WORK_DIR}/star.cur")
+  mask_values("${WORK_DIR}/star.cur" expected)
+  run(${make} print_cursor "EXTRA=${star}.xbm" "EXTRA_HOT_SPOT=3 4"
+      "EXTRA_OPTIONS=mask=${star}-mask.xbm")
+  run("${build}/print_cursor")
+  if(NOT output STREQUAL expected)
+    message(FATAL_ERROR "with mask=, print_cursor holds\n${output}\nnot\n${expected}")
+  endif()
+  run(${make} QELCursor.o "EXTRA=${star}.xbm" "EXTRA_HOT_SPOT=3 4"
+      "EXTRA_OPTIONS=mask=${star}-mask.xbm const")
+  file(READ "${build}/QELCursor.h" header)
+  if(NOT header MATCHES "const unsigned char QELCursor\\[")
+    message(FATAL_ERROR "with const, QELCursor.h declares\n${header}")
+  endif()
+  # The hand's inverted pixels, which x11 cannot show, drawn white and then
+  # black: each converts, and the two differ.
+  foreach(colour white black)
+    run(${make} QELCursor.o "EXTRA=${WORK_DIR}/hand.txt" EXTRA_FORM=x11
+        "EXTRA_OPTIONS=inverted=${colour}")
+    file(READ "${build}/QELCursor.c" x11_${colour})
+  endforeach()
+  if(x11_white STREQUAL x11_black)
+    message(FATAL_ERROR "inverted=white and inverted=black made the same:\n${x11_black}")
+  endif()
+  run_fails("kavro_cursor: unknown option 'bold'; the options are mask=FILE"
+            ${make} QELCursor.o "EXTRA=${WORK_DIR}/hand.txt" EXTRA_OPTIONS=bold)
+
+  # A KAVRO_EMBED set in the Makefile before kavro.mk is the one that runs.
+  set(log "${WORK_DIR}/embed_runs")
+  file(WRITE "${WORK_DIR}/script/logging-kavro-embed"
+       "#!/bin/sh\necho run >>'${log}'\nexec '${prefix}/bin/kavro-embed' \"$@\"\n")
+  file(COPY "${WORK_DIR}/script/logging-kavro-embed" DESTINATION "${WORK_DIR}/bin"
+       FILE_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE)
+  file(WRITE "${WORK_DIR}/own_embed.mk"
+       "KAVRO_EMBED = ${WORK_DIR}/bin/logging-kavro-embed\ninclude ${makefile}\n")
+  run(make -j4 -C "${build}" -f "${WORK_DIR}/own_embed.mk" ${make_args} ${arrow_args})
+  set(runs "")
+  if(EXISTS "${log}")
+    file(STRINGS "${log}" runs)
+  endif()
+  list(LENGTH runs count)
+  if(NOT count EQUAL 2)
+    message(FATAL_ERROR "with KAVRO_EMBED set in the Makefile, it ran ${count} "
+      "times, not once for each cursor:\n${output}")
   endif()
 
   # A hand.c of the user's own is refused by name and kept, and the build
@@ -568,6 +667,46 @@ elseif(CHECK STREQUAL "meson_cursors")
       message(FATAL_ERROR "${pointer}.h, of the form sdl, holds\n${header}")
     endif()
   endforeach()
+  # A changed hot spot alone converts again.
+  run(${env} "${meson}" configure "${build}" "-Darrow_hot_spot=2,-6")
+  run(${env} "${NINJA}" -C "${build}")
+  run("${build}/game/two_cursors")
+  if(NOT output MATCHES "^arrow 2 -6\n")
+    message(FATAL_ERROR "with arrow_hot_spot=2,-6, two_cursors holds\n${output}")
+  endif()
+  # Cursors taken out leave no files: Meson removes the outputs that no
+  # target makes any more.
+  run(${env} "${meson}" configure "${build}" "-Dpointer_for=")
+  run(${env} "${NINJA}" -C "${build}")
+  if(EXISTS "${build}/game/pointer.h" OR EXISTS "${build}/game/pointer.c")
+    message(FATAL_ERROR "pointer, taken out, left its files in ${build}/game")
+  endif()
+  # An X bitmap with its mask holds the pixels of the same picture, here a
+  # black and a white one; const reaches kavro-embed.
+  string(REPEAT "................\n" 15 rows)
+  file(WRITE "${WORK_DIR}/star.txt" "hot spot 3 4\n#O..............\n${rows}")
+  run("${STAGE}/bin/kavro-cursor" "${WORK_DIR}/star.txt" "${WORK_DIR}/star.cur")
+  mask_values("${WORK_DIR}/star.cur" expected)
+  run("${build}/game/print_cursor")
+  if(NOT output STREQUAL expected)
+    message(FATAL_ERROR "with a mask, print_cursor holds\n${output}\nnot\n${expected}")
+  endif()
+  run(${env} "${meson}" configure "${build}" -Dstar_const=true)
+  run(${env} "${NINJA}" -C "${build}")
+  file(READ "${build}/game/QELCursor.h" header)
+  if(NOT header MATCHES "const unsigned char QELCursor\\[")
+    message(FATAL_ERROR "with const, QELCursor.h declares\n${header}")
+  endif()
+  # The hand's inverted pixels, which x11 cannot show, drawn white and then
+  # black: each converts, and the two differ.
+  foreach(colour white black)
+    run(${env} "${meson}" configure "${build}" "-Dhand_inverted=${colour}")
+    run(${env} "${NINJA}" -C "${build}")
+    file(READ "${build}/game/hand_x11.c" x11_${colour})
+  endforeach()
+  if(x11_white STREQUAL x11_black)
+    message(FATAL_ERROR "inverted white and black made the same:\n${x11_black}")
+  endif()
 
 elseif(CHECK STREQUAL "consumer_dos")
   foreach(tool make bcc as86 ld86 dosbox)
@@ -577,24 +716,51 @@ elseif(CHECK STREQUAL "consumer_dos")
       return()
     endif()
   endforeach()
-  # The installed example, built where docs/dos.md builds it, is given
-  # nothing: it finds the installed kavro.mk, and kavro.mk kavro-embed.
+  # The installed example, built as docs/dos.md's commands build it, under
+  # ~/.local as README installs kavro, is given nothing: it finds the
+  # installed kavro.mk, and kavro.mk kavro-embed.
   set(ENV{HOME} "${WORK_DIR}/home")
   unset(ENV{MAKEFLAGS})
   unset(ENV{MFLAGS})
   unset(ENV{MAKELEVEL})
-  file(MAKE_DIRECTORY "${WORK_DIR}/home" "${WORK_DIR}/build")
-  set(RUN_TIMEOUT 60)
-  run("${tool_make}" --no-print-directory -s -C "${WORK_DIR}/build"
-      -f "${STAGE}/share/doc/kavro/examples/dos/Makefile" "DOSBOX=${tool_dosbox}" run)
+  file(MAKE_DIRECTORY "${WORK_DIR}/home")
+  file(CREATE_LINK "${STAGE}" "${WORK_DIR}/home/.local" SYMBOLIC)
+  get_filename_component(tools "${tool_dosbox}" DIRECTORY)
+  get_filename_component(make_tools "${tool_make}" DIRECTORY)
+  set(ENV{PATH} "${tools}:${make_tools}:$ENV{PATH}")
+  file(READ "${SOURCE_DIR}/docs/dos.md" page)
+  markdown_blocks("${page}" block)
+  set(commands "")
+  math(EXPR last "${block_count} - 1")
+  foreach(i RANGE ${last})
+    if(block_${i}_info STREQUAL "sh" AND commands STREQUAL "")
+      set(commands "${block_${i}_body}")
+    endif()
+  endforeach()
+  if(NOT commands MATCHES "~/.local/share/doc/kavro/examples/dos/Makefile run\n$")
+    message(FATAL_ERROR "docs/dos.md's first sh block does not run the "
+      "example installed under ~/.local:\n${commands}")
+  endif()
+  file(WRITE "${WORK_DIR}/build.sh" "set -e\n${commands}")
+  set(RUN_TIMEOUT 120)
+  run(sh "${WORK_DIR}/build.sh" WORKING_DIRECTORY "${WORK_DIR}")
   set(RUN_TIMEOUT "")
   readme_picture(arrow arrow)
   readme_picture(hourglass hourglass)
   set(expected "pointer\nhot spot 0 0\n${arrow}busy\nhot spot 7 7\n${hourglass}\n"
       ". transparent  # black  O white  ~ inverted\n")
   string(CONCAT expected ${expected})
-  if(NOT output STREQUAL expected)
-    message(FATAL_ERROR "the installed examples/dos printed\n${output}\nnot\n${expected}")
+  # What make run printed, after the build's commands.
+  string(LENGTH "${output}" length)
+  string(LENGTH "${expected}" expected_length)
+  set(printed "${output}")
+  if(length GREATER expected_length)
+    math(EXPR start "${length} - ${expected_length}")
+    string(SUBSTRING "${output}" ${start} -1 printed)
+  endif()
+  if(NOT printed STREQUAL expected)
+    message(FATAL_ERROR "the installed examples/dos printed\n${output}\nnot, "
+      "at its end,\n${expected}")
   endif()
 
 elseif(CHECK STREQUAL "docs_builds")
@@ -605,6 +771,10 @@ elseif(CHECK STREQUAL "docs_builds")
   endif()
   file(READ "${SOURCE_DIR}/docs/builds.md" page)
   markdown_blocks("${page}" block)
+  # A prefix of the check's own, whose kavro-embed can be touched without
+  # disturbing the other checks.
+  set(prefix "${WORK_DIR}/prefix")
+  file(COPY "${STAGE}/" DESTINATION "${prefix}")
   # The files beside the blocks, as the page names them, and what game.c
   # prints of them.
   set(sources "${WORK_DIR}/sources")
@@ -680,28 +850,49 @@ elseif(CHECK STREQUAL "docs_builds")
       set(what "${what} with a block in place of ${line}")
     endif()
     run("${CMAKE_COMMAND}" -S "${folder}" -B "${folder}/build" -G Ninja
-        "-DCMAKE_MAKE_PROGRAM=${NINJA}" "${with_stage}" "-DCMAKE_C_FLAGS=${strict}")
+        "-DCMAKE_MAKE_PROGRAM=${NINJA}" "-DCMAKE_PREFIX_PATH=${prefix}"
+        "-DCMAKE_C_FLAGS=${strict}")
     run("${CMAKE_COMMAND}" --build "${folder}/build" --parallel 4)
     check_game("${folder}/build/game" "${what}")
+    # A new installed kavro-embed converts again, where the project takes
+    # the installed one.
+    file(READ "${folder}/CMakeLists.txt" text)
+    if(text MATCHES "(^|\n)find_package\\(kavro")
+      execute_process(COMMAND "${CMAKE_COMMAND}" -E sleep 1)
+      file(TOUCH "${prefix}/bin/kavro-embed")
+      run("${CMAKE_COMMAND}" --build "${folder}/build")
+      if(NOT output MATCHES "(Converting|Generating) [^\n]*arrow")
+        message(FATAL_ERROR "${what}: a new kavro-embed converted nothing "
+          "again:\n${output}")
+      endif()
+    endif()
   endforeach()
 
   # make, with the fragment of the stage's prefix in place of /usr/local's.
   set(folder "${WORK_DIR}/make")
   file(COPY "${sources}/" DESTINATION "${folder}")
   file(READ "${sources}/Makefile" text)
-  string(REPLACE "include /usr/local/" "include ${STAGE}/" text "${text}")
+  string(REPLACE "include /usr/local/" "include ${prefix}/" text "${text}")
   file(WRITE "${folder}/Makefile" "${text}")
   run(make -C "${folder}" "CFLAGS=${strict}")
   check_game("${folder}/game" "docs/builds.md's Makefile")
 
-  # Meson, kavro-embed found on PATH.
+  # Meson, kavro-embed found on PATH: the project alone, and as a
+  # subproject, whose outputs are a folder below the build's.
   set(folder "${WORK_DIR}/meson")
   file(COPY "${sources}/" DESTINATION "${folder}")
-  set(env "${CMAKE_COMMAND}" -E env "PATH=${STAGE}/bin:$ENV{PATH}")
+  set(env "${CMAKE_COMMAND}" -E env "PATH=${prefix}/bin:$ENV{PATH}")
   run(${env} "${meson}" setup "${folder}/build" "${folder}" -Dwerror=true
       -Dwarning_level=3)
   run(${env} "${NINJA}" -C "${folder}/build")
   check_game("${folder}/build/game" "docs/builds.md's meson.build")
+  set(folder "${WORK_DIR}/meson_parent")
+  file(COPY "${sources}/" DESTINATION "${folder}/subprojects/game")
+  file(WRITE "${folder}/meson.build" "project('parent', 'c')\nsubproject('game')\n")
+  run(${env} "${meson}" setup "${folder}/build" "${folder}" -Dwerror=true)
+  run(${env} "${NINJA}" -C "${folder}/build")
+  check_game("${folder}/build/subprojects/game/game"
+             "docs/builds.md's meson.build as a subproject")
 
   # README's CMake lines, those most users need, are the page's.
   file(READ "${SOURCE_DIR}/README.md" readme)
@@ -727,9 +918,11 @@ elseif(CHECK STREQUAL "docs_builds")
   endif()
 
 elseif(CHECK STREQUAL "consumer_preview")
-  # What preview is to draw is kept beside it for its users; it must be
-  # the pictures that examples/README.md shows.
-  file(READ "${SOURCE_DIR}/examples/preview/expected.txt" expected)
+  # The installed example, as its users build it. What preview is to draw
+  # is kept beside it for them; it must be the pictures that
+  # examples/README.md shows.
+  set(preview "${STAGE}/share/doc/kavro/examples/preview")
+  file(READ "${preview}/expected.txt" expected)
   set(pictures "")
   foreach(example arrow cross hourglass)
     readme_picture(${example} picture)
@@ -740,8 +933,7 @@ elseif(CHECK STREQUAL "consumer_preview")
     message(FATAL_ERROR "examples/preview/expected.txt\n${expected}\n"
       "is not what examples/README.md shows\n${pictures}")
   endif()
-  run("${CMAKE_COMMAND}" -S "${SOURCE_DIR}/examples/preview"
-      -B "${WORK_DIR}/preview" "${with_stage}")
+  run("${CMAKE_COMMAND}" -S "${preview}" -B "${WORK_DIR}/preview" "${with_stage}")
   run("${CMAKE_COMMAND}" --build "${WORK_DIR}/preview")
   run("${WORK_DIR}/preview/preview")
   if(NOT output STREQUAL expected)
@@ -826,14 +1018,30 @@ elseif(CHECK STREQUAL "consumer_cursors")
   endif()
   check_cursor_project("${build}" "${cursor}" "${hand}")
 
+  # A cursor taken out leaves no header behind: print_cursors.cpp, which
+  # still includes star.h, no longer compiles. Taken back, it builds again.
+  run("${CMAKE_COMMAND}" -DWITHOUT_STAR=ON "${build}")
+  run_fails("star\\.h" "${CMAKE_COMMAND}" --build "${build}")
+  set(folder "${build}/named/kavro/print_cursors")
+  if(EXISTS "${folder}/star.h" OR EXISTS "${folder}/star.c")
+    message(FATAL_ERROR "star, taken out, left its files in ${folder}")
+  endif()
+  run("${CMAKE_COMMAND}" -DWITHOUT_STAR=OFF "${build}")
+  run("${CMAKE_COMMAND}" --build "${build}")
+  # A changed argument alone converts again.
+  run("${CMAKE_COMMAND}" "-DODD_HOT_SPOT=2 -6" "${build}")
+  run("${CMAKE_COMMAND}" --build "${build}")
+  set(odd_hot_spot "2 -6")
+  check_cursor_project("${build}" "${cursor}" "${hand}")
+
   # A rebuilt kavro-embed converts each cursor again.
   execute_process(COMMAND "${CMAKE_COMMAND}" -E sleep 1)
   file(TOUCH "${WORK_DIR}/prefix/bin/kavro-embed")
   run("${CMAKE_COMMAND}" --build "${build}")
   string(REGEX MATCHALL "Converting [^\n]* into" converted "${output}")
   list(LENGTH converted count)
-  if(NOT count EQUAL 7)
-    message(FATAL_ERROR "with kavro-embed rebuilt, ${count} cursors, not 7, "
+  if(NOT count EQUAL 10)
+    message(FATAL_ERROR "with kavro-embed rebuilt, ${count} cursors, not 10, "
       "were converted again:\n${output}")
   endif()
 
@@ -892,6 +1100,11 @@ elseif(CHECK STREQUAL "consumer_errors")
       "same_name|kavro_add_cursor: target 'program' already has a cursor named 'arrow' \\('[^']*arrow.cur'\\); choose another NAME"
       "second_unnamed|kavro_add_cursor: target 'program' already has an unnamed cursor \\('[^']*arrow.cur'\\), whose array is QELCursor. Give each further cursor its own array"
       "unnamed_after_qelcursor|kavro_add_cursor: target 'program' already has a cursor named 'qelcursor' \\('[^']*arrow.cur'\\); choose another NAME"
+      "qelcursor_after_unnamed|kavro_add_cursor: target 'program' already has a cursor named 'QELCursor' \\('[^']*arrow.cur'\\); choose another NAME"
+      "mask_no_value|kavro_add_cursor: MASK needs a value: write MASK <mask-file>"
+      "inverted_no_value|kavro_add_cursor: INVERTED needs a value: write INVERTED black or INVERTED white"
+      "missing_mask|kavro_add_cursor: the mask file '[^']*/missing.xbm' does not exist. Fix the path"
+      "folder_mask|kavro_add_cursor: '[^']*' is a folder, not a mask file. Give the mask file's path"
       "unknown_argument|kavro_add_cursor: unknown argument 'SIZE'. The form is"
       "missing_file|kavro_add_cursor: the cursor file '[^']*/missing.cur' does not exist. Fix the path"
       "no_c|kavro_add_cursor: the C language is not enabled, .* enable_language\\(C\\)"
@@ -959,7 +1172,7 @@ elseif(CHECK STREQUAL "consumer_32bit")
   run("${CMAKE_COMMAND}" --build "${build}" --parallel 4)
   file(STRINGS "${WORK_DIR}/runs" runs)
   list(LENGTH runs count)
-  if(NOT count EQUAL 7)
+  if(NOT count EQUAL 10)
     message(FATAL_ERROR "KAVRO_EMBED_EXECUTABLE ran ${count} times, not once a cursor")
   endif()
   check_32bit("${build}/print_cursor")
@@ -969,7 +1182,7 @@ elseif(CHECK STREQUAL "consumer_32bit")
   run("${CMAKE_COMMAND}" --build "${build}")
   file(STRINGS "${WORK_DIR}/runs" runs)
   list(LENGTH runs count)
-  if(NOT count EQUAL 7)
+  if(NOT count EQUAL 10)
     message(FATAL_ERROR "a build with nothing changed ran KAVRO_EMBED_EXECUTABLE again")
   endif()
 
@@ -979,10 +1192,22 @@ elseif(CHECK STREQUAL "consumer_32bit")
   run("${CMAKE_COMMAND}" --build "${build}")
   file(STRINGS "${WORK_DIR}/runs" runs)
   list(LENGTH runs count)
-  if(NOT count EQUAL 14)
+  if(NOT count EQUAL 20)
     message(FATAL_ERROR "with KAVRO_EMBED_EXECUTABLE changed, it ran ${count} "
       "times in all, not twice a cursor")
   endif()
+  # CMake's Makefiles track the command too: a changed argument converts
+  # that cursor again, and only that.
+  run("${CMAKE_COMMAND}" "-DODD_HOT_SPOT=2 -6" "${build}")
+  run("${CMAKE_COMMAND}" --build "${build}")
+  file(STRINGS "${WORK_DIR}/runs" runs)
+  list(LENGTH runs count)
+  if(NOT count EQUAL 21)
+    message(FATAL_ERROR "with odd's HOT_SPOT changed, KAVRO_EMBED_EXECUTABLE "
+      "ran ${count} times in all, not once more")
+  endif()
+  set(odd_hot_spot "2 -6")
+  check_cursor_project("${build}" "${cursor}" "${SOURCE_DIR}/examples/hourglass.cur")
 
 elseif(CHECK STREQUAL "consumer_mingw_i686")
   find_program(mingw i686-w64-mingw32-g++)
@@ -990,10 +1215,16 @@ elseif(CHECK STREQUAL "consumer_mingw_i686")
     skip("g++-mingw-w64-i686 is not installed")
     return()
   endif()
-  # 32-bit Wine is not at hand, so building is the test.
+  # 32-bit Wine is not at hand, so building is the test. The toolchain
+  # file is the one docs/builds.md names, in the install.
+  file(READ "${SOURCE_DIR}/docs/builds.md" page)
+  if(NOT page MATCHES "-DCMAKE_TOOLCHAIN_FILE=/usr/local/([^ \n]*)")
+    message(FATAL_ERROR "docs/builds.md names no installed toolchain file")
+  endif()
+  set(toolchain "${STAGE}/${CMAKE_MATCH_1}")
   set(build "${WORK_DIR}/build")
   run("${CMAKE_COMMAND}" -S "${cursor_project}" -B "${build}"
-      "-DCMAKE_TOOLCHAIN_FILE=${SOURCE_DIR}/cmake/mingw-w64-i686.cmake"
+      "-DCMAKE_TOOLCHAIN_FILE=${toolchain}"
       "-Dkavro_DIR=${STAGE}/lib/cmake/kavro"
       "-DCURSOR=${SOURCE_DIR}/examples/arrow.cur")
   run("${CMAKE_COMMAND}" --build "${build}")

@@ -6,7 +6,11 @@
 # block is run, in the order they stand. What they print must be the
 # picture that the section draws, hot spot line and rows, which proves that
 # the program was built from that picture and its header, and then kavro's
-# "Done!".
+# "Done!". Then, beside the walk-through's hand.txt, the kavro-embed
+# commands of kavro-embed(1)'s EXAMPLES run as written (the shipped
+# cursors taken from the source), and the messages that
+# docs/cursor-file.md shows for a first line that is a comment, a title or
+# "Hot spot" are the ones kavro-cursor prints.
 cmake_minimum_required(VERSION 3.16)
 set(RUN_TIMEOUT 60)
 include("${CMAKE_CURRENT_LIST_DIR}/run_command.cmake")
@@ -60,3 +64,39 @@ if(NOT output STREQUAL "${picture}Done!\n")
     "where the picture, hot spot line and rows, and kavro's \"Done!\" were "
     "expected:\n${picture}Done!")
 endif()
+
+# kavro-embed(1)'s examples, on the walk-through's own files.
+file(READ "${SOURCE_DIR}/docs/kavro-embed.1" page)
+string(FIND "${page}" "\n.SH EXAMPLES\n" start)
+if(start EQUAL -1)
+  message(FATAL_ERROR "docs/kavro-embed.1 has no EXAMPLES")
+endif()
+string(SUBSTRING "${page}" ${start} -1 examples)
+string(REGEX MATCHALL "\nkavro-embed [^\n]*" commands "${examples}")
+if(NOT commands)
+  message(FATAL_ERROR "kavro-embed(1)'s EXAMPLES run no kavro-embed")
+endif()
+foreach(command IN LISTS commands)
+  string(STRIP "${command}" command)
+  string(REPLACE "\\-" "-" command "${command}")
+  string(REPLACE "/usr/share/doc/kavro/" "${SOURCE_DIR}/" command "${command}")
+  run(sh -c "${command}" WORKING_DIRECTORY "${WORK_DIR}")
+endforeach()
+
+# cursor-file.md's messages for a first line that is neither a row nor
+# the hot spot line, each the one kavro-cursor prints for the walk-through's
+# picture with that first line.
+file(READ "${SOURCE_DIR}/docs/cursor-file.md" page)
+string(REGEX REPLACE "^[^\n]*\n" "" rows "${picture}")
+file(MAKE_DIRECTORY "${WORK_DIR}/first_lines")
+foreach(first "# the hand" "Hand cursor" "Hot spot 5 0")
+  file(WRITE "${WORK_DIR}/first_lines/hand.txt" "${first}\n${rows}")
+  execute_process(COMMAND kavro-cursor hand.txt hand.cur
+                  WORKING_DIRECTORY "${WORK_DIR}/first_lines"
+                  RESULT_VARIABLE status ERROR_VARIABLE message)
+  string(FIND "${page}" "\n    ${message}" at)
+  if(status EQUAL 0 OR message STREQUAL "" OR at EQUAL -1)
+    message(FATAL_ERROR "For a first line '${first}', kavro-cursor ended with "
+      "${status} and printed\n${message}\nwhich docs/cursor-file.md does not show")
+  endif()
+endforeach()

@@ -1,16 +1,20 @@
 // The Windows form of each test picture handed to CreateCursor, and the
 // .cur file that kavro-cursor --windows writes of it handed to
 // LoadCursorFromFile, and the cursor that each makes read back with
-// GetIconInfo and its mask bitmap's bits, pixel by pixel and its hot spot.
+// GetIconInfo and its mask bitmap's bits, pixel by pixel and its hot spot;
+// and kavro's own 70-byte cursor file of each, which README says Windows
+// cannot read, handed to LoadCursorFromFile too, which must refuse it.
 // Built for Windows and run under Wine; prints each difference, and exits with
 // 1 where there is any.
 #include <windows.h>
 
+#include <cstddef>
 #include <cstdio>
 #include <iterator>
 #include <numeric>
 
 #include "cursor_pictures.h"
+#include "formats/cursor_file.h"
 #include "formats/foreign_cursor.h"
 #include "forms/cursor_forms.h"
 
@@ -91,28 +95,64 @@ int compare(HCURSOR made, const TestPicture& picture) {
   return failures;
 }
 
-// Writes the .cur of `cursor` to a file of its own, loads it with
-// LoadCursorFromFile, and removes the file; nullptr where that fails.
-HCURSOR load_cursor_file(const Cursor& cursor, const char* name) {
-  unsigned char bytes[kWindowsCursorBytes];
-  encode_windows_cursor(cursor, bytes);
+// Writes the `size` bytes to a file of its own, loads it with
+// LoadCursorFromFile, and removes the file. Sets `*loaded` to the cursor,
+// nullptr where Windows refuses the file; false where the file could not
+// be written.
+bool load_file(const unsigned char* bytes, std::size_t size, const char* name,
+               HCURSOR* loaded) {
   char folder[MAX_PATH];
   char path[MAX_PATH];
   if (GetTempPathA(sizeof folder, folder) == 0 ||
       GetTempFileNameA(folder, "kav", 0, path) == 0) {
     std::printf("%s: no temporary file (%lu)\n", name, GetLastError());
-    return nullptr;
+    return false;
   }
   std::FILE* file = std::fopen(path, "wb");
-  const bool written = file != nullptr && std::fwrite(bytes, 1, sizeof bytes,
-                                                      file) == sizeof bytes;
+  const bool written =
+      file != nullptr && std::fwrite(bytes, 1, size, file) == size;
   const bool closed = file != nullptr && std::fclose(file) == 0;
-  HCURSOR made = written && closed ? LoadCursorFromFileA(path) : nullptr;
-  if (made == nullptr) {
+  if (!written || !closed) {
+    std::printf("%s: cannot write %s\n", name, path);
+  }
+  *loaded = written && closed ? LoadCursorFromFileA(path) : nullptr;
+  DeleteFileA(path);
+  return written && closed;
+}
+
+// Writes the .cur of `cursor` to a file of its own, loads it with
+// LoadCursorFromFile, and removes the file; nullptr where that fails.
+HCURSOR load_cursor_file(const Cursor& cursor, const char* name) {
+  unsigned char bytes[kWindowsCursorBytes];
+  encode_windows_cursor(cursor, bytes);
+  HCURSOR made = nullptr;
+  if (load_file(bytes, sizeof bytes, name, &made) && made == nullptr) {
     std::printf("%s: LoadCursorFromFile failed (%lu)\n", name, GetLastError());
   }
-  DeleteFileA(path);
   return made;
+}
+
+// 1 where LoadCursorFromFile takes kavro's own cursor file of `picture`,
+// or it cannot be tried; else 0.
+int check_kavro_file(const TestPicture& picture) {
+  Cursor cursor{};
+  if (!cursor_of(picture, &cursor)) {
+    std::printf("%s: no cursor\n", picture.name);
+    return 1;
+  }
+  unsigned char bytes[kCursorBytes];
+  encode_cursor(cursor, bytes);
+  HCURSOR made = nullptr;
+  if (!load_file(bytes, sizeof bytes, picture.name, &made)) {
+    return 1;
+  }
+  if (made != nullptr) {
+    std::printf("%s: LoadCursorFromFile took kavro's 70-byte cursor file\n",
+                picture.name);
+    DestroyCursor(made);
+    return 1;
+  }
+  return 0;
 }
 
 // Loads the .cur of `picture` and counts where its cursor differs.
@@ -162,5 +202,11 @@ int main() {
   std::printf("LoadCursorFromFile: %d difference(s) in %d .cur files\n",
               file_failures,
               static_cast<int>(sizeof kCallPictures / sizeof kCallPictures[0]));
-  return failures == 0 && file_failures == 0 ? 0 : 1;
+  const int taken =
+      std::accumulate(std::begin(kCallPictures), std::end(kCallPictures), 0,
+                      [](int sum, const TestPicture& picture) {
+                        return sum + check_kavro_file(picture);
+                      });
+  std::printf("LoadCursorFromFile: %d of kavro's cursor files taken\n", taken);
+  return failures == 0 && file_failures == 0 && taken == 0 ? 0 : 1;
 }
