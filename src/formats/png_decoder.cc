@@ -5,18 +5,14 @@
 
 #include <cstring>
 
-#include "formats/colour_image.h"
-
 #ifdef KAVRO_HAVE_STB_IMAGE
 
-// PNG only, from memory only (the input layer reads the file), and no
-// image larger than a colour image holds: stb's own guard behind the
-// caller's, which asks for the size first.
+// PNG only, from memory only (the input layer reads the file). The size
+// is held to a colour image's by the caller, which asks for it first.
 #define STBI_ONLY_PNG
 #define STBI_NO_STDIO
 #define STBI_NO_LINEAR
 #define STBI_NO_HDR
-#define STBI_MAX_DIMENSIONS kColourImageLimit
 #define STB_IMAGE_STATIC
 #define STB_IMAGE_IMPLEMENTATION
 #include "stb_image.h"

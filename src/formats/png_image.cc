@@ -137,19 +137,21 @@ bool decode_png(const unsigned char* bytes, std::size_t size,
                   "is a PNG image, and this kavro was built without a PNG "
                   "decoder (stb_image, from libstb-dev)");
   }
-  int width = 0;
-  int height = 0;
   if (!check_chunks(bytes, size, error)) {
     return false;
   }
+  // The size first, from IHDR itself: stb refuses a huge one too, but
+  // without saying that the size is why.
+  const unsigned char* const header = bytes + kPngSignatureBytes + 8;
+  if (!check_colour_size(big_long(header), big_long(header + 4), error)) {
+    return false;
+  }
+  int width = 0;
+  int height = 0;
   if (!png_claimed_size(bytes, size, &width, &height)) {
     return refuse(error,
                   "is no PNG image that kavro reads: its IHDR chunk names "
                   "no size, colour type and depth that PNG allows");
-  }
-  if (!check_colour_size(static_cast<unsigned long>(width),
-                         static_cast<unsigned long>(height), error)) {
-    return false;
   }
   image->width = width;
   image->height = height;
