@@ -55,7 +55,8 @@ inline Bytes stored_zlib(const Bytes& raw) {
   Bytes stream = "\x78\x01";
   std::size_t at = 0;
   do {
-    const std::size_t length = raw.size() - at < 65535 ? raw.size() - at : 65535;
+    const std::size_t length =
+        raw.size() - at < 65535 ? raw.size() - at : 65535;
     stream.push_back(at + length == raw.size() ? '\x01' : '\x00');
     put_little16(&stream, static_cast<std::uint32_t>(length));
     put_little16(&stream, static_cast<std::uint32_t>(~length & 0xFFFFU));

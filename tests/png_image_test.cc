@@ -20,7 +20,13 @@
 
 namespace {
 
-enum ColourType { kGrey = 0, kRgb = 2, kPalette = 3, kGreyAlpha = 4, kRgba = 6 };
+enum ColourType {
+  kGrey = 0,
+  kRgb = 2,
+  kPalette = 3,
+  kGreyAlpha = 4,
+  kRgba = 6
+};
 
 struct PngCase {
   const char* name;
@@ -141,8 +147,8 @@ Bytes build(const PngCase& c, int width, int height, Rgba* expected) {
         if (c.colour_type == kGreyAlpha || c.colour_type == kRgba) {
           a = as_8_bits(s[channels - 1], c.depth);
         }
-        const bool keyed = s[0] == key[0] && (!colour || (s[1] == key[1] &&
-                                                          s[2] == key[2]));
+        const bool keyed =
+            s[0] == key[0] && (!colour || (s[1] == key[1] && s[2] == key[2]));
         if (c.transparency && keyed) {
           a = 0;
         }
@@ -150,7 +156,8 @@ Bytes build(const PngCase& c, int width, int height, Rgba* expected) {
       expected->push_back((r << 24U) | (g << 16U) | (b << 8U) | a);
     }
     if (held != 0) {  // the row's last byte, its unused bits 0
-      rows.push_back(static_cast<char>(bits << static_cast<unsigned>(8 - held)));
+      rows.push_back(
+          static_cast<char>(bits << static_cast<unsigned>(8 - held)));
     }
   }
   return make_png(static_cast<std::uint32_t>(width),
@@ -187,18 +194,27 @@ Rgba pixels_of(const ColourImage& image) {
 }
 
 constexpr PngCase kCases[] = {
-    {"grey 1", kGrey, 1, false},         {"grey 2", kGrey, 2, false},
-    {"grey 4", kGrey, 4, false},         {"grey 8", kGrey, 8, false},
-    {"grey 16", kGrey, 16, false},       {"grey 2 tRNS", kGrey, 2, true},
-    {"grey 8 tRNS", kGrey, 8, true},     {"grey 16 tRNS", kGrey, 16, true},
-    {"RGB 8", kRgb, 8, false},           {"RGB 16", kRgb, 16, false},
-    {"RGB 8 tRNS", kRgb, 8, true},       {"RGB 16 tRNS", kRgb, 16, true},
-    {"palette 1", kPalette, 1, false},   {"palette 2", kPalette, 2, true},
-    {"palette 4", kPalette, 4, true},    {"palette 8", kPalette, 8, true},
+    {"grey 1", kGrey, 1, false},
+    {"grey 2", kGrey, 2, false},
+    {"grey 4", kGrey, 4, false},
+    {"grey 8", kGrey, 8, false},
+    {"grey 16", kGrey, 16, false},
+    {"grey 2 tRNS", kGrey, 2, true},
+    {"grey 8 tRNS", kGrey, 8, true},
+    {"grey 16 tRNS", kGrey, 16, true},
+    {"RGB 8", kRgb, 8, false},
+    {"RGB 16", kRgb, 16, false},
+    {"RGB 8 tRNS", kRgb, 8, true},
+    {"RGB 16 tRNS", kRgb, 16, true},
+    {"palette 1", kPalette, 1, false},
+    {"palette 2", kPalette, 2, true},
+    {"palette 4", kPalette, 4, true},
+    {"palette 8", kPalette, 8, true},
     {"palette 8 opaque", kPalette, 8, false},
     {"grey+alpha 8", kGreyAlpha, 8, false},
     {"grey+alpha 16", kGreyAlpha, 16, false},
-    {"RGBA 8", kRgba, 8, false},         {"RGBA 16", kRgba, 16, false},
+    {"RGBA 8", kRgba, 8, false},
+    {"RGBA 16", kRgba, 16, false},
 };
 
 TEST(PngImageTest, DecodesEveryColourTypeAndDepthPixelByPixel) {
@@ -261,9 +277,9 @@ Bytes flipped(Bytes png, std::size_t at) {
 TEST(PngImageTest, RefusesWhatIsDamagedOrTooLargeSayingWhy) {
   const Bytes good = grey_png();
   const Bytes text = png_chunk("tEXt", Bytes("Comment\0x", 9));
-  const Bytes with_text =
-      kPngSignature + png_chunk("IHDR", png_header(24, 24, 8, 0)) + text +
-      good.substr(kPngSignature.size() + 25);
+  const Bytes with_text = kPngSignature +
+                          png_chunk("IHDR", png_header(24, 24, 8, 0)) + text +
+                          good.substr(kPngSignature.size() + 25);
   const std::size_t idat = good.find("IDAT");
   const Bytes tiny_idat = png_chunk("IDAT", stored_zlib(Bytes(2, '\0')));
   const auto claiming = [&](std::uint32_t width, std::uint32_t height,

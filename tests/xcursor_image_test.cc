@@ -33,21 +33,20 @@ struct Decoded {
 };
 
 Decoded decode(const ByteSource& source, unsigned wanted_size) {
-  Decoded decoded{XcursorResult::kRefused, "", {},
-                  std::make_unique<ColourImage>()};
+  Decoded decoded{
+      XcursorResult::kRefused, "", {}, std::make_unique<ColourImage>()};
   ColourError error{};
   decoded.result = decode_xcursor(source, wanted_size, decoded.image.get(),
                                   &decoded.facts, &error);
-  decoded.error =
-      decoded.result == XcursorResult::kRefused ? error.text : "";
+  decoded.error = decoded.result == XcursorResult::kRefused ? error.text : "";
   return decoded;
 }
 
 Decoded decode(const Bytes& bytes, unsigned wanted_size) {
-  return decode(memory_source(reinterpret_cast<const unsigned char*>(
-                                  bytes.data()),
-                              bytes.size()),
-                wanted_size);
+  return decode(
+      memory_source(reinterpret_cast<const unsigned char*>(bytes.data()),
+                    bytes.size()),
+      wanted_size);
 }
 
 // The premultiplied ARGB word of a straight RGBA pixel.
@@ -113,10 +112,12 @@ const char* const kThemeFiles[] = {
 TEST(XcursorImageTest, ReadsTheThemesFilesAsLibXcursorDoes) {
   for (const char* const file : kThemeFiles) {
     const Bytes bytes = bytes_of(file);
-    ASSERT_NE(bytes, "<none>") << file << " (adwaita-icon-theme, dmz-cursor-theme)";
+    ASSERT_NE(bytes, "<none>")
+        << file << " (adwaita-icon-theme, dmz-cursor-theme)";
     int sizes = 0;
     for (unsigned size = 1; size <= kColourImageLimit; ++size) {
-      const std::string what = std::string(file) + " at " + std::to_string(size);
+      const std::string what =
+          std::string(file) + " at " + std::to_string(size);
       const Decoded decoded = decode(bytes, size);
       XcursorImages* const loaded =
           XcursorFilenameLoadImages(file, static_cast<int>(size));
@@ -130,9 +131,11 @@ TEST(XcursorImageTest, ReadsTheThemesFilesAsLibXcursorDoes) {
             << what;
         expect_same(*decoded.image, *loaded->images[0], what);
       } else {
-        EXPECT_NE(loaded->images[0]->size, size) << what << ": " << decoded.error;
-        EXPECT_NE(decoded.error.find("without the size " + std::to_string(size)),
-                  std::string::npos)
+        EXPECT_NE(loaded->images[0]->size, size)
+            << what << ": " << decoded.error;
+        EXPECT_NE(
+            decoded.error.find("without the size " + std::to_string(size)),
+            std::string::npos)
             << what << ": " << decoded.error;
       }
       XcursorImagesDestroy(loaded);
@@ -159,7 +162,11 @@ TEST(XcursorImageTest, ReadsOfAnAnimationItsTableAndOneImageOnly) {
 // An image of `nominal` at `width` x `height` whose pixels are `fill`.
 XcursorTestImage image(std::uint32_t nominal, std::uint32_t width,
                        std::uint32_t height, std::uint32_t fill) {
-  return {nominal, width, height, width / 2, height - 1,
+  return {nominal,
+          width,
+          height,
+          width / 2,
+          height - 1,
           std::vector<std::uint32_t>(std::size_t{width} * height, fill)};
 }
 
@@ -181,10 +188,9 @@ TEST(XcursorImageTest, TakesTheFirstFrameOfTheSizeChosenAndCountsItsFrames) {
   for (std::size_t i = 0; i < std::size(pixels); ++i) {
     first.argb[i] = pixels[i].argb;
   }
-  const Bytes file = xcursor_file({image(32, 7, 7, 0xFFFFFFFFU), first,
-                                   image(24, 5, 3, 0xFFFF0000U),
-                                   image(48, 2, 9, 0xFF00FF00U),
-                                   image(24, 5, 3, 0xFF0000FFU)});
+  const Bytes file = xcursor_file(
+      {image(32, 7, 7, 0xFFFFFFFFU), first, image(24, 5, 3, 0xFFFF0000U),
+       image(48, 2, 9, 0xFF00FF00U), image(24, 5, 3, 0xFF0000FFU)});
   const Decoded decoded = decode(file, 24);
   ASSERT_EQ(decoded.result, XcursorResult::kDecoded) << decoded.error;
   EXPECT_EQ(decoded.facts.nominal_size, 24U);
@@ -198,9 +204,8 @@ TEST(XcursorImageTest, TakesTheFirstFrameOfTheSizeChosenAndCountsItsFrames) {
     const std::uint32_t got = (std::uint32_t{p[0]} << 24U) |
                               (std::uint32_t{p[1]} << 16U) |
                               (std::uint32_t{p[2]} << 8U) | p[3];
-    const std::uint32_t want = i < static_cast<int>(std::size(pixels))
-                                   ? pixels[i].rgba
-                                   : 0x000000FFU;
+    const std::uint32_t want =
+        i < static_cast<int>(std::size(pixels)) ? pixels[i].rgba : 0x000000FFU;
     EXPECT_EQ(got, want) << "pixel " << i;
   }
   const Decoded tall = decode(file, 48);
@@ -259,7 +264,8 @@ TEST(XcursorImageTest, RefusesWhatItCannotReadSayingWhy) {
        "the image its table places at byte 16 is none"},
       {"257 wide", with_long(one, width_at, 257), 24, "holds a 257x4 image"},
       {"0 high", with_long(one, width_at + 4, 0), 24, "holds a 4x0 image"},
-      {"no image", xcursor_file({}), 0, "is an Xcursor file that holds no image"},
+      {"no image", xcursor_file({}), 0,
+       "is an Xcursor file that holds no image"},
       {"a wrong magic", "Xcus" + one.substr(4), 24,
        "is no Xcursor file that kavro reads: its header is wrong"},
       {"a header cut short", one.substr(0, 15), 24,

@@ -1,4 +1,4 @@
-#include "formats/windows_colour.h"
+#include "formats/icon_image.h"
 
 #include <cstdint>
 #include <cstdio>
@@ -273,14 +273,14 @@ bool decode_bitmap(const unsigned char* at, std::size_t size,
 
 }  // namespace
 
-bool decode_windows_colour(const unsigned char* bytes, std::size_t size,
-                           unsigned wanted_size, ColourImage* image,
-                           ColourError* error) {
-  if (size > static_cast<std::size_t>(kWindowsColourFileBytes)) {
+bool decode_icon_image(const unsigned char* bytes, std::size_t size,
+                       unsigned wanted_size, ColourImage* image,
+                       ColourError* error) {
+  if (size > static_cast<std::size_t>(kIconFileBytes)) {
     std::snprintf(error->text, sizeof error->text,
                   "holds more than %ld bytes, far more than a Windows cursor "
                   "or icon file; is it the right file?",
-                  kWindowsColourFileBytes);
+                  kIconFileBytes);
     return false;
   }
   const unsigned type = size >= kDirectoryBytes ? little_word(bytes + 2) : 0;

@@ -2,7 +2,7 @@
 // and 32 bits built by hand from a picture of named colours, .cur and .ico
 // files that icotool made of a PNG (32 bits with alpha, and PNG entries),
 // the choice among several images, and the files refused.
-#include "formats/windows_colour.h"
+#include "formats/icon_image.h"
 
 #include <cstdint>
 #include <cstdlib>
@@ -36,10 +36,14 @@ struct Paint {
 
 const std::map<char, Paint>& paints() {
   static const std::map<char, Paint> table = {
-      {'K', {0x000000, false, 0x000000FF}}, {'W', {0xFFFFFF, false, 0xFFFFFFFF}},
-      {'.', {0x000000, true, 0x00000000}},  {'~', {0xFFFFFF, true, 0xFF00FFFF}},
-      {'R', {0xFF0000, false, 0xFF0000FF}}, {'G', {0x00FF00, false, 0x00FF00FF}},
-      {'B', {0x0000FF, false, 0x0000FFFF}}, {'o', {0xC08020, false, 0xC08020FF}},
+      {'K', {0x000000, false, 0x000000FF}},
+      {'W', {0xFFFFFF, false, 0xFFFFFFFF}},
+      {'.', {0x000000, true, 0x00000000}},
+      {'~', {0xFFFFFF, true, 0xFF00FFFF}},
+      {'R', {0xFF0000, false, 0xFF0000FF}},
+      {'G', {0x00FF00, false, 0x00FF00FF}},
+      {'B', {0x0000FF, false, 0x0000FFFF}},
+      {'o', {0xC08020, false, 0xC08020FF}},
       {'x', {0xFF0000, true, 0}},
   };
   return table;
@@ -65,7 +69,8 @@ Bytes bitmap_of(const Picture& picture, unsigned bits) {
       }
     }
   }
-  const std::uint32_t used = bits == 8 ? static_cast<std::uint32_t>(table.size()) : 0;
+  const std::uint32_t used =
+      bits == 8 ? static_cast<std::uint32_t>(table.size()) : 0;
   if (bits <= 4) {
     table.resize(std::size_t{1} << bits, 0x123456);
   } else if (bits > 8) {
@@ -92,8 +97,8 @@ Bytes bitmap_of(const Picture& picture, unsigned bits) {
       } else {
         for (unsigned byte = 0; byte < bits / 8; ++byte) {
           // Blue, green, red, and a 0 alpha: none of the image has alpha.
-          xor_row[x * (bits / 8) + byte] =
-              static_cast<char>(byte < 3 ? (paint.bgr >> (8 * byte)) & 0xFF : 0);
+          xor_row[x * (bits / 8) + byte] = static_cast<char>(
+              byte < 3 ? (paint.bgr >> (8 * byte)) & 0xFF : 0);
         }
       }
       if (paint.and_bit) {
@@ -125,9 +130,9 @@ struct Decoded {
 Decoded decode(const Bytes& bytes, unsigned wanted_size = 0) {
   Decoded decoded{false, "", std::make_unique<ColourImage>()};
   ColourError error{};
-  decoded.ok = decode_windows_colour(
-      reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size(),
-      wanted_size, decoded.image.get(), &error);
+  decoded.ok =
+      decode_icon_image(reinterpret_cast<const unsigned char*>(bytes.data()),
+                        bytes.size(), wanted_size, decoded.image.get(), &error);
   decoded.error = decoded.ok ? "" : error.text;
   return decoded;
 }
@@ -150,14 +155,16 @@ Rgba pixels_of(const ColourImage& image) {
 const Picture kTwoColours = {"KW.~K", "~~..W", "KKWW.", ".K~WK"};
 const Picture kColours = {"RGBo.~KWR", "..~~oBGRK", "WWKK.RGB~"};
 
-TEST(WindowsColourTest, ReadsImagesOfEveryDepthPixelByPixel) {
+TEST(IconImageTest, ReadsImagesOfEveryDepthPixelByPixel) {
   const struct {
     const char* name;
     unsigned bits;
     const Picture& picture;
   } cases[] = {
-      {"1 bit", 1, kTwoColours},  {"4 bits", 4, kColours},
-      {"8 bits", 8, kColours},    {"24 bits", 24, kColours},
+      {"1 bit", 1, kTwoColours},
+      {"4 bits", 4, kColours},
+      {"8 bits", 8, kColours},
+      {"24 bits", 24, kColours},
       {"32 bits, no alpha", 32, kColours},
   };
   for (const auto& c : cases) {
@@ -181,14 +188,13 @@ TEST(WindowsColourTest, ReadsImagesOfEveryDepthPixelByPixel) {
   }
 }
 
-TEST(WindowsColourTest, ChoosesAmongImagesByWidthThenByDepth) {
+TEST(IconImageTest, ChoosesAmongImagesByWidthThenByDepth) {
   const Picture wide = {"RGBRG", "BRGBR"};
   const Picture narrow = {"RG", "GB"};
-  const Bytes file =
-      windows_file(2, {{5, 2, 1, 1, bitmap_of(wide, 4)},
-                       {2, 2, 0, 1, bitmap_of(narrow, 4)},
-                       {5, 2, 4, 0, bitmap_of(wide, 24)},
-                       {5, 2, 2, 1, bitmap_of(wide, 8)}});
+  const Bytes file = windows_file(2, {{5, 2, 1, 1, bitmap_of(wide, 4)},
+                                      {2, 2, 0, 1, bitmap_of(narrow, 4)},
+                                      {5, 2, 4, 0, bitmap_of(wide, 24)},
+                                      {5, 2, 2, 1, bitmap_of(wide, 8)}});
   const Decoded wide_one = decode(file, 5);
   ASSERT_TRUE(wide_one.ok) << wide_one.error;
   EXPECT_EQ(wide_one.image->hot_x, 4U) << "the 24-bit image, the deepest";
@@ -209,9 +215,10 @@ Bytes with_long(Bytes file, std::size_t at, std::uint32_t value) {
   return file.replace(at, 4, word);
 }
 
-TEST(WindowsColourTest, RefusesWhatItCannotReadSayingWhy) {
+TEST(IconImageTest, RefusesWhatItCannotReadSayingWhy) {
   const Bytes good = windows_file(2, {{9, 3, 0, 0, bitmap_of(kColours, 8)}});
-  const Bytes one_bit = windows_file(2, {{5, 4, 0, 0, bitmap_of(kTwoColours, 1)}});
+  const Bytes one_bit =
+      windows_file(2, {{5, 4, 0, 0, bitmap_of(kTwoColours, 1)}});
   // Offsets of the first entry's size and place, and of its header's.
   constexpr std::size_t kBytes = 6 + 8;
   constexpr std::size_t kOffset = 6 + 12;
@@ -258,7 +265,7 @@ TEST(WindowsColourTest, RefusesWhatItCannotReadSayingWhy) {
        windows_file(2, {{2, 1, 0, 0, bitmap_of(red_inverted, 24)}}),
        "has a pixel at 1, 0 that inverts the screen in colour #FF0000"},
       {"more than the limit",
-       good + Bytes(static_cast<std::size_t>(kWindowsColourFileBytes), '\0'),
+       good + Bytes(static_cast<std::size_t>(kIconFileBytes), '\0'),
        "holds more than 1048576 bytes"},
   };
   for (const auto& c : cases) {
@@ -275,7 +282,7 @@ TEST(WindowsColourTest, RefusesWhatItCannotReadSayingWhy) {
 // A 32-bit image whose alpha bytes are all 0 is one without alpha (as
 // Windows takes it): the AND mask gives it; one alpha byte that is not 0
 // makes the alpha the image's, and the mask is ignored.
-TEST(WindowsColourTest, TakesAlphaFromA32BitImageThatHasSome) {
+TEST(IconImageTest, TakesAlphaFromA32BitImageThatHasSome) {
   const Picture picture = {"R.", "~G"};
   Bytes bitmap = bitmap_of(picture, 32);
   ASSERT_EQ(decode(windows_file(2, {{2, 2, 0, 0, bitmap}})).ok, true);
@@ -298,8 +305,9 @@ Rgba write_png(const std::string& path, int width, int height) {
   std::vector<unsigned char> rgba;
   Rgba pixels;
   for (int i = 0; i < width * height; ++i) {
-    const auto alpha = static_cast<unsigned char>(i % 3 == 0 ? 0xFF
-                                                  : i % 3 == 1 ? 0x80 : 0);
+    const auto alpha = static_cast<unsigned char>(i % 3 == 0   ? 0xFF
+                                                  : i % 3 == 1 ? 0x80
+                                                               : 0);
     const unsigned char colour[4] = {
         static_cast<unsigned char>(alpha == 0 ? 0 : i * 41),
         static_cast<unsigned char>(alpha == 0 ? 0 : i * 7),

@@ -11,9 +11,9 @@
 // no colour image holds it. A 32-bit image with alpha ignores its AND mask.
 //
 // The file is told by content (foreign_form in foreign_cursor.h), and read
-// whole: at most kWindowsColourFileBytes.
-#ifndef KAVRO_FORMATS_WINDOWS_COLOUR_H_
-#define KAVRO_FORMATS_WINDOWS_COLOUR_H_
+// whole: at most kIconFileBytes.
+#ifndef KAVRO_FORMATS_ICON_IMAGE_H_
+#define KAVRO_FORMATS_ICON_IMAGE_H_
 
 #include <cstddef>
 
@@ -21,7 +21,7 @@
 
 // The most of a Windows file that is read: nearly three times an icon of
 // 256, 128, 64, 48, 32 and 16 pixels at 32 bits, all uncompressed.
-constexpr long kWindowsColourFileBytes = 1024L * 1024;
+constexpr long kIconFileBytes = 1024L * 1024;
 
 // Reads an image of the Windows cursor or icon file in `bytes` (all of it)
 // into `image`. `wanted_size` is 0, or the width of the images to choose
@@ -32,8 +32,8 @@ constexpr long kWindowsColourFileBytes = 1024L * 1024;
 // an image outside the file, a size the file lacks (naming those it
 // holds), several sizes and no choice, a form it does not take, an image
 // outside 1..256 pixels each way.
-bool decode_windows_colour(const unsigned char* bytes, std::size_t size,
-                           unsigned wanted_size, ColourImage* image,
-                           ColourError* error);
+bool decode_icon_image(const unsigned char* bytes, std::size_t size,
+                       unsigned wanted_size, ColourImage* image,
+                       ColourError* error);
 
-#endif  // KAVRO_FORMATS_WINDOWS_COLOUR_H_
+#endif  // KAVRO_FORMATS_ICON_IMAGE_H_
