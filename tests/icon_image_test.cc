@@ -51,56 +51,73 @@ const std::map<char, Paint>& paints() {
 
 using Picture = std::vector<std::string>;  // rows top first
 
+// The colour table of `picture`'s colours in the order first met, and
+// each colour's index in it.
+struct Table {
+  std::vector<std::uint32_t> colours;
+  std::map<std::uint32_t, unsigned> index_of;
+};
+
+Table table_of(const Picture& picture) {
+  Table table;
+  for (const std::string& row : picture) {
+    for (const char letter : row) {
+      const std::uint32_t bgr = paints().at(letter).bgr;
+      if (table.index_of.count(bgr) == 0) {
+        table.index_of[bgr] = static_cast<unsigned>(table.colours.size());
+        table.colours.push_back(bgr);
+      }
+    }
+  }
+  return table;
+}
+
+// Sets pixel `x` of `row` to `paint`, at `bits` a pixel.
+void paint_pixel(const Paint& paint, const Table& table, std::size_t x,
+                 unsigned bits, Bytes* row) {
+  if (bits <= 8) {
+    const std::size_t bit = x * bits;
+    const auto shift = static_cast<unsigned>(8 - bits - bit % 8);
+    (*row)[bit / 8] = static_cast<char>(
+        (*row)[bit / 8] |
+        static_cast<char>(table.index_of.at(paint.bgr) << shift));
+    return;
+  }
+  // Blue, green, red, and a 0 alpha: none of the image has alpha.
+  for (unsigned byte = 0; byte < bits / 8; ++byte) {
+    (*row)[x * (bits / 8) + byte] =
+        static_cast<char>(byte < 3 ? (paint.bgr >> (8 * byte)) & 0xFF : 0);
+  }
+}
+
 // A BITMAPINFOHEADER image of `picture` at `bits` a pixel: a table of the
 // picture's colours for 8 bits and less (a full one, or for 8 bits only
 // those used, as biClrUsed says), the rows bottom first, each padded to 4
 // bytes, then the AND mask.
 Bytes bitmap_of(const Picture& picture, unsigned bits) {
-  const auto width = static_cast<std::uint32_t>(picture[0].size());
-  const auto height = static_cast<std::uint32_t>(picture.size());
-  std::vector<std::uint32_t> table;
-  std::map<std::uint32_t, unsigned> index_of;
-  for (const std::string& row : picture) {
-    for (const char letter : row) {
-      const std::uint32_t bgr = paints().at(letter).bgr;
-      if (index_of.count(bgr) == 0) {
-        index_of[bgr] = static_cast<unsigned>(table.size());
-        table.push_back(bgr);
-      }
-    }
-  }
+  const std::size_t width = picture[0].size();
+  Table table = table_of(picture);
   const std::uint32_t used =
-      bits == 8 ? static_cast<std::uint32_t>(table.size()) : 0;
+      bits == 8 ? static_cast<std::uint32_t>(table.colours.size()) : 0;
   if (bits <= 4) {
-    table.resize(std::size_t{1} << bits, 0x123456);
+    table.colours.resize(std::size_t{1} << bits, 0x123456);
   } else if (bits > 8) {
-    table.clear();
+    table.colours.clear();
   }
-  Bytes image = info_header(width, height, bits, used);
-  for (const std::uint32_t bgr : table) {
+  Bytes image =
+      info_header(static_cast<std::uint32_t>(width),
+                  static_cast<std::uint32_t>(picture.size()), bits, used);
+  for (const std::uint32_t bgr : table.colours) {
     put_little32(&image, bgr);
   }
-  const std::size_t xor_stride = (width * bits + 31) / 32 * 4;
-  const std::size_t and_stride = (width + 31) / 32 * 4;
   Bytes xor_rows;
   Bytes and_rows;
   for (auto row = picture.rbegin(); row != picture.rend(); ++row) {
-    Bytes xor_row(xor_stride, '\0');
-    Bytes and_row(and_stride, '\0');
+    Bytes xor_row((width * bits + 31) / 32 * 4, '\0');
+    Bytes and_row((width + 31) / 32 * 4, '\0');
     for (std::size_t x = 0; x < width; ++x) {
       const Paint& paint = paints().at((*row)[x]);
-      if (bits <= 8) {
-        const std::size_t bit = x * bits;
-        const unsigned shift = 8 - bits - bit % 8;
-        xor_row[bit / 8] = static_cast<char>(
-            xor_row[bit / 8] | static_cast<char>(index_of[paint.bgr] << shift));
-      } else {
-        for (unsigned byte = 0; byte < bits / 8; ++byte) {
-          // Blue, green, red, and a 0 alpha: none of the image has alpha.
-          xor_row[x * (bits / 8) + byte] = static_cast<char>(
-              byte < 3 ? (paint.bgr >> (8 * byte)) & 0xFF : 0);
-        }
-      }
+      paint_pixel(paint, table, x, bits, &xor_row);
       if (paint.and_bit) {
         and_row[x / 8] = static_cast<char>(and_row[x / 8] | (0x80 >> (x % 8)));
       }
@@ -150,40 +167,49 @@ Rgba pixels_of(const ColourImage& image) {
   return pixels;
 }
 
+// The size and the hot spot of `image`, as text.
+std::string facts_of(const ColourImage& image) {
+  return std::to_string(image.width) + "x" + std::to_string(image.height) +
+         (image.has_hot_spot ? ", hot spot " + std::to_string(image.hot_x) +
+                                   " " + std::to_string(image.hot_y)
+                             : ", no hot spot");
+}
+
 // Rows of 5 and of 9 pixels, so that rows end within a byte and their
 // padding differs.
 const Picture kTwoColours = {"KW.~K", "~~..W", "KKWW.", ".K~WK"};
 const Picture kColours = {"RGBo.~KWR", "..~~oBGRK", "WWKK.RGB~"};
 
+// Reads `picture` at `bits` a pixel from a .cur (type 2) or an .ico (1).
+void expect_read(const Picture& picture, unsigned bits, unsigned type) {
+  const auto width = static_cast<unsigned>(picture[0].size());
+  const auto height = static_cast<unsigned>(picture.size());
+  const std::string name =
+      std::to_string(bits) + " bits" + (type == 2 ? ", .cur" : ", .ico");
+  const Decoded decoded = decode(
+      windows_file(type, {{width, height, 3, 2, bitmap_of(picture, bits)}}));
+  ASSERT_TRUE(decoded.ok) << name << ": " << decoded.error;
+  // An icon's entry holds its planes and bits there, not a hot spot.
+  EXPECT_EQ(facts_of(*decoded.image),
+            std::to_string(width) + "x" + std::to_string(height) +
+                (type == 2 ? ", hot spot 3 2" : ", no hot spot"))
+      << name;
+  EXPECT_EQ(pixels_of(*decoded.image), expected_of(picture)) << name;
+}
+
 TEST(IconImageTest, ReadsImagesOfEveryDepthPixelByPixel) {
+  // 32 bits here without alpha: all its alpha bytes are 0.
   const struct {
-    const char* name;
     unsigned bits;
     const Picture& picture;
-  } cases[] = {
-      {"1 bit", 1, kTwoColours},
-      {"4 bits", 4, kColours},
-      {"8 bits", 8, kColours},
-      {"24 bits", 24, kColours},
-      {"32 bits, no alpha", 32, kColours},
-  };
+  } cases[] = {{1, kTwoColours},
+               {4, kColours},
+               {8, kColours},
+               {24, kColours},
+               {32, kColours}};
   for (const auto& c : cases) {
-    const Bytes bitmap = bitmap_of(c.picture, c.bits);
-    const auto width = static_cast<unsigned>(c.picture[0].size());
-    const auto height = static_cast<unsigned>(c.picture.size());
     for (const unsigned type : {1U, 2U}) {
-      const std::string name =
-          std::string(c.name) + (type == 2 ? ", .cur" : ", .ico");
-      const Decoded decoded =
-          decode(windows_file(type, {{width, height, 3, 2, bitmap}}));
-      ASSERT_TRUE(decoded.ok) << name << ": " << decoded.error;
-      EXPECT_EQ(decoded.image->width, static_cast<int>(width)) << name;
-      EXPECT_EQ(decoded.image->height, static_cast<int>(height)) << name;
-      EXPECT_EQ(pixels_of(*decoded.image), expected_of(c.picture)) << name;
-      // An icon's entry holds its planes and bits there, not a hot spot.
-      EXPECT_EQ(decoded.image->has_hot_spot, type == 2) << name;
-      EXPECT_EQ(decoded.image->hot_x, type == 2 ? 3U : 0U) << name;
-      EXPECT_EQ(decoded.image->hot_y, type == 2 ? 2U : 0U) << name;
+      expect_read(c.picture, c.bits, type);
     }
   }
 }

@@ -66,103 +66,144 @@ std::uint32_t as_8_bits(std::uint32_t value, int depth) {
 
 using Rgba = std::vector<std::uint32_t>;  // 0xRRGGBBAA, row 0 first
 
-// The PNG of `c` at `width` x `height`, and the RGBA it must decode to.
-Bytes build(const PngCase& c, int width, int height, Rgba* expected) {
-  const int channels = channels_of(c.colour_type);
-  const int entries = c.colour_type == kPalette ? 1 << c.depth : 0;
+std::uint32_t rgba_word(std::uint32_t r, std::uint32_t g, std::uint32_t b,
+                        std::uint32_t a) {
+  return (r << 24U) | (g << 16U) | (b << 8U) | a;
+}
+
+// The palette of a case, its entries' alphas (one fewer than there are
+// entries: the last is opaque), and the one grey or RGB value that tRNS
+// makes transparent, that of a pixel of the image so that it counts.
+struct Colours {
   Bytes palette;
   Bytes alphas;
+  std::uint32_t key[3];
+};
+
+Colours colours_of(const PngCase& c) {
+  Colours colours{};
+  const int entries = c.colour_type == kPalette ? 1 << c.depth : 0;
   for (int i = 0; i < entries; ++i) {
-    palette += {static_cast<char>(i * 53), static_cast<char>(i * 97),
-                static_cast<char>(i * 193)};
-    // Fewer alphas than colours: the rest are opaque.
+    colours.palette += {static_cast<char>(i * 53), static_cast<char>(i * 97),
+                        static_cast<char>(i * 193)};
     if (i < entries - 1) {
-      alphas.push_back(static_cast<char>(i * 29 + 1));
+      colours.alphas.push_back(static_cast<char>(i * 29 + 1));
     }
   }
-  // The one grey or RGB value that tRNS makes transparent: that of a pixel
-  // of the image, so that it counts.
-  std::uint32_t key[3] = {};
-  for (int channel = 0; channel < channels && c.colour_type != kPalette;
-       ++channel) {
-    key[channel] = sample(2, 1, channel, c.depth);
+  for (int channel = 0; channel < channels_of(c.colour_type); ++channel) {
+    colours.key[channel] = sample(2, 1, channel, c.depth);
   }
+  return colours;
+}
+
+// The chunks before IDAT: PLTE, tRNS, and a tEXt that changes nothing.
+Bytes chunks_of(const PngCase& c, const Colours& colours) {
   Bytes chunks;
   if (c.colour_type == kPalette) {
-    chunks += png_chunk("PLTE", palette);
+    chunks += png_chunk("PLTE", colours.palette);
   }
-  if (c.transparency) {
-    Bytes trns = alphas;
-    if (c.colour_type != kPalette) {
-      trns.clear();
-      for (int channel = 0; channel < channels; ++channel) {
-        put_little16(&trns, 0);  // placeholder, replaced high byte first
-        trns[trns.size() - 2] = static_cast<char>(key[channel] >> 8U);
-        trns[trns.size() - 1] = static_cast<char>(key[channel] & 0xFFU);
-      }
+  if (c.transparency && c.colour_type == kPalette) {
+    chunks += png_chunk("tRNS", colours.alphas);
+  } else if (c.transparency) {
+    Bytes trns;
+    for (int channel = 0; channel < channels_of(c.colour_type); ++channel) {
+      trns += {static_cast<char>(colours.key[channel] >> 8U),
+               static_cast<char>(colours.key[channel] & 0xFFU)};
     }
     chunks += png_chunk("tRNS", trns);
   }
-  chunks += png_chunk("tEXt", Bytes("Comment\0a test", 14));
+  return chunks + png_chunk("tEXt", Bytes("Comment\0a test", 14));
+}
+
+// Samples packed into a scanline: 16 bits high byte first, lower depths
+// the first sample in the high bits, the last byte padded with 0 bits.
+class RowPacker {
+ public:
+  RowPacker(Bytes* rows, int depth) : rows_(rows), depth_(depth) {
+    rows_->push_back('\0');  // filter: none
+  }
+  void add(std::uint32_t value) {
+    if (depth_ == 16) {
+      *rows_ +=
+          {static_cast<char>(value >> 8U), static_cast<char>(value & 0xFFU)};
+      return;
+    }
+    bits_ = (bits_ << static_cast<unsigned>(depth_)) | value;
+    held_ += depth_;
+    if (held_ == 8) {
+      flush();
+    }
+  }
+  void finish() {
+    if (held_ != 0) {
+      bits_ <<= static_cast<unsigned>(8 - held_);
+      flush();
+    }
+  }
+
+ private:
+  void flush() {
+    rows_->push_back(static_cast<char>(bits_));
+    bits_ = 0;
+    held_ = 0;
+  }
+  Bytes* rows_;
+  int depth_;
+  unsigned bits_ = 0;
+  int held_ = 0;
+};
+
+// What PNG says the pixel of samples `s` is.
+std::uint32_t pixel_of(const PngCase& c, const Colours& colours,
+                       const std::uint32_t* s) {
+  if (c.colour_type == kPalette) {
+    const auto index = static_cast<std::size_t>(s[0]);
+    const auto entry = [&](std::size_t at) {
+      return static_cast<std::uint32_t>(
+          static_cast<unsigned char>(colours.palette[at]));
+    };
+    const std::uint32_t alpha =
+        c.transparency && index < colours.alphas.size()
+            ? static_cast<unsigned char>(colours.alphas[index])
+            : 255U;
+    return rgba_word(entry(3 * index), entry(3 * index + 1),
+                     entry(3 * index + 2), alpha);
+  }
+  const bool colour = c.colour_type == kRgb || c.colour_type == kRgba;
+  const bool alpha = c.colour_type == kGreyAlpha || c.colour_type == kRgba;
+  const std::uint32_t g = s[colour ? 1 : 0];
+  const std::uint32_t b = s[colour ? 2 : 0];
+  const bool keyed = s[0] == colours.key[0] &&
+                     (!colour || (g == colours.key[1] && b == colours.key[2]));
+  std::uint32_t a =
+      alpha ? as_8_bits(s[channels_of(c.colour_type) - 1], c.depth) : 255U;
+  if (c.transparency && keyed) {
+    a = 0;
+  }
+  return rgba_word(as_8_bits(s[0], c.depth), as_8_bits(g, c.depth),
+                   as_8_bits(b, c.depth), a);
+}
+
+// The PNG of `c` at `width` x `height`, and the RGBA it must decode to.
+Bytes build(const PngCase& c, int width, int height, Rgba* expected) {
+  const Colours colours = colours_of(c);
   Bytes rows;
   expected->clear();
   for (int y = 0; y < height; ++y) {
-    rows.push_back('\0');
-    unsigned bits = 0;
-    int held = 0;
-    std::uint32_t s[4] = {};
+    RowPacker row(&rows, c.depth);
     for (int x = 0; x < width; ++x) {
-      for (int channel = 0; channel < channels; ++channel) {
+      std::uint32_t s[4] = {};
+      for (int channel = 0; channel < channels_of(c.colour_type); ++channel) {
         s[channel] = sample(x, y, channel, c.depth);
-        if (c.depth == 16) {
-          rows += {static_cast<char>(s[channel] >> 8U),
-                   static_cast<char>(s[channel] & 0xFFU)};
-        } else {
-          bits = (bits << static_cast<unsigned>(c.depth)) | s[channel];
-          held += c.depth;
-          if (held == 8) {
-            rows.push_back(static_cast<char>(bits));
-            bits = 0;
-            held = 0;
-          }
-        }
+        row.add(s[channel]);
       }
-      std::uint32_t r = 0;
-      std::uint32_t g = 0;
-      std::uint32_t b = 0;
-      std::uint32_t a = 255;
-      if (c.colour_type == kPalette) {
-        const auto index = static_cast<std::size_t>(s[0]);
-        r = static_cast<unsigned char>(palette[3 * index]);
-        g = static_cast<unsigned char>(palette[3 * index + 1]);
-        b = static_cast<unsigned char>(palette[3 * index + 2]);
-        if (c.transparency && index < alphas.size()) {
-          a = static_cast<unsigned char>(alphas[index]);
-        }
-      } else {
-        const bool colour = c.colour_type == kRgb || c.colour_type == kRgba;
-        r = as_8_bits(s[0], c.depth);
-        g = as_8_bits(s[colour ? 1 : 0], c.depth);
-        b = as_8_bits(s[colour ? 2 : 0], c.depth);
-        if (c.colour_type == kGreyAlpha || c.colour_type == kRgba) {
-          a = as_8_bits(s[channels - 1], c.depth);
-        }
-        const bool keyed =
-            s[0] == key[0] && (!colour || (s[1] == key[1] && s[2] == key[2]));
-        if (c.transparency && keyed) {
-          a = 0;
-        }
-      }
-      expected->push_back((r << 24U) | (g << 16U) | (b << 8U) | a);
+      expected->push_back(pixel_of(c, colours, s));
     }
-    if (held != 0) {  // the row's last byte, its unused bits 0
-      rows.push_back(
-          static_cast<char>(bits << static_cast<unsigned>(8 - held)));
-    }
+    row.finish();
   }
   return make_png(static_cast<std::uint32_t>(width),
                   static_cast<std::uint32_t>(height), c.depth, c.colour_type,
-                  rows, chunks);
+                  rows, chunks_of(c, colours));
 }
 
 struct Decoded {
@@ -182,6 +223,8 @@ Decoded decode(const Bytes& bytes) {
 
 Rgba pixels_of(const ColourImage& image) {
   Rgba pixels;
+  pixels.reserve(static_cast<std::size_t>(image.width) *
+                 static_cast<std::size_t>(image.height));
   for (int y = 0; y < image.height; ++y) {
     for (int x = 0; x < image.width; ++x) {
       const unsigned char* const p = colour_pixel(image, x, y);
@@ -217,6 +260,20 @@ constexpr PngCase kCases[] = {
     {"RGBA 16", kRgba, 16, false},
 };
 
+// Decodes `c` at `width` x `height` and compares every pixel.
+void expect_decoded(const PngCase& c, int width, int height) {
+  Rgba expected;
+  const Bytes png = build(c, width, height, &expected);
+  const std::string name = std::string(c.name) + ", " + std::to_string(width) +
+                           "x" + std::to_string(height);
+  const Decoded decoded = decode(png);
+  ASSERT_TRUE(decoded.ok) << name << ": " << decoded.error;
+  EXPECT_EQ(decoded.image->width, width) << name;
+  EXPECT_EQ(decoded.image->height, height) << name;
+  EXPECT_FALSE(decoded.image->has_hot_spot) << name;
+  EXPECT_EQ(pixels_of(*decoded.image), expected) << name;
+}
+
 TEST(PngImageTest, DecodesEveryColourTypeAndDepthPixelByPixel) {
   ASSERT_TRUE(png_image_decoder_built());
   // Not square, not a power of two, rows that end within a byte; and the
@@ -224,33 +281,18 @@ TEST(PngImageTest, DecodesEveryColourTypeAndDepthPixelByPixel) {
   const int sizes[][2] = {{7, 5}, {17, 2}, {1, 1}, {256, 3}, {3, 256}};
   for (const PngCase& c : kCases) {
     for (const auto& size : sizes) {
-      Rgba expected;
-      const Bytes png = build(c, size[0], size[1], &expected);
-      const std::string name = std::string(c.name) + ", " +
-                               std::to_string(size[0]) + "x" +
-                               std::to_string(size[1]);
-      const Decoded decoded = decode(png);
-      ASSERT_TRUE(decoded.ok) << name << ": " << decoded.error;
-      EXPECT_EQ(decoded.image->width, size[0]) << name;
-      EXPECT_EQ(decoded.image->height, size[1]) << name;
-      EXPECT_FALSE(decoded.image->has_hot_spot) << name;
-      const Rgba got = pixels_of(*decoded.image);
-      for (std::size_t i = 0; i < expected.size(); ++i) {
-        ASSERT_EQ(got[i], expected[i])
-            << name << ", pixel " << i % static_cast<std::size_t>(size[0])
-            << ", " << i / static_cast<std::size_t>(size[0]);
-      }
+      expect_decoded(c, size[0], size[1]);
     }
   }
 }
 
 TEST(PngImageTest, DecodesWhatACompressorWrote) {
   // Half-transparent pixels through zlib's filters and Huffman codes.
-  const int width = 13;
-  const int height = 9;
-  std::vector<unsigned char> rgba;
-  for (int i = 0; i < width * height * 4; ++i) {
-    rgba.push_back(static_cast<unsigned char>((i * 37) ^ (i >> 3)));
+  constexpr int width = 13;
+  constexpr int height = 9;
+  std::vector<unsigned char> rgba(std::size_t{width} * height * 4);
+  for (std::size_t i = 0; i < rgba.size(); ++i) {
+    rgba[i] = static_cast<unsigned char>((i * 37) ^ (i >> 3U));
   }
   int size = 0;
   unsigned char* const written =

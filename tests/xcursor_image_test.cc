@@ -59,28 +59,31 @@ std::uint32_t premultiplied(const unsigned char* rgba) {
   return word;
 }
 
+// The size and hot spot of an image, as text.
+std::string facts_of(std::uint32_t width, std::uint32_t height,
+                     std::uint32_t hot_x, std::uint32_t hot_y) {
+  return std::to_string(width) + "x" + std::to_string(height) + ", hot spot " +
+         std::to_string(hot_x) + " " + std::to_string(hot_y);
+}
+
 // Compares `image` with libXcursor's `loaded`, naming `what`.
 void expect_same(const ColourImage& image, const XcursorImage& loaded,
                  const std::string& what) {
-  ASSERT_EQ(image.width, static_cast<int>(loaded.width)) << what;
-  ASSERT_EQ(image.height, static_cast<int>(loaded.height)) << what;
-  EXPECT_TRUE(image.has_hot_spot) << what;
-  EXPECT_EQ(image.hot_x, loaded.xhot) << what;
-  EXPECT_EQ(image.hot_y, loaded.yhot) << what;
-  int differing = 0;
+  ASSERT_TRUE(image.has_hot_spot) << what;
+  ASSERT_EQ(facts_of(static_cast<std::uint32_t>(image.width),
+                     static_cast<std::uint32_t>(image.height), image.hot_x,
+                     image.hot_y),
+            facts_of(loaded.width, loaded.height, loaded.xhot, loaded.yhot))
+      << what;
+  std::vector<std::uint32_t> ours;
   for (int y = 0; y < image.height; ++y) {
     for (int x = 0; x < image.width; ++x) {
-      const std::uint32_t want =
-          loaded.pixels[static_cast<std::size_t>(y) * loaded.width +
-                        static_cast<std::size_t>(x)];
-      const std::uint32_t got = premultiplied(colour_pixel(image, x, y));
-      if (got != want && ++differing <= 3) {
-        ADD_FAILURE() << what << ": pixel " << x << ", " << y << " is "
-                      << std::hex << got << ", libXcursor's " << want;
-      }
+      ours.push_back(premultiplied(colour_pixel(image, x, y)));
     }
   }
-  EXPECT_EQ(differing, 0) << what;
+  const std::vector<std::uint32_t> theirs(
+      loaded.pixels, loaded.pixels + std::size_t{loaded.width} * loaded.height);
+  EXPECT_TRUE(ours == theirs) << what << ": the pixels differ";
 }
 
 // A source that counts the bytes it gives.
@@ -106,6 +109,34 @@ const char* const kThemeFiles[] = {
     "/usr/share/icons/DMZ-Black/cursors/watch",  // animated
 };
 
+// Reads `file` at `size`, and what libXcursor loads of it at that size:
+// where the file holds the size, the same image with as many frames; where
+// it lacks it, another size from libXcursor. Counts in `held` the sizes it
+// holds.
+void expect_size_as_libxcursor(const char* file, const Bytes& bytes,
+                               unsigned size, int* held) {
+  const std::string what = std::string(file) + " at " + std::to_string(size);
+  const Decoded decoded = decode(bytes, size);
+  XcursorImages* const loaded =
+      XcursorFilenameLoadImages(file, static_cast<int>(size));
+  ASSERT_TRUE(loaded != nullptr && loaded->nimage > 0) << what;
+  if (decoded.result == XcursorResult::kDecoded) {
+    ++*held;
+    EXPECT_EQ(std::to_string(decoded.facts.nominal_size) + ", " +
+                  std::to_string(decoded.facts.frames) + " frames",
+              std::to_string(loaded->images[0]->size) + ", " +
+                  std::to_string(loaded->nimage) + " frames")
+        << what;
+    expect_same(*decoded.image, *loaded->images[0], what);
+  } else {
+    EXPECT_NE(loaded->images[0]->size, size) << what << ": " << decoded.error;
+    EXPECT_NE(decoded.error.find("without the size " + std::to_string(size)),
+              std::string::npos)
+        << what << ": " << decoded.error;
+  }
+  XcursorImagesDestroy(loaded);
+}
+
 // Every size from 1 to 256: each the file holds is libXcursor's image of
 // it, pixel for pixel, with as many frames; each it lacks is one for which
 // libXcursor gives another size.
@@ -114,36 +145,14 @@ TEST(XcursorImageTest, ReadsTheThemesFilesAsLibXcursorDoes) {
     const Bytes bytes = bytes_of(file);
     ASSERT_NE(bytes, "<none>")
         << file << " (adwaita-icon-theme, dmz-cursor-theme)";
-    int sizes = 0;
+    int held = 0;
     for (unsigned size = 1; size <= kColourImageLimit; ++size) {
-      const std::string what =
-          std::string(file) + " at " + std::to_string(size);
-      const Decoded decoded = decode(bytes, size);
-      XcursorImages* const loaded =
-          XcursorFilenameLoadImages(file, static_cast<int>(size));
-      ASSERT_NE(loaded, nullptr) << what;
-      ASSERT_GT(loaded->nimage, 0) << what;
-      if (decoded.result == XcursorResult::kDecoded) {
-        ++sizes;
-        EXPECT_EQ(loaded->images[0]->size, size) << what;
-        EXPECT_EQ(decoded.facts.nominal_size, size) << what;
-        EXPECT_EQ(decoded.facts.frames, static_cast<unsigned>(loaded->nimage))
-            << what;
-        expect_same(*decoded.image, *loaded->images[0], what);
-      } else {
-        EXPECT_NE(loaded->images[0]->size, size)
-            << what << ": " << decoded.error;
-        EXPECT_NE(
-            decoded.error.find("without the size " + std::to_string(size)),
-            std::string::npos)
-            << what << ": " << decoded.error;
-      }
-      XcursorImagesDestroy(loaded);
+      expect_size_as_libxcursor(file, bytes, size, &held);
     }
-    EXPECT_GT(sizes, 1) << file;
-    const Decoded unchosen = decode(bytes, 0);
-    EXPECT_NE(unchosen.error.find("--size picks one"), std::string::npos)
-        << file << ": " << unchosen.error;
+    EXPECT_GT(held, 1) << file;
+    EXPECT_NE(decode(bytes, 0).error.find("--size picks one"),
+              std::string::npos)
+        << file;
   }
 }
 
@@ -170,13 +179,26 @@ XcursorTestImage image(std::uint32_t nominal, std::uint32_t width,
           std::vector<std::uint32_t>(std::size_t{width} * height, fill)};
 }
 
-TEST(XcursorImageTest, TakesTheFirstFrameOfTheSizeChosenAndCountsItsFrames) {
-  XcursorTestImage first = image(24, 5, 3, 0xFF000000U);
+// The pixels of `image` as 0xRRGGBBAA words, row 0 first.
+std::vector<std::uint32_t> pixels_of(const ColourImage& image) {
+  std::vector<std::uint32_t> pixels;
+  for (int y = 0; y < image.height; ++y) {
+    for (int x = 0; x < image.width; ++x) {
+      const unsigned char* const p = colour_pixel(image, x, y);
+      pixels.push_back((std::uint32_t{p[0]} << 24U) |
+                       (std::uint32_t{p[1]} << 16U) |
+                       (std::uint32_t{p[2]} << 8U) | p[3]);
+    }
+  }
+  return pixels;
+}
+
+TEST(XcursorImageTest, MakesPremultipliedColoursStraight) {
   // Premultiplied words, and the straight RGBA each must give.
   const struct {
     std::uint32_t argb;
     std::uint32_t rgba;
-  } pixels[] = {
+  } cases[] = {
       {0xFF123456U, 0x123456FFU},
       {0x80402000U, 0x80400080U},  // 0x40 * 255 / 0x80 = 127.5, rounded up
       {0x01010000U, 0xFF000001U},
@@ -185,35 +207,36 @@ TEST(XcursorImageTest, TakesTheFirstFrameOfTheSizeChosenAndCountsItsFrames) {
       {0x40FF0000U, 0xFF000040U},  // more colour than alpha: at most 255
       {0xC0604020U, 0x80552BC0U},
   };
-  for (std::size_t i = 0; i < std::size(pixels); ++i) {
-    first.argb[i] = pixels[i].argb;
+  XcursorTestImage row = image(24, 7, 1, 0);
+  std::vector<std::uint32_t> want;
+  for (std::size_t i = 0; i < std::size(cases); ++i) {
+    row.argb[i] = cases[i].argb;
+    want.push_back(cases[i].rgba);
   }
-  const Bytes file = xcursor_file(
-      {image(32, 7, 7, 0xFFFFFFFFU), first, image(24, 5, 3, 0xFFFF0000U),
-       image(48, 2, 9, 0xFF00FF00U), image(24, 5, 3, 0xFF0000FFU)});
+  const Decoded decoded = decode(xcursor_file({row}), 0);
+  ASSERT_EQ(decoded.result, XcursorResult::kDecoded) << decoded.error;
+  EXPECT_EQ(pixels_of(*decoded.image), want);
+}
+
+TEST(XcursorImageTest, TakesTheFirstFrameOfTheSizeChosenAndCountsItsFrames) {
+  const Bytes file =
+      xcursor_file({image(32, 7, 7, 0xFFFFFFFFU), image(24, 5, 3, 0xFF102030U),
+                    image(24, 5, 3, 0xFFFF0000U), image(48, 2, 9, 0xFF00FF00U),
+                    image(24, 5, 3, 0xFF0000FFU)});
   const Decoded decoded = decode(file, 24);
   ASSERT_EQ(decoded.result, XcursorResult::kDecoded) << decoded.error;
   EXPECT_EQ(decoded.facts.nominal_size, 24U);
   EXPECT_EQ(decoded.facts.frames, 3U);
-  EXPECT_EQ(decoded.image->width, 5);
-  EXPECT_EQ(decoded.image->height, 3);
-  EXPECT_EQ(decoded.image->hot_x, 2U);
-  EXPECT_EQ(decoded.image->hot_y, 2U);
-  for (int i = 0; i < 15; ++i) {
-    const unsigned char* const p = colour_pixel(*decoded.image, i % 5, i / 5);
-    const std::uint32_t got = (std::uint32_t{p[0]} << 24U) |
-                              (std::uint32_t{p[1]} << 16U) |
-                              (std::uint32_t{p[2]} << 8U) | p[3];
-    const std::uint32_t want =
-        i < static_cast<int>(std::size(pixels)) ? pixels[i].rgba : 0x000000FFU;
-    EXPECT_EQ(got, want) << "pixel " << i;
-  }
+  EXPECT_EQ(facts_of(static_cast<std::uint32_t>(decoded.image->width),
+                     static_cast<std::uint32_t>(decoded.image->height),
+                     decoded.image->hot_x, decoded.image->hot_y),
+            facts_of(5, 3, 2, 2));
+  EXPECT_EQ(pixels_of(*decoded.image),
+            std::vector<std::uint32_t>(15, 0x102030FFU));
   const Decoded tall = decode(file, 48);
   ASSERT_EQ(tall.result, XcursorResult::kDecoded) << tall.error;
   EXPECT_EQ(tall.facts.frames, 1U);
   EXPECT_EQ(tall.image->height, 9);
-  const Decoded alone = decode(xcursor_file({image(24, 5, 3, 0xFF000000U)}), 0);
-  EXPECT_EQ(alone.result, XcursorResult::kDecoded) << alone.error;
 }
 
 // `file` with the 32-bit word at `at` set to `value`.
@@ -232,7 +255,7 @@ TEST(XcursorImageTest, RefusesWhatItCannotReadSayingWhy) {
   // entry); the image's width.
   constexpr std::size_t kCount = 12;
   constexpr std::size_t kImagePosition = 16 + 12 + 8;
-  const std::size_t width_at = one.size() - 4 * 16 - 36 + 16;
+  const std::size_t width_at = one.size() - std::size_t{4} * 16 - 36 + 16;
   std::vector<XcursorTestImage> many;
   for (std::uint32_t size = 1; size <= 20; ++size) {
     many.push_back(image(size, 1, 1, 0));

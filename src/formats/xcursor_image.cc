@@ -99,7 +99,8 @@ XcursorResult read_toc(const ByteSource& source, std::uint32_t toc_start,
       return XcursorResult::kReadFailed;
     }
     for (std::uint32_t i = 0; i < count; ++i) {
-      const unsigned char* const entry = batch + i * kTocEntryBytes;
+      const unsigned char* const entry =
+          batch + std::size_t{i} * kTocEntryBytes;
       if (little_long(entry) == kImageType) {
         note_image(little_long(entry + 4), little_long(entry + 8), wanted_size,
                    facts);
@@ -151,7 +152,8 @@ bool read_pixels(const ByteSource& source, std::uint64_t offset,
       return false;
     }
     for (int x = 0; x < image->width; ++x) {
-      const std::uint32_t argb = little_long(row + 4 * x);
+      const std::uint32_t argb =
+          little_long(row + 4 * static_cast<std::size_t>(x));
       const std::uint32_t alpha = argb >> 24U;
       unsigned char* const pixel = colour_pixel(image, x, y);
       for (unsigned channel = 0; channel < 3; ++channel) {
