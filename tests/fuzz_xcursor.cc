@@ -22,26 +22,24 @@ void require(bool condition, const char* what) {
   }
 }
 
-struct Memory {
-  const unsigned char* bytes;
-  std::size_t size;
-};
+// The size of the bytes under test, which read_checked's context points to.
+std::size_t input_size = 0;
 
 bool read_checked(const void* context, std::uint64_t offset,
                   unsigned char* into, std::size_t count) {
-  const auto* const memory = static_cast<const Memory*>(context);
-  require(offset <= memory->size && count <= memory->size - offset,
+  require(offset <= input_size && count <= input_size - offset,
           "a read past the file's end");
   if (count != 0) {
-    std::memcpy(into, memory->bytes + offset, count);
+    std::memcpy(into, static_cast<const unsigned char*>(context) + offset,
+                count);
   }
   return true;
 }
 
 ColourImage image;
 
-void check(const Memory& memory, unsigned wanted) {
-  const ByteSource source{read_checked, &memory, memory.size};
+void check(const unsigned char* bytes, unsigned wanted) {
+  const ByteSource source{read_checked, bytes, input_size};
   ColourError error{};
   XcursorFacts facts{};
   const XcursorResult result =
@@ -70,9 +68,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
   if (size != 0) {
     std::memcpy(bytes.get(), data, size);
   }
-  const Memory memory{bytes.get(), size};
+  input_size = size;
   for (const unsigned wanted : {0U, 24U, 32U}) {
-    check(memory, wanted);
+    check(bytes.get(), wanted);
   }
   return 0;
 }

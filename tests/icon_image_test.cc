@@ -4,8 +4,10 @@
 // the choice among several images, and the files refused.
 #include "formats/icon_image.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
+#include <iterator>
 #include <map>
 #include <memory>
 #include <string>
@@ -63,8 +65,9 @@ Table table_of(const Picture& picture) {
   for (const std::string& row : picture) {
     for (const char letter : row) {
       const std::uint32_t bgr = paints().at(letter).bgr;
-      if (table.index_of.count(bgr) == 0) {
-        table.index_of[bgr] = static_cast<unsigned>(table.colours.size());
+      if (table.index_of
+              .try_emplace(bgr, static_cast<unsigned>(table.colours.size()))
+              .second) {
         table.colours.push_back(bgr);
       }
     }
@@ -131,9 +134,8 @@ Bytes bitmap_of(const Picture& picture, unsigned bits) {
 Rgba expected_of(const Picture& picture) {
   Rgba pixels;
   for (const std::string& row : picture) {
-    for (const char letter : row) {
-      pixels.push_back(paints().at(letter).rgba);
-    }
+    std::transform(row.begin(), row.end(), std::back_inserter(pixels),
+                   [](char letter) { return paints().at(letter).rgba; });
   }
   return pixels;
 }

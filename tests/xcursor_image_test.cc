@@ -86,18 +86,14 @@ void expect_same(const ColourImage& image, const XcursorImage& loaded,
   EXPECT_TRUE(ours == theirs) << what << ": the pixels differ";
 }
 
-// A source that counts the bytes it gives.
-struct CountingSource {
-  const Bytes* bytes;
-  std::uint64_t given;
-};
+// The bytes read_counting gave, of the Bytes its context points to.
+std::uint64_t bytes_given = 0;
 
 bool read_counting(const void* context, std::uint64_t offset,
                    unsigned char* into, std::size_t count) {
-  auto* const source = static_cast<CountingSource*>(const_cast<void*>(context));
-  source->bytes->copy(reinterpret_cast<char*>(into), count,
-                      static_cast<std::size_t>(offset));
-  source->given += count;
+  static_cast<const Bytes*>(context)->copy(reinterpret_cast<char*>(into), count,
+                                           static_cast<std::size_t>(offset));
+  bytes_given += count;
   return true;
 }
 
@@ -160,12 +156,12 @@ TEST(XcursorImageTest, ReadsOfAnAnimationItsTableAndOneImageOnly) {
   const char* const file = "/usr/share/icons/Adwaita/cursors/watch";
   const Bytes bytes = bytes_of(file);
   ASSERT_GT(bytes.size(), 4000000U) << file;
-  CountingSource counting{&bytes, 0};
-  const ByteSource source{read_counting, &counting, bytes.size()};
+  bytes_given = 0;
+  const ByteSource source{read_counting, &bytes, bytes.size()};
   const Decoded decoded = decode(source, 32);
   ASSERT_EQ(decoded.result, XcursorResult::kDecoded) << decoded.error;
   EXPECT_GT(decoded.facts.frames, 1U);
-  EXPECT_LT(counting.given, 16U * 1024) << "of " << bytes.size() << " bytes";
+  EXPECT_LT(bytes_given, 16U * 1024) << "of " << bytes.size() << " bytes";
 }
 
 // An image of `nominal` at `width` x `height` whose pixels are `fill`.
@@ -255,7 +251,9 @@ TEST(XcursorImageTest, RefusesWhatItCannotReadSayingWhy) {
   // entry); the image's width.
   constexpr std::size_t kCount = 12;
   constexpr std::size_t kImagePosition = 16 + 12 + 8;
-  const std::size_t width_at = one.size() - std::size_t{4} * 16 - 36 + 16;
+  // The header, two table entries, the comment chunk (20 bytes and its
+  // text), the image chunk's first 16 bytes.
+  constexpr std::size_t kWidth = 16 + 2 * 12 + 20 + 14 + 16;
   std::vector<XcursorTestImage> many;
   for (std::uint32_t size = 1; size <= 20; ++size) {
     many.push_back(image(size, 1, 1, 0));
@@ -285,8 +283,8 @@ TEST(XcursorImageTest, RefusesWhatItCannotReadSayingWhy) {
        "is an Xcursor file that ends within its image; is it cut short?"},
       {"a table entry on no image", with_long(one, kImagePosition, 16), 24,
        "the image its table places at byte 16 is none"},
-      {"257 wide", with_long(one, width_at, 257), 24, "holds a 257x4 image"},
-      {"0 high", with_long(one, width_at + 4, 0), 24, "holds a 4x0 image"},
+      {"257 wide", with_long(one, kWidth, 257), 24, "holds a 257x4 image"},
+      {"0 high", with_long(one, kWidth + 4, 0), 24, "holds a 4x0 image"},
       {"no image", xcursor_file({}), 0,
        "is an Xcursor file that holds no image"},
       {"a wrong magic", "Xcus" + one.substr(4), 24,

@@ -1,5 +1,6 @@
 #include "formats/xcursor_image.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -47,24 +48,26 @@ XcursorResult read_header(const ByteSource& source, std::uint32_t* toc_start,
   if (!source.read(source.context, 0, header, sizeof header)) {
     return XcursorResult::kReadFailed;
   }
-  *toc_start = little_long(header + 4);
-  *toc_count = little_long(header + 12);
+  const std::uint32_t start = little_long(header + 4);
+  const std::uint32_t count = little_long(header + 12);
   if (std::memcmp(header, kMagic, sizeof kMagic) != 0 ||
-      *toc_start < kFileHeaderBytes) {
+      start < kFileHeaderBytes) {
     refuse(error, "is no Xcursor file that kavro reads: its header is wrong");
     return XcursorResult::kRefused;
   }
   const std::uint64_t toc_end =
-      std::uint64_t{*toc_start} + std::uint64_t{kTocEntryBytes} * *toc_count;
+      start + static_cast<std::uint64_t>(count) * kTocEntryBytes;
   if (toc_end > source.size) {
     std::snprintf(error->text, sizeof error->text,
                   "is an Xcursor file whose table of contents of %lu entries "
                   "ends at byte %llu, past its end at %llu; is it cut short?",
-                  static_cast<unsigned long>(*toc_count),
+                  static_cast<unsigned long>(count),
                   static_cast<unsigned long long>(toc_end),
                   static_cast<unsigned long long>(source.size));
     return XcursorResult::kRefused;
   }
+  *toc_start = start;
+  *toc_count = count;
   return XcursorResult::kDecoded;
 }
 
@@ -84,29 +87,34 @@ void note_image(std::uint32_t size, std::uint32_t position,
   }
 }
 
+// Notes each image entry of the `count` table entries at `entries`.
+void note_entries(const unsigned char* entries, std::uint32_t count,
+                  unsigned wanted_size, TocFacts* facts) {
+  const unsigned char* const end =
+      entries + static_cast<std::size_t>(count) * kTocEntryBytes;
+  for (const unsigned char* entry = entries; entry != end;
+       entry += kTocEntryBytes) {
+    if (little_long(entry) == kImageType) {
+      note_image(little_long(entry + 4), little_long(entry + 8), wanted_size,
+                 facts);
+    }
+  }
+}
+
 // Reads the table of contents in batches, noting each image entry.
 XcursorResult read_toc(const ByteSource& source, std::uint32_t toc_start,
                        std::uint32_t toc_count, unsigned wanted_size,
                        TocFacts* facts) {
   unsigned char batch[kTocBatch * kTocEntryBytes];
-  for (std::uint32_t done = 0; done < toc_count;) {
-    const std::uint32_t count =
-        toc_count - done < kTocBatch ? toc_count - done : kTocBatch;
+  for (std::uint32_t first = 0; first < toc_count; first += kTocBatch) {
+    const std::uint32_t count = std::min(kTocBatch, toc_count - first);
     const std::uint64_t offset =
-        std::uint64_t{toc_start} + std::uint64_t{kTocEntryBytes} * done;
+        toc_start + static_cast<std::uint64_t>(first) * kTocEntryBytes;
     if (!source.read(source.context, offset, batch,
-                     std::size_t{count} * kTocEntryBytes)) {
+                     static_cast<std::size_t>(count) * kTocEntryBytes)) {
       return XcursorResult::kReadFailed;
     }
-    for (std::uint32_t i = 0; i < count; ++i) {
-      const unsigned char* const entry =
-          batch + std::size_t{i} * kTocEntryBytes;
-      if (little_long(entry) == kImageType) {
-        note_image(little_long(entry + 4), little_long(entry + 8), wanted_size,
-                   facts);
-      }
-    }
-    done += count;
+    note_entries(batch, count, wanted_size, facts);
   }
   return XcursorResult::kDecoded;
 }
@@ -198,7 +206,7 @@ XcursorResult read_image(const ByteSource& source, const TocFacts& facts,
     return XcursorResult::kRefused;
   }
   const std::uint64_t pixels = position + header_bytes;
-  if (pixels + std::uint64_t{4} * width * height > source.size) {
+  if (pixels + static_cast<std::uint64_t>(width) * height * 4 > source.size) {
     refuse(error,
            "is an Xcursor file that ends within its image; is it cut "
            "short?");
