@@ -77,13 +77,14 @@ inline const Bytes kPngSignature = "\x89PNG\r\n\x1A\n";
 
 // The IHDR chunk's data.
 inline Bytes png_header(std::uint32_t width, std::uint32_t height, int depth,
-                        int colour_type) {
+                        int colour_type, bool interlaced = false) {
   Bytes data;
   put_big32(&data, width);
   put_big32(&data, height);
   data.push_back(static_cast<char>(depth));
   data.push_back(static_cast<char>(colour_type));
-  data += Bytes(3, '\0');  // deflate, adaptive filters, no interlace
+  data += Bytes(2, '\0');                    // deflate, adaptive filters
+  data.push_back(interlaced ? '\1' : '\0');  // Adam7
   return data;
 }
 

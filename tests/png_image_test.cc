@@ -310,6 +310,46 @@ TEST(PngImageTest, DecodesWhatACompressorWrote) {
             rgba);
 }
 
+TEST(PngImageTest, DecodesAnInterlacedImage) {
+  // Adam7's seven passes: each a grid of the pixels from (x0, y0) every dx
+  // columns and dy rows, its rows each with a filter byte.
+  struct Pass {
+    int x0;
+    int y0;
+    int dx;
+    int dy;
+  };
+  constexpr Pass kPasses[] = {{0, 0, 8, 8}, {4, 0, 8, 8}, {0, 4, 4, 8},
+                              {2, 0, 4, 4}, {0, 2, 2, 4}, {1, 0, 2, 2},
+                              {0, 1, 1, 2}};
+  constexpr int width = 11;
+  constexpr int height = 6;
+  Rgba expected(std::size_t{width} * height);
+  for (std::size_t i = 0; i < expected.size(); ++i) {
+    expected[i] = rgba_word(static_cast<std::uint32_t>(i * 3),
+                            255U - static_cast<std::uint32_t>(i),
+                            static_cast<std::uint32_t>(i * 7) & 0xFFU,
+                            128U + static_cast<std::uint32_t>(i));
+  }
+  Bytes rows;
+  for (const Pass& pass : kPasses) {
+    for (int y = pass.y0; y < height && pass.x0 < width; y += pass.dy) {
+      rows.push_back('\0');
+      for (int x = pass.x0; x < width; x += pass.dx) {
+        put_big32(&rows, expected[static_cast<std::size_t>(y) * width +
+                                  static_cast<std::size_t>(x)]);
+      }
+    }
+  }
+  const Bytes png =
+      kPngSignature +
+      png_chunk("IHDR", png_header(width, height, 8, kRgba, true)) +
+      png_chunk("IDAT", stored_zlib(rows)) + png_chunk("IEND", "");
+  const Decoded decoded = decode(png);
+  ASSERT_TRUE(decoded.ok) << decoded.error;
+  EXPECT_EQ(pixels_of(*decoded.image), expected);
+}
+
 // `png` with the byte at `at` changed.
 Bytes flipped(Bytes png, std::size_t at) {
   png[at] = static_cast<char>(png[at] ^ 0x01);
