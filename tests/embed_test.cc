@@ -568,14 +568,19 @@ TEST_F(EmbedTest, RefusesAFifoInNameCsPlaceWithoutWaitingOnIt) {
 }
 
 // A write that fails (a full disk) says, with the system's reason, what it
-// left of the earlier NAME.c: kept where it is replaced whole; removed where
-// it was written in place (a name with no room for the new file's beside
-// it); nothing where there was none.
+// left of the earlier NAME.c: kept where it is replaced whole, or written in
+// place (a name with no room for the new file's beside it) over the earlier
+// text, which a write that reached nothing leaves as it was; removed where
+// the text reached it in place and cutting it to its length failed;
+// nothing where there was none.
 struct WriteFaultRow {
   const char* what;
   bool earlier;
   bool in_place;
+  const char* fault;  // strace's injection
+  int error;
   const char* left;  // the message's end
+  bool kept;         // the earlier file is left as it was
 };
 
 class EmbedFaultTest : public EmbedTest {
@@ -608,27 +613,29 @@ void EmbedFaultTest::check(const WriteFaultRow& row) {
   const std::string before = row.earlier ? contents(earlier) : "";
   const std::string trace = dir_ + ".trace";
   const Outcome failed = finish(
-      start(under_strace({"-o", trace, "-e", "inject=write:error=ENOSPC:when=1",
+      start(under_strace({"-o", trace, "-e", std::string("inject=") + row.fault,
                           g_embed, "hand", "hand.txt"})));
   std::remove(trace.c_str());
   EXPECT_EQ(failed.status, 1);
   EXPECT_EQ(failed.err, std::string("kavro-embed: cannot write hand.c: ") +
-                            std::strerror(ENOSPC) + row.left + "\n");
+                            std::strerror(row.error) + row.left + "\n");
   struct stat status {};
   const bool left = stat(path(earlier).c_str(), &status) == 0;
-  EXPECT_EQ(left ? contents(earlier) : "<gone>",
-            row.earlier && !row.in_place ? before : "<gone>");
+  EXPECT_EQ(left ? contents(earlier) : "<gone>", row.kept ? before : "<gone>");
 }
 
 TEST_F(EmbedFaultTest, SaysWhatAFailedWriteLeftOfTheEarlierFile) {
   if (g_windows) {
     GTEST_SKIP() << "strace runs no Windows program";
   }
+  constexpr char kFull[] = "write:error=ENOSPC:when=1";
+  constexpr char kKept[] = "; an earlier file of that name is kept";
   const WriteFaultRow table[] = {
-      {"no earlier file", false, false, ""},
-      {"replaced whole", true, false, "; an earlier file of that name is kept"},
-      {"written in place", true, true,
-       "; it was written in place, and is removed"},
+      {"no earlier file", false, false, kFull, ENOSPC, "", false},
+      {"replaced whole", true, false, kFull, ENOSPC, kKept, true},
+      {"written in place", true, true, kFull, ENOSPC, kKept, true},
+      {"cut in place", true, true, "ftruncate:error=EIO:when=1", EIO,
+       "; it was written in place, and is removed", false},
   };
   for (const WriteFaultRow& row : table) {
     check(row);

@@ -1038,6 +1038,7 @@ enum class Fault {
   kRename,  // the rename over the earlier file fails with EXDEV
   kStream,  // the stream cannot be made (fdopen's fcntl fails with EBADF)
   kCreate,  // the new file cannot be made (out of inodes: ENOSPC)
+  kCut,     // cutting a file written in place to its length fails with EIO
 };
 
 // What a failed run must leave.
@@ -1145,9 +1146,9 @@ std::vector<std::string> WhatRemainsTest::words(
 int WhatRemainsTest::fault_when(const FaultRow& row) {
   const std::string log = dir_ + ".trace";
   make_folder(row.kind);
-  const Outcome traced = run_words(
-      words(row.kind,
-            {"-o", log, "-e", "trace=openat,write,close,fchmod,rename,fcntl"}));
+  const Outcome traced = run_words(words(
+      row.kind, {"-o", log, "-e",
+                 "trace=openat,write,close,fchmod,rename,fcntl,ftruncate"}));
   EXPECT_EQ(traced.status, 0) << "the run to trace failed: " << traced.err;
   const std::vector<std::string> lines = take_lines(log);
   switch (row.fault) {
@@ -1165,6 +1166,8 @@ int WhatRemainsTest::fault_when(const FaultRow& row) {
                             "F_GETFL");
     case Fault::kCreate:
       return nth_call(lines, "openat", ".kavro-");
+    case Fault::kCut:
+      return nth_call(lines, "ftruncate", "(");
   }
   return 0;
 }
@@ -1194,6 +1197,10 @@ std::string injection(Fault fault, int when, int* error) {
       break;
     case Fault::kCreate:
       call = "openat";
+      break;
+    case Fault::kCut:
+      call = "ftruncate";
+      *error = EIO;
       break;
   }
   const char* name = *error == ENOSPC  ? "ENOSPC"
@@ -1316,27 +1323,35 @@ TEST_F(WhatRemainsTest, OfEveryKindOfCursorFileOnEveryFailure) {
       {K::kLink, F::kRename, L::kKept},
       {K::kLink, F::kStream, L::kKept},
       {K::kLink, F::kCreate, L::kKept},
-      // In place: emptied only once its stream is made.
-      {K::kHardLink, F::kWrite, L::kIncomplete},
+      // In place: written over, never emptied, so a write that reached
+      // nothing of it keeps it as it was; once the new bytes are there, a
+      // failure to cut it to their length leaves it incomplete.
+      {K::kHardLink, F::kWrite, L::kKept},
+      {K::kHardLink, F::kCut, L::kIncomplete},
       {K::kHardLink, F::kClose, L::kIncomplete},
       {K::kHardLink, F::kStream, L::kKept},
-      // In place, the user's own file with no other name is removed, unless
-      // its close failed: that ended the lock, and the next run in place
-      // may have written the file since.
-      {K::kLongName, F::kWrite, L::kRemoved},
+      // In place, the user's own file with no other name is removed once
+      // the new bytes reached it, unless its close failed: that ended the
+      // lock, and the next run in place may have written the file since.
+      {K::kLongName, F::kWrite, L::kKept},
+      {K::kLongName, F::kCut, L::kRemoved},
       {K::kLongName, F::kClose, L::kIncomplete},
       {K::kLongName, F::kStream, L::kKept},
       {K::kNewLongName, F::kWrite, L::kNone},
+      {K::kNewLongName, F::kCut, L::kNone},
       {K::kNewLongName, F::kClose, L::kIncomplete},
       {K::kNewLongName, F::kStream, L::kNone},
-      {K::kOtherGroup, F::kWrite, L::kRemoved},
+      {K::kOtherGroup, F::kWrite, L::kKept},
+      {K::kOtherGroup, F::kCut, L::kRemoved},
       {K::kOtherGroup, F::kClose, L::kIncomplete},
       {K::kOtherGroup, F::kStream, L::kKept},
       // Another user's file is never removed.
-      {K::kOtherUsers, F::kWrite, L::kIncomplete},
+      {K::kOtherUsers, F::kWrite, L::kKept},
+      {K::kOtherUsers, F::kCut, L::kIncomplete},
       {K::kOtherUsers, F::kClose, L::kIncomplete},
       {K::kOtherUsers, F::kStream, L::kKept},
-      {K::kUnwritableFolder, F::kWrite, L::kIncomplete},
+      {K::kUnwritableFolder, F::kWrite, L::kKept},
+      {K::kUnwritableFolder, F::kCut, L::kIncomplete},
       {K::kUnwritableFolder, F::kClose, L::kIncomplete},
       {K::kUnwritableFolder, F::kStream, L::kKept},
       {K::kDevice, F::kWrite, L::kNothing},
@@ -1778,9 +1793,10 @@ std::string report_of(pid_t run, const std::string& report) {
   return "status " + std::to_string(status) + "\n" + text;
 }
 
-// Runs in place at once, where a third fail (a full disk) and remove the
-// file while others wait for it: every good run still writes it, and each
-// failing one says what it left. The file is a link to one whose name
+// Runs in place at once, where a third fail (a full disk, once the new
+// bytes are written over the old) and remove the file while others wait
+// for it: every good run still writes it, and each failing one says what
+// it left. The file is a link to one whose name
 // leaves no room for a new file's, so that all write it in place.
 TEST_F(CursorFileFaultTest, GoodRunsInPlaceBesideFailingOnesAllWrite) {
   write_file("hand.txt", kPicture);
@@ -1791,7 +1807,7 @@ TEST_F(CursorFileFaultTest, GoodRunsInPlaceBesideFailingOnesAllWrite) {
   for (int run = 0; run < kRuns; ++run) {
     std::vector<std::string> words =
         run % 3 == 2 ? under_strace({"-o", "/dev/null", "-e",
-                                     "inject=write:error=ENOSPC:when=1"})
+                                     "inject=ftruncate:error=ENOSPC:when=1"})
                      : Names{};
     words.insert(words.end(), {g_cursor_program, "hand.txt", "hand.cur"});
     runs.push_back(start_in(dir_, words, dir_ + ".run" + std::to_string(run)));
