@@ -173,7 +173,8 @@ void pause_before(int /*next_try*/) {}
 // it fails only where `last` try.
 Step may_write(const Program& program, Output* output, bool last) {
   output->unchanged = false;
-  char text[kEmbedTextBytes + 1];
+  // Static: 4 KiB is too much for some systems' stacks.
+  static char text[kEmbedTextBytes + 1];
   std::size_t size = 0;
   const Earlier earlier = read_earlier(output->path, text, sizeof text, &size);
   if (earlier == Earlier::kNone) {
@@ -272,8 +273,9 @@ int write_texts(const Program& program, const char* folder, const char* name) {
 
 int write_embed_files(const Program& program, const char* folder,
                       const EmbedCursor& cursor) {
-  g_source.length = format_embed_source(cursor, g_source.text);
   g_header.length = format_embed_header(cursor, g_header.text);
+  g_header.text[g_header.length] = '\0';  // for the source's stamp check
+  g_source.length = format_embed_source(cursor, g_header.text, g_source.text);
   return write_texts(program, folder, cursor.name);
 }
 

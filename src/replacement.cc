@@ -14,10 +14,8 @@ char g_target[kReplacementPathBytes];
 char g_temp_path[kReplacementPathBytes];
 volatile std::sig_atomic_t g_temp_exists = 0;
 // The temporary file's descriptor, under its stream, kept for fchmod, so
-// that fileno is not one more call for the loader to look up; and that of
-// a file written in place, kept to cut it to its new length.
+// that fileno is not one more call for the loader to look up.
 int g_temp_fd = -1;
-int g_in_place_fd = -1;
 
 // Copies `text` into the path buffer `into`; false when it does not fit.
 // Measured and copied, not printed: snprintf's reading of a format costs
@@ -230,6 +228,10 @@ bool move_over(const char* from, const char* to) {
 #include <unistd.h>
 
 namespace {
+
+// The descriptor of a file written in place, under its stream, kept to cut
+// it to its new length.
+int g_in_place_fd = -1;
 
 // How many links in a row are followed, as the system would.
 constexpr int kLinkHops = 40;

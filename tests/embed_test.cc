@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <csignal>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <map>
@@ -67,14 +68,71 @@ std::string picture_cursor(
   return bytes;
 }
 
+// FNV-1a's 32-bit hash of `text`, as eight hexadecimal digits.
+std::string fnv1a_digits(const std::string& text) {
+  std::uint32_t hash = 2166136261U;
+  for (const char c : text) {
+    hash = (hash ^ static_cast<unsigned char>(c)) * 16777619U;
+  }
+  char digits[9];
+  std::snprintf(digits, sizeof digits, "%08x", static_cast<unsigned>(hash));
+  return digits;
+}
+
+// A NAME.h's `text` before its stamp, then its stamp and the guard's end.
+std::string stamped(const std::string& name, const std::string& text) {
+  return text + "#define KAVRO_STAMP_" + fnv1a_digits(text) + "_" + name +
+         "\n#endif\n";
+}
+
+// The lines after NAME.c's #include that refuse a NAME.h of another stamp
+// than `header`'s.
+std::string stamp_check(const std::string& name, const std::string& header) {
+  const std::size_t at = header.find("#define KAVRO_STAMP_");
+  const std::size_t end = header.find('\n', at);
+  if (at == std::string::npos || end == std::string::npos) {
+    return "<no stamp>";
+  }
+  return "#ifndef " + header.substr(at + 8, end - at - 8) + "\n#error \"" +
+         name + ".h is not the one written with " + name +
+         ".c: run kavro-embed again\"\n#endif\n";
+}
+
 // The files that kavro-embed writes for that cursor, as `name`, with the
 // hot spot (`x`, `y`).
-std::string picture_source(const std::string& name, bool constant = false) {
+std::string picture_header(const std::string& name, const std::string& x = "3",
+                           const std::string& y = "-2", bool constant = false) {
+  return stamped(
+      name, "/* Made by kavro-embed: the cursor array " + name +
+                " and its hot spot. */\n"
+                "#ifndef KAVRO_CURSOR_" +
+                name + "_H\n#define KAVRO_CURSOR_" + name +
+                "_H\n"
+                "#ifdef __cplusplus\n"
+                "extern \"C\" {\n"
+                "#endif\n"
+                "/* The screen mask's 16 words, then the cursor mask's, "
+                "each low byte\n"
+                "   first, row 0 first, the leftmost pixel in bit 15. */\n"
+                "extern " +
+                (constant ? "const " : "") + "unsigned char " + name +
+                "[64];\n"
+                "#ifdef __cplusplus\n"
+                "}\n"
+                "#endif\n"
+                "#define " +
+                name + "_hot_x (" + x + ")\n#define " + name + "_hot_y (" + y +
+                ")\n");
+}
+std::string picture_source(const std::string& name, bool constant = false,
+                           const std::string& x = "3",
+                           const std::string& y = "-2") {
   return "/* Made by kavro-embed: the cursor array " + name +
          ". */\n"
          "#include \"" +
-         name + ".h\"\n\n" + (constant ? "const " : "") + "unsigned char " +
-         name +
+         name + ".h\"\n" +
+         stamp_check(name, picture_header(name, x, y, constant)) + "\n" +
+         (constant ? "const " : "") + "unsigned char " + name +
          "[64] = {\n"
          "/* SCREEN MASK (16 words) */\n"
          "\t255, 95, 254, 255,\n" +
@@ -83,32 +141,9 @@ std::string picture_source(const std::string& name, bool constant = false) {
          "\t0, 48, 0, 0,\n" +
          rows("\t0, 0, 0, 0,", 7) + "};\n";
 }
-std::string picture_header(const std::string& name, const std::string& x = "3",
-                           const std::string& y = "-2", bool constant = false) {
-  return "/* Made by kavro-embed: the cursor array " + name +
-         " and its hot spot. */\n"
-         "#ifndef KAVRO_CURSOR_" +
-         name + "_H\n#define KAVRO_CURSOR_" + name +
-         "_H\n"
-         "#ifdef __cplusplus\n"
-         "extern \"C\" {\n"
-         "#endif\n"
-         "/* The screen mask's 16 words, then the cursor mask's, each low "
-         "byte\n"
-         "   first, row 0 first, the leftmost pixel in bit 15. */\n"
-         "extern " +
-         (constant ? "const " : "") + "unsigned char " + name +
-         "[64];\n"
-         "#ifdef __cplusplus\n"
-         "}\n"
-         "#endif\n"
-         "#define " +
-         name + "_hot_x (" + x + ")\n#define " + name + "_hot_y (" + y +
-         ")\n#endif\n";
-}
 Files written(const std::string& name, const std::string& x = "3",
               const std::string& y = "-2", bool constant = false) {
-  return {{name + ".c", picture_source(name, constant)},
+  return {{name + ".c", picture_source(name, constant, x, y)},
           {name + ".h", picture_header(name, x, y, constant)}};
 }
 
@@ -736,8 +771,10 @@ long modified(const std::string& file) {
                                           : -1;
 }
 
-// A file whose text stays is not written, so that its time stamp stays; a
-// new hot spot changes the header alone.
+// A file whose text stays is not written, so that its time stamp stays;
+// new pixels change the source alone, so that no file that includes the
+// header is built again; a new hot spot changes the header, and the
+// source, which names the header's stamp.
 TEST_F(EmbedTest, WritesAFileOnlyWhenItsTextChanges) {
   write_file("hand.txt", kPicture);
   ASSERT_EQ(run({"hand", "hand.txt"}).status, 0);
@@ -748,9 +785,15 @@ TEST_F(EmbedTest, WritesAFileOnlyWhenItsTextChanges) {
   ASSERT_EQ(run({"hand", "hand.txt"}).status, 0);
   EXPECT_EQ(modified(path("hand.c")), source_time);
   EXPECT_EQ(modified(path("hand.h")), header_time);
+  write_file("hand.txt", "hot spot 3 -2\n~" + kPictureRows.substr(1));
+  ASSERT_EQ(run({"hand", "hand.txt"}).status, 0);
+  EXPECT_GT(modified(path("hand.c")), source_time);
+  EXPECT_EQ(modified(path("hand.h")), header_time);
+  age(path("hand.c"));
+  const long new_source_time = modified(path("hand.c"));
   write_file("hand.txt", "hot spot 1 1\n" + kPictureRows);
   ASSERT_EQ(run({"hand", "hand.txt"}).status, 0);
-  EXPECT_EQ(modified(path("hand.c")), source_time);
+  EXPECT_GT(modified(path("hand.c")), new_source_time);
   EXPECT_GT(modified(path("hand.h")), header_time);
   const Files expected = Files{{"hand.txt", "hot spot 1 1\n" + kPictureRows}} +
                          written("hand", "1", "1");
