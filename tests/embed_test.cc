@@ -20,6 +20,7 @@
 #include <map>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -212,6 +213,8 @@ class EmbedTest : public TempDirTest {
   // and compares the masks' lines of their output.
   void expect_same_values(const std::string& name, const std::string& bytes);
   Texts write_each_alone(const std::vector<Conversion>& runs);
+  std::pair<std::string, std::string> pair_alone(const std::string& name,
+                                                 const std::string& source);
   void run_all_at_once(const std::vector<Conversion>& runs);
 
   void write_all(const Files& files) const {
@@ -407,12 +410,20 @@ TEST_F(EmbedTest, WritesOrRefusesEachCaseAsTheTableSays) {
        "move it away, or choose another NAME\n",
        {{"hand.cur", cursor}, {"hand.c", kOwn}}},
       {"a NAME.h of the user's own, and NAME.c not written either",
-       {{"hand.cur", cursor}, {"out", "<folder>"}, {"out/hand.h", ""}},
+       {{"hand.cur", cursor}, {"out", "<folder>"}, {"out/hand.h", kOwn}},
        {"-o", "out", "hand", "hand.cur"},
        1,
        "kavro-embed: out/hand.h was not written by kavro-embed, so it is "
        "kept; move it away, or choose another NAME\n",
-       {{"hand.cur", cursor}, {"out", "<folder>"}, {"out/hand.h", ""}}},
+       {{"hand.cur", cursor}, {"out", "<folder>"}, {"out/hand.h", kOwn}}},
+      // An empty file holds nothing to lose: as a run cut short in place
+      // may leave it, the next run takes it for its own.
+      {"an empty NAME.c and NAME.h",
+       {{"hand.cur", cursor}, {"hand.c", ""}, {"hand.h", ""}},
+       {"hand", "hand.cur"},
+       0,
+       "",
+       Files{{"hand.cur", cursor}} + written("hand")},
       {"a name of 32 characters",
        {{"hand.cur", cursor}},
        {name32, "hand.cur"},
@@ -677,6 +688,69 @@ TEST_F(EmbedFaultTest, SaysWhatAFailedWriteLeftOfTheEarlierFile) {
   }
 }
 
+// A failure of NAME.h once NAME.c was replaced says so, as the two are one
+// run's no longer, with status 1; a run after it mends both.
+struct SecondFaultRow {
+  const char* what;
+  bool earlier_header;  // an earlier hand.h, of another hot spot
+  const char* call;     // the call that fails: its name, and the text of
+  const char* marker;   // its line in a trace of the run
+  const char* error;    // strace's name of its errno
+  std::string message;  // what follows "kavro-embed: cannot "
+};
+
+TEST_F(EmbedFaultTest, SaysWhatTheFirstFileBecameWhenTheSecondFails) {
+  if (g_windows) {
+    GTEST_SKIP() << "strace runs no Windows program";
+  }
+  const std::string io = std::strerror(EIO);
+  const std::string full = std::strerror(ENOSPC);
+  const SecondFaultRow table[] = {
+      {"the rename of hand.h", true, "rename", "hand.h", "EIO",
+       "write hand.h: " + io +
+           "; hand.c was replaced; hand.h is the earlier one; run again"},
+      {"the new hand.h", true, "openat", "hand.h.kavro-", "ENOSPC",
+       "create hand.h: " + full +
+           "; hand.c was replaced; hand.h is the earlier one; run again"},
+      {"no earlier hand.h", false, "rename", "hand.h", "EIO",
+       "write hand.h: " + io + "; hand.c was replaced; run again"},
+  };
+  const std::string trace = dir_ + ".trace";
+  for (const SecondFaultRow& row : table) {
+    SCOPED_TRACE(row.what);
+    const auto make_folder = [this, &row] {
+      ASSERT_TRUE(remove_tree(dir_) && mkdir(dir_.c_str(), 0755) == 0);
+      write_file("a.txt", "hot spot 1 2\n" + kPictureRows);
+      write_file("b.txt", "hot spot 5 -5\n~" + kPictureRows.substr(1));
+      ASSERT_EQ(run({"hand", "a.txt"}).status, 0);
+      if (!row.earlier_header) {
+        ASSERT_EQ(std::remove(path("hand.h").c_str()), 0);
+      }
+    };
+    make_folder();
+    finish(start(under_strace(
+        {"-o", trace, "-e", "trace=openat,rename", g_embed, "hand", "b.txt"})));
+    const int when = nth_call(take_lines(trace), row.call, row.marker);
+    ASSERT_GT(when, 0);
+    make_folder();
+    const std::string earlier_header =
+        row.earlier_header ? contents("hand.h") : "<none>";
+    const Outcome failed = finish(
+        start(under_strace({"-o", trace, "-e",
+                            std::string("inject=") + row.call + ":error=" +
+                                row.error + ":when=" + std::to_string(when),
+                            g_embed, "hand", "b.txt"})));
+    std::remove(trace.c_str());
+    EXPECT_EQ(failed.status, 1);
+    EXPECT_EQ(failed.err, "kavro-embed: cannot " + row.message + "\n");
+    EXPECT_EQ(contents("hand.h"), earlier_header);
+    const Outcome again = run({"hand", "b.txt"});
+    EXPECT_EQ(again.status, 0) << again.err;
+    EXPECT_EQ(std::make_pair(contents("hand.c"), contents("hand.h")),
+              pair_alone("hand", "b.txt"));
+  }
+}
+
 // A failed close of the source fails the run with the system's reason, as
 // what was read cannot be trusted, and writes nothing.
 void EmbedFaultTest::expect_failed_close(const std::string& source) {
@@ -869,6 +943,53 @@ TEST_F(EmbedTest, ManyRunsAtOnceInOneFolderKeepEachCursorWhole) {
         << contents("together/" + name);
   }
   EXPECT_EQ(files("together"), names);
+}
+
+// The pair of files a run of `name` from `source` writes alone.
+std::pair<std::string, std::string> EmbedTest::pair_alone(
+    const std::string& name, const std::string& source) {
+  EXPECT_EQ(mkdir(path("alone").c_str(), 0755), 0);
+  EXPECT_EQ(run({"-o", "alone", name, source}).status, 0);
+  std::pair<std::string, std::string> pair = {contents("alone/" + name + ".c"),
+                                              contents("alone/" + name + ".h")};
+  EXPECT_TRUE(remove_tree(path("alone")));
+  return pair;
+}
+
+// Two runs at once of one NAME from two sources, round after round, with
+// x.c and x.h replaced whole or, as other names hold them, written in
+// place: each run ends with 0 and says nothing (none takes a file another
+// is writing for a foreign one), and the pair left is one run's, the
+// pixels and the hot spot of one source, never one file of each.
+TEST_F(EmbedTest, RunsAtOnceOfOneNameLeaveOneRunsPair) {
+  write_file("a.txt", picture_with_hot_spot(1, 2));
+  write_file("b.txt", "hot spot 5 -5\n~" + kPictureRows.substr(1));
+  const auto from_a = pair_alone("x", "a.txt");
+  const auto from_b = pair_alone("x", "b.txt");
+  const int rounds = g_windows ? 10 : 100;
+  for (const bool in_place : {false, true}) {
+    SCOPED_TRACE(in_place ? "in place" : "replaced whole");
+    ASSERT_EQ(run({"x", "a.txt"}).status, 0);
+    if (in_place) {
+      ASSERT_EQ(link(path("x.c").c_str(), path("keep.c").c_str()), 0);
+      ASSERT_EQ(link(path("x.h").c_str(), path("keep.h").c_str()), 0);
+    }
+    int mixed = 0;
+    for (int round = 0; round < rounds; ++round) {
+      const pid_t a = start(with(g_embed, {"x", "a.txt"}), "a");
+      const pid_t b = start(with(g_embed, {"x", "b.txt"}), "b");
+      const Outcome from_a_run = finish(a, "a");
+      const Outcome from_b_run = finish(b, "b");
+      ASSERT_EQ(from_a_run.status + from_b_run.status, 0)
+          << from_a_run.err << from_b_run.err;
+      const std::pair<std::string, std::string> left = {contents("x.c"),
+                                                        contents("x.h")};
+      mixed += left == from_a || left == from_b ? 0 : 1;
+    }
+    EXPECT_EQ(mixed, 0) << "rounds that left a pair of two runs";
+    std::remove(path("keep.c").c_str());
+    std::remove(path("keep.h").c_str());
+  }
 }
 
 TEST_F(EmbedTest, RefusesAWrongCommandLineWithStatusTwo) {
