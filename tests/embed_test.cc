@@ -7,6 +7,7 @@
 //   embed_test -- wine kavro.exe kavro-embed.exe
 
 #include <fcntl.h>
+#include <pwd.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -599,6 +600,32 @@ TEST_F(EmbedStartTest, TellsAPictureByEachPixelThatMayStartIt) {
 }
 
 // A FIFO is no file of kavro-embed's: refused at once, not waited on.
+// -o through another user's link to a folder, in a sticky folder that
+// anyone may write, as /tmp: not followed, as the kernel's
+// protected_symlinks would not, and nothing is written where it points.
+TEST_F(EmbedTest, FollowsNoOtherUsersFolderLinkInAStickyFolder) {
+  if (g_windows || geteuid() != 0) {
+    GTEST_SKIP() << "needs root, to give the link away";
+  }
+  const passwd* nobody = getpwnam("nobody");
+  ASSERT_NE(nobody, nullptr);
+  write_file("hand.txt", kPicture);
+  ASSERT_EQ(mkdir(path("elsewhere").c_str(), 0755), 0);
+  ASSERT_EQ(mkdir(path("shared").c_str(), 0777), 0);
+  ASSERT_EQ(chmod(path("shared").c_str(), 01777), 0);
+  ASSERT_EQ(symlink("../elsewhere", path("shared/evil").c_str()), 0);
+  ASSERT_EQ(lchown(path("shared/evil").c_str(), nobody->pw_uid,
+                   static_cast<gid_t>(-1)),
+            0);
+  const Outcome refused = run({"-o", "shared/evil", "hand", "hand.txt"});
+  EXPECT_EQ(refused.status, 1);
+  EXPECT_EQ(refused.err, "kavro-embed: cannot create shared/evil/hand.c: " +
+                             std::string(std::strerror(EACCES)) +
+                             " (another user's link in a sticky folder that "
+                             "anyone may write is not followed)\n");
+  EXPECT_EQ(files("elsewhere"), Words{});
+}
+
 TEST_F(EmbedTest, RefusesAFifoInNameCsPlaceWithoutWaitingOnIt) {
   if (g_windows) {
     GTEST_SKIP() << "Windows has no FIFOs";

@@ -1374,6 +1374,9 @@ struct LinkRow {
   const char* link_owner;
   bool by_nobody;  // kavro-cursor runs as nobody, else as the tests' root
   bool followed;   // the file the link points to is replaced
+  // The link is a folder's on the way, via -> sub, and the file named
+  // via/real.cur; else the last name's, hand.cur -> sub/real.cur.
+  bool on_the_way = false;
 };
 
 class LinkTest : public CursorFileFaultTest {
@@ -1382,8 +1385,17 @@ class LinkTest : public CursorFileFaultTest {
   void check(const LinkRow& row);
 };
 
+// The link the row makes, and the name the programs are given.
+std::string link_of(const LinkRow& row) {
+  return row.on_the_way ? "via" : "hand.cur";
+}
+std::string named(const LinkRow& row) {
+  return row.on_the_way ? "via/real.cur" : "hand.cur";
+}
+
 // Makes the test's folder afresh: hand.txt, and hand.cur, a link to
-// sub/real.cur that holds kEarlier, each owned as `row` says.
+// sub/real.cur that holds kEarlier (or via, a link to sub), each owned as
+// `row` says.
 bool LinkTest::make_link_folder(const LinkRow& row) {
   const std::string real = path("sub/real.cur");
   return remove_tree(dir_) && mkdir(dir_.c_str(), 0777) == 0 &&
@@ -1393,19 +1405,22 @@ bool LinkTest::make_link_folder(const LinkRow& row) {
          chmod(path("sub").c_str(), 0777) == 0 && write_bytes(real, kEarlier) &&
          give_to(real, row.by_nobody ? "nobody" : "root",
                  static_cast<gid_t>(-1)) &&
-         symlink("sub/real.cur", path("hand.cur").c_str()) == 0 &&
-         give_to(path("hand.cur"), row.link_owner, static_cast<gid_t>(-1)) &&
+         symlink(row.on_the_way ? "sub" : "sub/real.cur",
+                 path(link_of(row)).c_str()) == 0 &&
+         give_to(path(link_of(row)), row.link_owner, static_cast<gid_t>(-1)) &&
          give_to(dir_, row.folder_owner, static_cast<gid_t>(-1)) &&
          chmod(dir_.c_str(), row.folder) == 0;
 }
 
-// How a run that follows the link, or refuses it, ends.
-Outcome link_outcome(bool followed) {
+// How a run of `program` writing `name` that follows the link, or refuses
+// it, ends.
+Outcome link_outcome(bool followed, const std::string& name = "hand.cur",
+                     const std::string& program = "kavro-cursor") {
   if (followed) {
     return {0, 0, "", ""};
   }
   return {1, 0, "",
-          "kavro-cursor: cannot create hand.cur: " +
+          program + ": cannot create " + name + ": " +
               std::string(std::strerror(EACCES)) +
               " (another user's link in a sticky folder that anyone may "
               "write is not followed)\n"};
@@ -1424,16 +1439,28 @@ void LinkTest::check(const LinkRow& row) {
   ASSERT_TRUE(make_link_folder(row));
   std::vector<std::string> words =
       row.by_nobody ? as_nobody(g_nobody_program) : Names{g_cursor_program};
-  words.insert(words.end(), {"hand.txt", "hand.cur"});
+  words.insert(words.end(), {"hand.txt", named(row)});
   EXPECT_EQ(status_and_err(run_words(words)),
-            status_and_err(link_outcome(row.followed)));
+            status_and_err(link_outcome(row.followed, named(row))));
   EXPECT_EQ(contents("sub/real.cur"), left_after(row.followed));
+  if (row.on_the_way && !row.by_nobody) {
+    // kavro-picture --png goes the same way.
+    write_file("c.cur", picture_cursor());
+    EXPECT_EQ(
+        status_and_err(run(g_picture_program, {"--png", "via/q.png", "c.cur"})),
+        status_and_err(
+            link_outcome(row.followed, "via/q.png", "kavro-picture")));
+    std::remove(path("c.cur").c_str());
+    std::remove(path("sub/q.png").c_str());
+  }
   Names left = files();
   left.push_back("and in sub:");
   const Names in_sub = files("sub");
   left.insert(left.end(), in_sub.begin(), in_sub.end());
-  EXPECT_EQ(left,
-            (Names{"hand.cur", "hand.txt", "sub", "and in sub:", "real.cur"}));
+  Names expected = {link_of(row), "hand.txt", "sub"};
+  std::sort(expected.begin(), expected.end());
+  expected.insert(expected.end(), {"and in sub:", "real.cur"});
+  EXPECT_EQ(left, expected);
 }
 
 // In a sticky folder that anyone may write, as /tmp, a link is followed
@@ -1455,9 +1482,88 @@ TEST_F(LinkTest, FollowsALinkOnlyAsTheKernelWould) {
       {01777, "root", "daemon", true, false},
       {01777, "daemon", "daemon", true, true},
       {00777, "root", "daemon", true, true},
+      // A folder's link on the way is judged as the last name's is.
+      {01777, "root", "nobody", false, false, true},
+      {01777, "root", "root", false, true, true},
+      {01777, "nobody", "nobody", false, true, true},
+      {00777, "root", "nobody", false, true, true},
+      {01777, "root", "daemon", true, false, true},
+      {01777, "root", "nobody", true, true, true},
   };
   for (const LinkRow& row : table) {
     check(row);
+  }
+}
+
+// A link directly in "/", which is no sticky folder, is followed whoever
+// owns it: here root's, followed by nobody.
+TEST_F(LinkTest, FollowsALinkInTheRootFolder) {
+  if (geteuid() != 0) {
+    GTEST_SKIP() << "needs root, to make a link in /";
+  }
+  const std::string link = "/kavro-link-" + std::to_string(getpid());
+  ASSERT_EQ(mkdir(path("sub").c_str(), 0777), 0);
+  ASSERT_EQ(chmod(path("sub").c_str(), 0777), 0);
+  write_file("hand.txt", kPicture);
+  write_file("sub/real.cur", kEarlier);
+  ASSERT_TRUE(give_to(path("sub/real.cur"), "nobody", static_cast<gid_t>(-1)));
+  ASSERT_EQ(symlink(path("sub/real.cur").c_str(), link.c_str()), 0);
+  std::vector<std::string> words = as_nobody(g_nobody_program);
+  words.insert(words.end(), {"hand.txt", link});
+  const Outcome followed = run_words(words);
+  EXPECT_EQ(unlink(link.c_str()), 0);
+  EXPECT_EQ(status_and_err(followed), status_and_err({0, 0, "", ""}));
+  EXPECT_EQ(contents("sub/real.cur"), picture_cursor());
+}
+
+// A link that cannot be looked at (lstat fails) is no "no link": the run
+// fails with the system's reason, and the link and the file it points to
+// stay as they were; kavro-picture --png too.
+TEST_F(CursorFileFaultTest, FailsWhereALinkCannotBeLookedAt) {
+  write_file("hand.txt", kPicture);
+  write_file("c.cur", picture_cursor());
+  ASSERT_EQ(mkdir(path("sub").c_str(), 0777), 0);
+  const std::string log = dir_ + ".trace";
+  struct Row {
+    std::string program;
+    Names arguments;
+    std::string name;  // the link, written through
+  };
+  const Row rows[] = {
+      {g_cursor_program, {"hand.txt", "w.cur"}, "w.cur"},
+      {g_picture_program, {"--png", "w.png", "c.cur"}, "w.png"}};
+  for (const Row& row : rows) {
+    for (const char* error : {"EIO", "EACCES"}) {
+      SCOPED_TRACE(row.name + ", " + error);
+      write_file("sub/" + row.name, kEarlier);
+      std::remove(path(row.name).c_str());
+      ASSERT_EQ(symlink(("sub/" + row.name).c_str(), path(row.name).c_str()),
+                0);
+      Names words = under_strace(
+          {"-o", log, "-e", "trace=newfstatat,lstat", row.program});
+      words.insert(words.end(), row.arguments.begin(), row.arguments.end());
+      ASSERT_EQ(run_words(words).status, 0);
+      const int when = nth_call(take_lines(log), "newfstatat",
+                                "\"" + row.name + "\", {st_mode=S_IFLNK");
+      ASSERT_GT(when, 0);
+      write_file("sub/" + row.name, kEarlier);
+      words = under_strace({"-o", "/dev/null", "-e",
+                            "inject=newfstatat:error=" + std::string(error) +
+                                ":when=" + std::to_string(when),
+                            row.program});
+      words.insert(words.end(), row.arguments.begin(), row.arguments.end());
+      const int number = std::string(error) == "EIO" ? EIO : EACCES;
+      const std::string program =
+          row.program == g_cursor_program ? "kavro-cursor" : "kavro-picture";
+      EXPECT_EQ(status_and_err(run_words(words)),
+                status_and_err({1, 0, "",
+                                program + ": cannot create " + row.name + ": " +
+                                    std::strerror(number) + "\n"}));
+      struct stat status {};
+      EXPECT_TRUE(lstat(path(row.name).c_str(), &status) == 0 &&
+                  S_ISLNK(status.st_mode));
+      EXPECT_EQ(contents("sub/" + row.name), kEarlier);
+    }
   }
 }
 
