@@ -620,15 +620,24 @@ bool read_foreign_cursor(const Program& program, const char* name,
   return true;
 }
 
-ForeignForm look_again(std::FILE* input, unsigned char* start,
-                       std::size_t* start_size) {
-  // A read error or the end found is forgotten on the way back.
+bool look_again(std::FILE* input, unsigned char* start, std::size_t* start_size,
+                ForeignForm* form, int* read_error) {
+  *form = ForeignForm::kNone;
+  // A read error or the end found is forgotten on the way back. A pipe
+  // cannot go back (ESPIPE), which is no error of the input's.
+  errno = 0;
   if (std::fseek(input, 0, SEEK_SET) != 0) {
-    return ForeignForm::kNone;
+    *read_error = errno;
+    return errno == ESPIPE;
   }
+  errno = 0;
   *start_size = std::fread(start, 1, kForeignStartBytes, input);
-  return std::ferror(input) != 0 ? ForeignForm::kNone
-                                 : foreign_form(start, *start_size);
+  if (std::ferror(input) != 0) {
+    *read_error = errno;
+    return false;
+  }
+  *form = foreign_form(start, *start_size);
+  return true;
 }
 
 void report_mask_unused(const Program& program, const char* name) {

@@ -97,11 +97,13 @@ bool read_foreign_cursor(const Program& program, const char* name,
 
 // After read_picture refused `input`'s first line: goes back to the
 // stream's start where it can (a file; not a pipe) and reads up to
-// kForeignStartBytes into `start`, setting `*start_size`. Returns what
-// they say it is; kNone also where the stream cannot go back, so that the
-// picture's own fault is reported.
-ForeignForm look_again(std::FILE* input, unsigned char* start,
-                       std::size_t* start_size);
+// kForeignStartBytes into `start`, setting `*start_size`, and `*form` to
+// what they say it is; kNone also where the stream cannot go back, so that
+// the picture's own fault is reported. Returns false, with `*read_error`
+// set to the system's reason, where going back or reading again fails:
+// that is the input's fault, not the picture's.
+bool look_again(std::FILE* input, unsigned char* start, std::size_t* start_size,
+                ForeignForm* form, int* read_error);
 
 // Reports that --mask was given for `name`, which is no X bitmap.
 void report_mask_unused(const Program& program, const char* name);

@@ -55,9 +55,13 @@ bool read_foreign_picture(const char* name, std::FILE* input,
                           Cursor* cursor) {
   unsigned char start[kForeignStartBytes];
   std::size_t start_size = 0;
-  const ForeignForm form = error.line == 1
-                               ? look_again(input, start, &start_size)
-                               : ForeignForm::kNone;
+  int read_error = 0;
+  ForeignForm form = ForeignForm::kNone;
+  if (error.line == 1 &&
+      !look_again(input, start, &start_size, &form, &read_error)) {
+    report_input_error(kProgram, "read the picture", name, read_error);
+    return false;
+  }
   if (form == ForeignForm::kNone) {
     report_picture_error(kProgram, Wanted::kPicture, name, error);
     return false;

@@ -187,9 +187,14 @@ bool read_picture_source(const char* name, const char* mask_name,
   const int read_errno = errno;
   unsigned char start[kForeignStartBytes];
   std::size_t start_size = 0;
-  const ForeignForm form = result == PictureResult::kRefused && error.line == 1
-                               ? look_again(input, start, &start_size)
-                               : ForeignForm::kNone;
+  ForeignForm form = ForeignForm::kNone;
+  int look_errno = 0;
+  if (result == PictureResult::kRefused && error.line == 1 &&
+      !look_again(input, start, &start_size, &form, &look_errno)) {
+    std::fclose(input);  // what was read is dropped anyway
+    report_input_error(kProgram, "read", name, look_errno);
+    return false;
+  }
   const bool foreign_read = form != ForeignForm::kNone &&
                             read_foreign_source(name, mask_name, form, start,
                                                 start_size, input, source);
@@ -271,9 +276,15 @@ bool read_source(const char* name, const char* mask_name, bool hot_spot_given,
     report_input_error(kProgram, "open", name, errno);
     return false;
   }
-  // A read error shows in the reads that follow.
   unsigned char byte = 0;
+  errno = 0;
   const int first = std::fread(&byte, 1, 1, input) == 1 ? byte : EOF;
+  if (std::ferror(input) != 0) {
+    const int read_errno = errno;
+    std::fclose(input);  // nothing was read to trust
+    report_input_error(kProgram, "read", name, read_errno);
+    return false;
+  }
   // One byte pushed back is what the C library promises on every stream.
   if (first != EOF && std::ungetc(first, input) == EOF) {
     std::fclose(input);

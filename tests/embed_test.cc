@@ -778,6 +778,73 @@ TEST_F(EmbedFaultTest, SaysWhatTheFirstFileBecameWhenTheSecondFails) {
   }
 }
 
+// An X bitmap of 16x16 pixels, all of them clear.
+std::string blank_xbm() {
+  std::string text =
+      "#define x_width 16\n#define x_height 16\n"
+      "static unsigned char x_bits[] = {\n";
+  for (int i = 0; i < 32; ++i) {
+    text += "0x00, ";
+  }
+  return text + "};\n";
+}
+
+// Which read, in a trace of `lines`, reads the source again from its start
+// (the first after the seek back); 0 where none does.
+int read_again(const std::vector<std::string>& lines) {
+  for (std::size_t at = 0; at < lines.size(); ++at) {
+    if (call_of(lines[at]) == "lseek" &&
+        lines[at].find(", 0, SEEK_SET)") != std::string::npos) {
+      return nth_call_after(lines, at, "read", "read(");
+    }
+  }
+  return 0;
+}
+
+// A read error of the source is reported with the system's reason: the
+// first read, and the read again from the start of a file that is no
+// picture (an X bitmap starts as a picture's row may), which is no
+// picture's mistake; nothing is written.
+TEST_F(EmbedFaultTest, ReportsAReadErrorOfItsSourceWithItsReason) {
+  if (g_windows) {
+    GTEST_SKIP() << "strace runs no Windows program";
+  }
+  const std::string trace = dir_ + ".trace";
+  for (const char* source : {"hand.txt", "a.xbm"}) {
+    SCOPED_TRACE(source);
+    ASSERT_TRUE(remove_tree(dir_) && mkdir(dir_.c_str(), 0755) == 0);
+    write_file("hand.txt", kPicture);
+    write_file("a.xbm", blank_xbm());
+    finish(start(under_strace({"-o", trace, "-e", "trace=openat,read,lseek",
+                               g_embed, "hand", source})));
+    const std::vector<std::string> lines = take_lines(trace);
+    const std::string opened = std::string("\"") + source + "\"";
+    const int when =
+        std::string(source) == "a.xbm"
+            ? read_again(lines)
+            : nth_call_after(lines,
+                             static_cast<std::size_t>(
+                                 std::find_if(lines.begin(), lines.end(),
+                                              [&](const std::string& line) {
+                                                return line.find(opened) !=
+                                                       std::string::npos;
+                                              }) -
+                                 lines.begin()),
+                             "read", "read(");
+    ASSERT_GT(when, 0);
+    std::remove(path("hand.c").c_str());  // written by the run traced
+    std::remove(path("hand.h").c_str());
+    const Outcome failed = finish(start(
+        under_strace({"-o", "/dev/null", "-e",
+                      "inject=read:error=EIO:when=" + std::to_string(when),
+                      g_embed, "hand", source})));
+    EXPECT_EQ(failed.status, 1);
+    EXPECT_EQ(failed.err, std::string("kavro-embed: cannot read ") + source +
+                              ": " + std::strerror(EIO) + "\n");
+    EXPECT_EQ(files(), (Words{"a.xbm", "hand.txt"}));
+  }
+}
+
 // A failed close of the source fails the run with the system's reason, as
 // what was read cannot be trusted, and writes nothing.
 void EmbedFaultTest::expect_failed_close(const std::string& source) {

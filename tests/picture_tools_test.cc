@@ -1516,6 +1516,46 @@ TEST_F(LinkTest, FollowsALinkInTheRootFolder) {
   EXPECT_EQ(contents("sub/real.cur"), picture_cursor());
 }
 
+// A read error while a file that is no picture (an X bitmap, which starts
+// as a row may; a Windows cursor file) is read again from its start is the
+// input's fault, with the system's reason, not a picture's mistake.
+TEST_F(CursorFileFaultTest, ReportsAReadErrorOfAFileReadAgain) {
+  std::string xbm =
+      "#define x_width 16\n#define x_height 16\nstatic unsigned char "
+      "x_bits[] = {\n";
+  for (int i = 0; i < 32; ++i) {
+    xbm += "0x00, ";
+  }
+  write_file("a.xbm", xbm + "};\n");
+  write_file("a.cur", std::string("\0\0\2\0\1\0", 6) + std::string(80, '\0'));
+  const std::string log = dir_ + ".trace";
+  for (const char* picture : {"a.xbm", "a.cur"}) {
+    SCOPED_TRACE(picture);
+    run_words(under_strace({"-o", log, "-e", "trace=read,lseek",
+                            g_cursor_program, picture, "out.cur"}));
+    const std::vector<std::string> lines = take_lines(log);
+    const auto seek =
+        std::find_if(lines.begin(), lines.end(), [](const std::string& line) {
+          return line.find("lseek(") != std::string::npos &&
+                 line.find(", 0, SEEK_SET)") != std::string::npos;
+        });
+    ASSERT_NE(seek, lines.end());
+    const int when = nth_call_after(
+        lines, static_cast<std::size_t>(seek - lines.begin()), "read", "read(");
+    ASSERT_GT(when, 0);
+    std::remove(path("out.cur").c_str());
+    EXPECT_EQ(status_and_err(run_words(under_strace(
+                  {"-o", "/dev/null", "-e",
+                   "inject=read:error=EIO:when=" + std::to_string(when),
+                   g_cursor_program, picture, "out.cur"}))),
+              status_and_err({1, 0, "",
+                              "kavro-cursor: cannot read the picture " +
+                                  std::string(picture) + ": " +
+                                  std::strerror(EIO) + "\n"}));
+    EXPECT_EQ(files(), (Names{"a.cur", "a.xbm"}));
+  }
+}
+
 // A link that cannot be looked at (lstat fails) is no "no link": the run
 // fails with the system's reason, and the link and the file it points to
 // stay as they were; kavro-picture --png too.
