@@ -1182,6 +1182,38 @@ class EmbedFormTest : public EmbedTest {
   }
 };
 
+// Each form's two files, compared whole with those kept in
+// tests/embed_forms/ (as FORM/hand.c.expected, which no formatter
+// takes for source), which were read pixel by pixel against hand.txt
+// there: every comment, name and value, the X form with either colour for
+// the inverted pixel, and --const.
+TEST_F(EmbedFormTest, WritesEachFormsFilesWhole) {
+  const std::string kept = KAVRO_TESTS_DIR "/embed_forms/";
+  write_file("hand.txt", bytes_of(kept + "hand.txt"));
+  const std::pair<const char*, Words> forms[] = {
+      {"dos", {}},
+      {"sdl", {"--for", "sdl"}},
+      {"windows", {"--for", "windows"}},
+      {"x11_black", {"--for", "x11", "--inverted", "black"}},
+      {"x11_white", {"--for", "x11", "--inverted", "white"}},
+      {"sdl_const", {"--const", "--for", "sdl"}},
+  };
+  for (const auto& [form, options] : forms) {
+    SCOPED_TRACE(form);
+    ASSERT_EQ(mkdir(path(form).c_str(), 0755), 0);
+    Words words = {"-o", form};
+    words.insert(words.end(), options.begin(), options.end());
+    words.insert(words.end(), {"hand", "hand.txt"});
+    const Outcome made = run(words);
+    EXPECT_EQ(made.status, 0) << made.err;
+    for (const char* file : {"/hand.c", "/hand.h"}) {
+      EXPECT_EQ(contents(form + std::string(file)),
+                bytes_of(kept + form + file + ".expected"))
+          << file;
+    }
+  }
+}
+
 // --for and --inverted: each form's files, and each refusal of a cursor
 // that its call cannot take, which leaves both files as they were.
 TEST_F(EmbedFormTest, WritesEachFormOrRefusesWhatItsCallCannotTake) {
