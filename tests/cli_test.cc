@@ -1319,9 +1319,8 @@ class CrowdTest : public CliTest {
   void SetUp() override {
     if (g_windows) {
       GTEST_SKIP() << "Windows replaces no file that another run has open, "
-                      "so good runs at once may fail there; kavro.exe locks "
-                      "no file it writes in place; and the runs wait on "
-                      "FIFOs, which Windows has not";
+                      "so good runs at once may fail there; and the runs "
+                      "wait on FIFOs, which Windows has not";
     }
     CliTest::SetUp();
     reports_ = make_temp_dir("kavro-reports");

@@ -1056,11 +1056,16 @@ std::pair<std::string, std::string> EmbedTest::pair_alone(
 // is writing for a foreign one), and the pair left is one run's, the
 // pixels and the hot spot of one source, never one file of each.
 TEST_F(EmbedTest, RunsAtOnceOfOneNameLeaveOneRunsPair) {
+  if (g_windows) {
+    GTEST_SKIP() << "Windows runs take no turns across the two files (no "
+                    "lock on a folder there); the stamp keeps their pair "
+                    "from compiling";
+  }
   write_file("a.txt", picture_with_hot_spot(1, 2));
   write_file("b.txt", "hot spot 5 -5\n~" + kPictureRows.substr(1));
   const auto from_a = pair_alone("x", "a.txt");
   const auto from_b = pair_alone("x", "b.txt");
-  const int rounds = g_windows ? 10 : 100;
+  constexpr int rounds = 100;
   for (const bool in_place : {false, true}) {
     SCOPED_TRACE(in_place ? "in place" : "replaced whole");
     ASSERT_EQ(run({"x", "a.txt"}).status, 0);

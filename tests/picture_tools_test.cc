@@ -1842,9 +1842,57 @@ int replace_while_waiting(pid_t program, const std::string& file,
 // file or renames another over it before it lets go, opens the file again
 // and waits anew, as often as that happens, and never gives up: the test
 // does so a dozen times, then lets the run write.
+// A cursor file with another name, written in place on every system,
+// Windows under Wine too: over an earlier file longer than 70 bytes, which
+// is cut to the new 70; read-only, refused and kept (where modes bind: not
+// for root); locked by another process, written once the lock is let go.
+TEST_F(PictureToolsTest, WritesAFileWithOtherNamesOverItAndCutsIt) {
+  write_file("hand.txt", kPicture);
+  const std::string longer(100, 'e');
+  enum class Row { kLonger, kReadOnly, kLocked };
+  for (const Row row : {Row::kLonger, Row::kReadOnly, Row::kLocked}) {
+    SCOPED_TRACE(static_cast<int>(row));
+    const bool modes_bind = g_windows || geteuid() != 0;
+    if (row == Row::kReadOnly && !modes_bind) {
+      continue;
+    }
+    std::remove(path("hand.cur").c_str());
+    std::remove(path("other.cur").c_str());
+    write_file("hand.cur", longer);
+    ASSERT_EQ(link(path("hand.cur").c_str(), path("other.cur").c_str()), 0);
+    if (row == Row::kReadOnly) {
+      ASSERT_EQ(chmod(path("hand.cur").c_str(), 0444), 0);
+    }
+    const int held = row == Row::kLocked ? open_and_lock(path("hand.cur")) : -1;
+    ASSERT_TRUE(row != Row::kLocked || held >= 0);
+    bool waited = false;
+    const Outcome outcome =
+        run(g_cursor_program, {"hand.txt", "hand.cur"}, [&](pid_t program) {
+          if (held >= 0) {
+            usleep(300000);
+            int status = 0;
+            waited = waitpid(program, &status, WNOHANG) == 0;
+            close(held);
+          }
+        });
+    const bool refused = row == Row::kReadOnly;
+    EXPECT_EQ(
+        status_and_err(outcome),
+        status_and_err(
+            refused ? Outcome{1, 0, "",
+                              "kavro-cursor: cannot create hand.cur: " +
+                                  std::string(std::strerror(EACCES)) + "\n"}
+                    : Outcome{0, 0, "", ""}));
+    EXPECT_EQ(waited, row == Row::kLocked) << "ran past another's lock";
+    EXPECT_EQ(contents("other.cur"), refused ? longer : picture_cursor());
+    chmod(path("hand.cur").c_str(), 0644);
+  }
+}
+
 TEST_F(PictureToolsTest, WaitsInPlaceHoweverOftenTheFileIsReplaced) {
   if (g_windows) {
-    GTEST_SKIP() << "Windows does not lock a file written in place";
+    GTEST_SKIP() << "Windows follows no link, so no run reaches the file "
+                    "whose name leaves no room for a new file's";
   }
   write_file("hand.txt", kPicture);
   write_file(kLongName, kEarlier);
