@@ -77,13 +77,13 @@ TEST(EmbedSourceTest, TheLongestTextsFit) {
 TEST(EmbedSourceTest, KnowsItsOwnFilesAndTheEarlierStepsByTheirFirstLine) {
   unsigned char masks[64] = {};
   const EmbedCursor cursor = {"hand", masks, 0, 0, false};
+  char header[kEmbedTextBytes];
+  const int header_length = format_embed_header(cursor, header);
+  EXPECT_TRUE(is_embed_output(header, static_cast<std::size_t>(header_length)));
+  header[header_length] = '\0';
   char text[kEmbedTextBytes];
-  const int header = format_embed_header(cursor, text);
-  EXPECT_TRUE(is_embed_output(text, static_cast<std::size_t>(header)));
-  text[header] = '\0';
-  char source_text[kEmbedTextBytes];
-  const int source = format_embed_source(cursor, text, source_text);
-  EXPECT_TRUE(is_embed_output(source_text, static_cast<std::size_t>(source)));
+  const int source = format_embed_source(cursor, header, text);
+  EXPECT_TRUE(is_embed_output(text, static_cast<std::size_t>(source)));
   const std::string earlier_step =
       "/* Made by kavro: the cursor array hand and its hot spot. */\n";
   EXPECT_TRUE(is_embed_output(earlier_step.data(), earlier_step.size()));

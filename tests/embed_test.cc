@@ -19,6 +19,7 @@
 #include <cstdio>
 #include <cstring>
 #include <map>
+#include <numeric>
 #include <set>
 #include <string>
 #include <utility>
@@ -72,10 +73,11 @@ std::string picture_cursor(
 
 // FNV-1a's 32-bit hash of `text`, as eight hexadecimal digits.
 std::string fnv1a_digits(const std::string& text) {
-  std::uint32_t hash = 2166136261U;
-  for (const char c : text) {
-    hash = (hash ^ static_cast<unsigned char>(c)) * 16777619U;
-  }
+  const std::uint32_t hash = std::accumulate(
+      text.begin(), text.end(), std::uint32_t{2166136261U},
+      [](std::uint32_t sum, char c) {
+        return (sum ^ static_cast<unsigned char>(c)) * 16777619U;
+      });
   char digits[9];
   std::snprintf(digits, sizeof digits, "%08x", static_cast<unsigned>(hash));
   return digits;
@@ -214,8 +216,9 @@ class EmbedTest : public TempDirTest {
   // and compares the masks' lines of their output.
   void expect_same_values(const std::string& name, const std::string& bytes);
   Texts write_each_alone(const std::vector<Conversion>& runs);
-  std::pair<std::string, std::string> pair_alone(const std::string& name,
-                                                 const std::string& source);
+  using Pair = std::pair<std::string, std::string>;
+  Pair pair_alone(const std::string& name, const std::string& source);
+  std::string rounds_of_two_runs(const Pair& from_a, const Pair& from_b);
   void run_all_at_once(const std::vector<Conversion>& runs);
 
   void write_all(const Files& files) const {
@@ -599,7 +602,18 @@ TEST_F(EmbedStartTest, TellsAPictureByEachPixelThatMayStartIt) {
   }
 }
 
-// A FIFO is no file of kavro-embed's: refused at once, not waited on.
+// Makes in `dir` the folders elsewhere and shared, sticky and for anyone to
+// write, and in it evil, nobody's link to elsewhere; whether all was made.
+bool plant_folder_link(const std::string& dir) {
+  const passwd* nobody = getpwnam("nobody");
+  const std::string link = dir + "/shared/evil";
+  return nobody != nullptr && mkdir((dir + "/elsewhere").c_str(), 0755) == 0 &&
+         mkdir((dir + "/shared").c_str(), 0777) == 0 &&
+         chmod((dir + "/shared").c_str(), 01777) == 0 &&
+         symlink("../elsewhere", link.c_str()) == 0 &&
+         lchown(link.c_str(), nobody->pw_uid, static_cast<gid_t>(-1)) == 0;
+}
+
 // -o through another user's link to a folder, in a sticky folder that
 // anyone may write, as /tmp: not followed, as the kernel's
 // protected_symlinks would not, and nothing is written where it points.
@@ -607,16 +621,8 @@ TEST_F(EmbedTest, FollowsNoOtherUsersFolderLinkInAStickyFolder) {
   if (g_windows || geteuid() != 0) {
     GTEST_SKIP() << "needs root, to give the link away";
   }
-  const passwd* nobody = getpwnam("nobody");
-  ASSERT_NE(nobody, nullptr);
   write_file("hand.txt", kPicture);
-  ASSERT_EQ(mkdir(path("elsewhere").c_str(), 0755), 0);
-  ASSERT_EQ(mkdir(path("shared").c_str(), 0777), 0);
-  ASSERT_EQ(chmod(path("shared").c_str(), 01777), 0);
-  ASSERT_EQ(symlink("../elsewhere", path("shared/evil").c_str()), 0);
-  ASSERT_EQ(lchown(path("shared/evil").c_str(), nobody->pw_uid,
-                   static_cast<gid_t>(-1)),
-            0);
+  ASSERT_TRUE(plant_folder_link(dir_));
   const Outcome refused = run({"-o", "shared/evil", "hand", "hand.txt"});
   EXPECT_EQ(refused.status, 1);
   EXPECT_EQ(refused.err, "kavro-embed: cannot create shared/evil/hand.c: " +
@@ -626,6 +632,7 @@ TEST_F(EmbedTest, FollowsNoOtherUsersFolderLinkInAStickyFolder) {
   EXPECT_EQ(files("elsewhere"), Words{});
 }
 
+// A FIFO is no file of kavro-embed's: refused at once, not waited on.
 TEST_F(EmbedTest, RefusesAFifoInNameCsPlaceWithoutWaitingOnIt) {
   if (g_windows) {
     GTEST_SKIP() << "Windows has no FIFOs";
@@ -656,11 +663,26 @@ struct WriteFaultRow {
   bool kept;         // the earlier file is left as it was
 };
 
+// A failure of NAME.h once NAME.c was replaced says so, as the two are one
+// run's no longer, with status 1; a run after it mends both.
+struct SecondFaultRow {
+  const char* what;
+  bool earlier_header;  // an earlier hand.h, of another hot spot
+  const char* call;     // the call that fails: its name, and the text of
+  const char* marker;   // its line in a trace of the run
+  const char* error;    // strace's name of its errno
+  std::string message;  // what follows "kavro-embed: cannot "
+};
+
 class EmbedFaultTest : public EmbedTest {
  protected:
   void make_earlier(const WriteFaultRow& row, const std::string& name);
   void check(const WriteFaultRow& row);
   void expect_failed_close(const std::string& source);
+  void make_pair_folder(const SecondFaultRow& row);
+  int second_fault_when(const SecondFaultRow& row);
+  void check_second(const SecondFaultRow& row);
+  void expect_read_error(const char* source);
 };
 
 // Leaves kavro-embed's hand.c of another picture as `name`, reached through
@@ -715,17 +737,6 @@ TEST_F(EmbedFaultTest, SaysWhatAFailedWriteLeftOfTheEarlierFile) {
   }
 }
 
-// A failure of NAME.h once NAME.c was replaced says so, as the two are one
-// run's no longer, with status 1; a run after it mends both.
-struct SecondFaultRow {
-  const char* what;
-  bool earlier_header;  // an earlier hand.h, of another hot spot
-  const char* call;     // the call that fails: its name, and the text of
-  const char* marker;   // its line in a trace of the run
-  const char* error;    // strace's name of its errno
-  std::string message;  // what follows "kavro-embed: cannot "
-};
-
 TEST_F(EmbedFaultTest, SaysWhatTheFirstFileBecameWhenTheSecondFails) {
   if (g_windows) {
     GTEST_SKIP() << "strace runs no Windows program";
@@ -742,40 +753,51 @@ TEST_F(EmbedFaultTest, SaysWhatTheFirstFileBecameWhenTheSecondFails) {
       {"no earlier hand.h", false, "rename", "hand.h", "EIO",
        "write hand.h: " + io + "; hand.c was replaced; run again"},
   };
-  const std::string trace = dir_ + ".trace";
   for (const SecondFaultRow& row : table) {
-    SCOPED_TRACE(row.what);
-    const auto make_folder = [this, &row] {
-      ASSERT_TRUE(remove_tree(dir_) && mkdir(dir_.c_str(), 0755) == 0);
-      write_file("a.txt", "hot spot 1 2\n" + kPictureRows);
-      write_file("b.txt", "hot spot 5 -5\n~" + kPictureRows.substr(1));
-      ASSERT_EQ(run({"hand", "a.txt"}).status, 0);
-      if (!row.earlier_header) {
-        ASSERT_EQ(std::remove(path("hand.h").c_str()), 0);
-      }
-    };
-    make_folder();
-    finish(start(under_strace(
-        {"-o", trace, "-e", "trace=openat,rename", g_embed, "hand", "b.txt"})));
-    const int when = nth_call(take_lines(trace), row.call, row.marker);
-    ASSERT_GT(when, 0);
-    make_folder();
-    const std::string earlier_header =
-        row.earlier_header ? contents("hand.h") : "<none>";
-    const Outcome failed = finish(
-        start(under_strace({"-o", trace, "-e",
-                            std::string("inject=") + row.call + ":error=" +
-                                row.error + ":when=" + std::to_string(when),
-                            g_embed, "hand", "b.txt"})));
-    std::remove(trace.c_str());
-    EXPECT_EQ(failed.status, 1);
-    EXPECT_EQ(failed.err, "kavro-embed: cannot " + row.message + "\n");
-    EXPECT_EQ(contents("hand.h"), earlier_header);
-    const Outcome again = run({"hand", "b.txt"});
-    EXPECT_EQ(again.status, 0) << again.err;
-    EXPECT_EQ(std::make_pair(contents("hand.c"), contents("hand.h")),
-              pair_alone("hand", "b.txt"));
+    check_second(row);
   }
+}
+
+// Leaves hand.c and hand.h of a.txt (hand.c alone where the row has no
+// earlier header), and b.txt, of another hot spot and pixels.
+void EmbedFaultTest::make_pair_folder(const SecondFaultRow& row) {
+  ASSERT_TRUE(remove_tree(dir_) && mkdir(dir_.c_str(), 0755) == 0);
+  write_file("a.txt", "hot spot 1 2\n" + kPictureRows);
+  write_file("b.txt", "hot spot 5 -5\n~" + kPictureRows.substr(1));
+  ASSERT_EQ(run({"hand", "a.txt"}).status, 0);
+  if (!row.earlier_header) {
+    ASSERT_EQ(std::remove(path("hand.h").c_str()), 0);
+  }
+}
+
+// Which call the row's fault fails, from the trace of a run that works.
+int EmbedFaultTest::second_fault_when(const SecondFaultRow& row) {
+  const std::string trace = dir_ + ".trace";
+  finish(start(under_strace(
+      {"-o", trace, "-e", "trace=openat,rename", g_embed, "hand", "b.txt"})));
+  return nth_call(take_lines(trace), row.call, row.marker);
+}
+
+void EmbedFaultTest::check_second(const SecondFaultRow& row) {
+  SCOPED_TRACE(row.what);
+  make_pair_folder(row);
+  const int when = second_fault_when(row);
+  ASSERT_GT(when, 0);
+  make_pair_folder(row);
+  const std::string earlier_header =
+      row.earlier_header ? contents("hand.h") : "<none>";
+  const Outcome failed = finish(start(
+      under_strace({"-o", "/dev/null", "-e",
+                    std::string("inject=") + row.call + ":error=" + row.error +
+                        ":when=" + std::to_string(when),
+                    g_embed, "hand", "b.txt"})));
+  EXPECT_EQ(failed.status, 1);
+  EXPECT_EQ(failed.err, "kavro-embed: cannot " + row.message + "\n");
+  EXPECT_EQ(contents("hand.h"), earlier_header);
+  const Outcome again = run({"hand", "b.txt"});
+  EXPECT_EQ(again.status, 0) << again.err;
+  EXPECT_EQ(std::make_pair(contents("hand.c"), contents("hand.h")),
+            pair_alone("hand", "b.txt"));
 }
 
 // An X bitmap of 16x16 pixels, all of them clear.
@@ -809,40 +831,44 @@ TEST_F(EmbedFaultTest, ReportsAReadErrorOfItsSourceWithItsReason) {
   if (g_windows) {
     GTEST_SKIP() << "strace runs no Windows program";
   }
+  expect_read_error("hand.txt");
+  expect_read_error("a.xbm");
+}
+
+// Which read, in a trace of `lines`, is the first of the file `source`.
+int first_read_of(const std::vector<std::string>& lines,
+                  const std::string& source) {
+  const auto opened =
+      std::find_if(lines.begin(), lines.end(), [&](const std::string& line) {
+        return line.find("\"" + source + "\"") != std::string::npos;
+      });
+  return nth_call_after(lines, static_cast<std::size_t>(opened - lines.begin()),
+                        "read", "read(");
+}
+
+void EmbedFaultTest::expect_read_error(const char* source) {
+  SCOPED_TRACE(source);
   const std::string trace = dir_ + ".trace";
-  for (const char* source : {"hand.txt", "a.xbm"}) {
-    SCOPED_TRACE(source);
-    ASSERT_TRUE(remove_tree(dir_) && mkdir(dir_.c_str(), 0755) == 0);
-    write_file("hand.txt", kPicture);
-    write_file("a.xbm", blank_xbm());
-    finish(start(under_strace({"-o", trace, "-e", "trace=openat,read,lseek",
-                               g_embed, "hand", source})));
-    const std::vector<std::string> lines = take_lines(trace);
-    const std::string opened = std::string("\"") + source + "\"";
-    const int when =
-        std::string(source) == "a.xbm"
-            ? read_again(lines)
-            : nth_call_after(lines,
-                             static_cast<std::size_t>(
-                                 std::find_if(lines.begin(), lines.end(),
-                                              [&](const std::string& line) {
-                                                return line.find(opened) !=
-                                                       std::string::npos;
-                                              }) -
-                                 lines.begin()),
-                             "read", "read(");
-    ASSERT_GT(when, 0);
-    std::remove(path("hand.c").c_str());  // written by the run traced
-    std::remove(path("hand.h").c_str());
-    const Outcome failed = finish(start(
-        under_strace({"-o", "/dev/null", "-e",
-                      "inject=read:error=EIO:when=" + std::to_string(when),
-                      g_embed, "hand", source})));
-    EXPECT_EQ(failed.status, 1);
-    EXPECT_EQ(failed.err, std::string("kavro-embed: cannot read ") + source +
-                              ": " + std::strerror(EIO) + "\n");
-    EXPECT_EQ(files(), (Words{"a.xbm", "hand.txt"}));
-  }
+  ASSERT_TRUE(remove_tree(dir_) && mkdir(dir_.c_str(), 0755) == 0);
+  write_file("hand.txt", kPicture);
+  write_file("a.xbm", blank_xbm());
+  finish(start(under_strace({"-o", trace, "-e", "trace=openat,read,lseek",
+                             g_embed, "hand", source})));
+  const std::vector<std::string> lines = take_lines(trace);
+  const int when = std::string(source) == "a.xbm"
+                       ? read_again(lines)
+                       : first_read_of(lines, source);
+  ASSERT_GT(when, 0);
+  std::remove(path("hand.c").c_str());  // written by the run traced
+  std::remove(path("hand.h").c_str());
+  const Outcome failed = finish(
+      start(under_strace({"-o", "/dev/null", "-e",
+                          "inject=read:error=EIO:when=" + std::to_string(when),
+                          g_embed, "hand", source})));
+  EXPECT_EQ(failed.status, 1);
+  EXPECT_EQ(failed.err, std::string("kavro-embed: cannot read ") + source +
+                            ": " + std::strerror(EIO) + "\n");
+  EXPECT_EQ(files(), (Words{"a.xbm", "hand.txt"}));
 }
 
 // A failed close of the source fails the run with the system's reason, as
@@ -1065,30 +1091,38 @@ TEST_F(EmbedTest, RunsAtOnceOfOneNameLeaveOneRunsPair) {
   write_file("b.txt", "hot spot 5 -5\n~" + kPictureRows.substr(1));
   const auto from_a = pair_alone("x", "a.txt");
   const auto from_b = pair_alone("x", "b.txt");
-  constexpr int rounds = 100;
   for (const bool in_place : {false, true}) {
     SCOPED_TRACE(in_place ? "in place" : "replaced whole");
     ASSERT_EQ(run({"x", "a.txt"}).status, 0);
-    if (in_place) {
-      ASSERT_EQ(link(path("x.c").c_str(), path("keep.c").c_str()), 0);
-      ASSERT_EQ(link(path("x.h").c_str(), path("keep.h").c_str()), 0);
-    }
-    int mixed = 0;
-    for (int round = 0; round < rounds; ++round) {
-      const pid_t a = start(with(g_embed, {"x", "a.txt"}), "a");
-      const pid_t b = start(with(g_embed, {"x", "b.txt"}), "b");
-      const Outcome from_a_run = finish(a, "a");
-      const Outcome from_b_run = finish(b, "b");
-      ASSERT_EQ(from_a_run.status + from_b_run.status, 0)
-          << from_a_run.err << from_b_run.err;
-      const std::pair<std::string, std::string> left = {contents("x.c"),
-                                                        contents("x.h")};
-      mixed += left == from_a || left == from_b ? 0 : 1;
-    }
-    EXPECT_EQ(mixed, 0) << "rounds that left a pair of two runs";
+    // Other names for both make every run write them in place.
+    ASSERT_TRUE(!in_place ||
+                (link(path("x.c").c_str(), path("keep.c").c_str()) == 0 &&
+                 link(path("x.h").c_str(), path("keep.h").c_str()) == 0));
+    EXPECT_EQ(rounds_of_two_runs(from_a, from_b), "")
+        << "rounds that failed, or left a pair of two runs";
     std::remove(path("keep.c").c_str());
     std::remove(path("keep.h").c_str());
   }
+}
+
+// Runs x from a.txt and from b.txt at once, 100 times, and tells of each
+// round where one failed or the pair left is neither `from_a` nor `from_b`.
+std::string EmbedTest::rounds_of_two_runs(const Pair& from_a,
+                                          const Pair& from_b) {
+  std::string wrong;
+  for (int round = 0; round < 100; ++round) {
+    const pid_t a = start(with(g_embed, {"x", "a.txt"}), "a");
+    const pid_t b = start(with(g_embed, {"x", "b.txt"}), "b");
+    const Outcome from_a_run = finish(a, "a");
+    const Outcome from_b_run = finish(b, "b");
+    const Pair left = {contents("x.c"), contents("x.h")};
+    if (from_a_run.status != 0 || from_b_run.status != 0) {
+      wrong += std::to_string(round) + ": " + from_a_run.err + from_b_run.err;
+    } else if (left != from_a && left != from_b) {
+      wrong += std::to_string(round) + ": mixed\n";
+    }
+  }
+  return wrong;
 }
 
 TEST_F(EmbedTest, RefusesAWrongCommandLineWithStatusTwo) {

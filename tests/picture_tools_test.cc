@@ -81,6 +81,10 @@ std::string picture_cursor() {
 struct BadPicture;
 struct OddFile;
 
+// A cursor file with another name, written in place: over an earlier file
+// longer than 70 bytes; read-only; locked by another process.
+enum class InPlaceRow { kLonger, kReadOnly, kLocked };
+
 class PictureToolsTest : public TempDirTest {
  protected:
   PictureToolsTest() : TempDirTest("kavro-pictures") {}
@@ -91,6 +95,8 @@ class PictureToolsTest : public TempDirTest {
   Outcome run(const std::string& program, const std::vector<std::string>& args,
               const std::function<void(pid_t)>& while_running = nullptr,
               const char* out_path = nullptr);
+  void check_in_place(InPlaceRow row);
+  Outcome run_and_let_go(int held, bool* waited);
   Outcome run_cursor(const std::vector<std::string>& args) {
     return run(g_cursor_program, args);
   }
@@ -966,6 +972,8 @@ bool give_to(const std::string& path, const char* user, gid_t group) {
   return entry != nullptr && lchown(path.c_str(), entry->pw_uid, group) == 0;
 }
 
+struct LookRow;
+
 // Cases that need strace to fail a call, or nobody (through setpriv, as
 // root ignores file modes) to run kavro-cursor; Linux only.
 class CursorFileFaultTest : public PictureToolsTest {
@@ -1007,6 +1015,10 @@ class CursorFileFaultTest : public PictureToolsTest {
     PictureToolsTest::SetUp();
     ASSERT_EQ(chmod(dir_.c_str(), 0777), 0);
   }
+
+  int read_again_call(const std::string& picture);
+  int lstat_call(const LookRow& row);
+  void check_look(const LookRow& row);
 
   // Runs `words` (a command, then its arguments) in the test's folder.
   Outcome run_words(std::vector<std::string> words,
@@ -1383,6 +1395,7 @@ class LinkTest : public CursorFileFaultTest {
  protected:
   bool make_link_folder(const LinkRow& row);
   void check(const LinkRow& row);
+  void check_png(const LinkRow& row);
 };
 
 // The link the row makes, and the name the programs are given.
@@ -1431,6 +1444,16 @@ std::string left_after(bool written) {
   return written ? picture_cursor() : kEarlier;
 }
 
+// kavro-picture --png goes the way kavro-cursor goes.
+void LinkTest::check_png(const LinkRow& row) {
+  write_file("c.cur", picture_cursor());
+  EXPECT_EQ(
+      status_and_err(run(g_picture_program, {"--png", "via/q.png", "c.cur"})),
+      status_and_err(link_outcome(row.followed, "via/q.png", "kavro-picture")));
+  std::remove(path("c.cur").c_str());
+  std::remove(path("sub/q.png").c_str());
+}
+
 void LinkTest::check(const LinkRow& row) {
   const char* const runner = row.by_nobody ? "nobody" : "root";
   SCOPED_TRACE(testing::Message()
@@ -1444,14 +1467,7 @@ void LinkTest::check(const LinkRow& row) {
             status_and_err(link_outcome(row.followed, named(row))));
   EXPECT_EQ(contents("sub/real.cur"), left_after(row.followed));
   if (row.on_the_way && !row.by_nobody) {
-    // kavro-picture --png goes the same way.
-    write_file("c.cur", picture_cursor());
-    EXPECT_EQ(
-        status_and_err(run(g_picture_program, {"--png", "via/q.png", "c.cur"})),
-        status_and_err(
-            link_outcome(row.followed, "via/q.png", "kavro-picture")));
-    std::remove(path("c.cur").c_str());
-    std::remove(path("sub/q.png").c_str());
+    check_png(row);
   }
   Names left = files();
   left.push_back("and in sub:");
@@ -1502,12 +1518,12 @@ TEST_F(LinkTest, FollowsALinkInTheRootFolder) {
     GTEST_SKIP() << "needs root, to make a link in /";
   }
   const std::string link = "/kavro-link-" + std::to_string(getpid());
-  ASSERT_EQ(mkdir(path("sub").c_str(), 0777), 0);
-  ASSERT_EQ(chmod(path("sub").c_str(), 0777), 0);
   write_file("hand.txt", kPicture);
-  write_file("sub/real.cur", kEarlier);
-  ASSERT_TRUE(give_to(path("sub/real.cur"), "nobody", static_cast<gid_t>(-1)));
-  ASSERT_EQ(symlink(path("sub/real.cur").c_str(), link.c_str()), 0);
+  ASSERT_TRUE(mkdir(path("sub").c_str(), 0777) == 0 &&
+              chmod(path("sub").c_str(), 0777) == 0 &&
+              write_bytes(path("sub/real.cur"), kEarlier) &&
+              give_to(path("sub/real.cur"), "nobody", static_cast<gid_t>(-1)) &&
+              symlink(path("sub/real.cur").c_str(), link.c_str()) == 0);
   std::vector<std::string> words = as_nobody(g_nobody_program);
   words.insert(words.end(), {"hand.txt", link});
   const Outcome followed = run_words(words);
@@ -1528,22 +1544,10 @@ TEST_F(CursorFileFaultTest, ReportsAReadErrorOfAFileReadAgain) {
   }
   write_file("a.xbm", xbm + "};\n");
   write_file("a.cur", std::string("\0\0\2\0\1\0", 6) + std::string(80, '\0'));
-  const std::string log = dir_ + ".trace";
   for (const char* picture : {"a.xbm", "a.cur"}) {
     SCOPED_TRACE(picture);
-    run_words(under_strace({"-o", log, "-e", "trace=read,lseek",
-                            g_cursor_program, picture, "out.cur"}));
-    const std::vector<std::string> lines = take_lines(log);
-    const auto seek =
-        std::find_if(lines.begin(), lines.end(), [](const std::string& line) {
-          return line.find("lseek(") != std::string::npos &&
-                 line.find(", 0, SEEK_SET)") != std::string::npos;
-        });
-    ASSERT_NE(seek, lines.end());
-    const int when = nth_call_after(
-        lines, static_cast<std::size_t>(seek - lines.begin()), "read", "read(");
+    const int when = read_again_call(picture);
     ASSERT_GT(when, 0);
-    std::remove(path("out.cur").c_str());
     EXPECT_EQ(status_and_err(run_words(under_strace(
                   {"-o", "/dev/null", "-e",
                    "inject=read:error=EIO:when=" + std::to_string(when),
@@ -1556,6 +1560,75 @@ TEST_F(CursorFileFaultTest, ReportsAReadErrorOfAFileReadAgain) {
   }
 }
 
+// Which read of a run of kavro-cursor on `picture` reads it again from its
+// start (the first after the seek back), from a trace; 0 where none does.
+int CursorFileFaultTest::read_again_call(const std::string& picture) {
+  const std::string log = dir_ + ".trace";
+  run_words(under_strace({"-o", log, "-e", "trace=read,lseek", g_cursor_program,
+                          picture, "out.cur"}));
+  std::remove(path("out.cur").c_str());
+  const std::vector<std::string> lines = take_lines(log);
+  const auto seek =
+      std::find_if(lines.begin(), lines.end(), [](const std::string& line) {
+        return line.find("lseek(") != std::string::npos &&
+               line.find(", 0, SEEK_SET)") != std::string::npos;
+      });
+  return seek == lines.end()
+             ? 0
+             : nth_call_after(lines,
+                              static_cast<std::size_t>(seek - lines.begin()),
+                              "read", "read(");
+}
+
+// A run that writes through the link `name`, to sub/NAME, by `program`
+// with `arguments`; `error` fails its lstat of the link.
+struct LookRow {
+  std::string program;
+  Names arguments;
+  std::string name;
+  const char* error;
+};
+
+// Which call of newfstatat looks at the link itself, from a trace of a run
+// that works.
+int CursorFileFaultTest::lstat_call(const LookRow& row) {
+  const std::string log = dir_ + ".trace";
+  Names words =
+      under_strace({"-o", log, "-e", "trace=newfstatat", row.program});
+  words.insert(words.end(), row.arguments.begin(), row.arguments.end());
+  return run_words(words).status == 0
+             ? nth_call(take_lines(log), "newfstatat",
+                        "\"" + row.name + "\", {st_mode=S_IFLNK")
+             : 0;
+}
+
+void CursorFileFaultTest::check_look(const LookRow& row) {
+  SCOPED_TRACE(row.name + ", " + row.error);
+  write_file("sub/" + row.name, kEarlier);
+  std::remove(path(row.name).c_str());
+  ASSERT_EQ(symlink(("sub/" + row.name).c_str(), path(row.name).c_str()), 0);
+  const int when = lstat_call(row);
+  ASSERT_GT(when, 0);
+  write_file("sub/" + row.name, kEarlier);
+  Names words =
+      under_strace({"-o", "/dev/null", "-e",
+                    "inject=newfstatat:error=" + std::string(row.error) +
+                        ":when=" + std::to_string(when),
+                    row.program});
+  words.insert(words.end(), row.arguments.begin(), row.arguments.end());
+  const int number = std::string(row.error) == "EIO" ? EIO : EACCES;
+  const std::string program =
+      row.program == g_cursor_program ? "kavro-cursor" : "kavro-picture";
+  EXPECT_EQ(status_and_err(run_words(words)),
+            status_and_err({1, 0, "",
+                            program + ": cannot create " + row.name + ": " +
+                                std::strerror(number) + "\n"}));
+  struct stat status {};
+  EXPECT_TRUE(lstat(path(row.name).c_str(), &status) == 0 &&
+              S_ISLNK(status.st_mode));
+  EXPECT_EQ(contents("sub/" + row.name), kEarlier);
+}
+
 // A link that cannot be looked at (lstat fails) is no "no link": the run
 // fails with the system's reason, and the link and the file it points to
 // stay as they were; kavro-picture --png too.
@@ -1563,47 +1636,14 @@ TEST_F(CursorFileFaultTest, FailsWhereALinkCannotBeLookedAt) {
   write_file("hand.txt", kPicture);
   write_file("c.cur", picture_cursor());
   ASSERT_EQ(mkdir(path("sub").c_str(), 0777), 0);
-  const std::string log = dir_ + ".trace";
-  struct Row {
-    std::string program;
-    Names arguments;
-    std::string name;  // the link, written through
-  };
-  const Row rows[] = {
-      {g_cursor_program, {"hand.txt", "w.cur"}, "w.cur"},
-      {g_picture_program, {"--png", "w.png", "c.cur"}, "w.png"}};
-  for (const Row& row : rows) {
-    for (const char* error : {"EIO", "EACCES"}) {
-      SCOPED_TRACE(row.name + ", " + error);
-      write_file("sub/" + row.name, kEarlier);
-      std::remove(path(row.name).c_str());
-      ASSERT_EQ(symlink(("sub/" + row.name).c_str(), path(row.name).c_str()),
-                0);
-      Names words = under_strace(
-          {"-o", log, "-e", "trace=newfstatat,lstat", row.program});
-      words.insert(words.end(), row.arguments.begin(), row.arguments.end());
-      ASSERT_EQ(run_words(words).status, 0);
-      const int when = nth_call(take_lines(log), "newfstatat",
-                                "\"" + row.name + "\", {st_mode=S_IFLNK");
-      ASSERT_GT(when, 0);
-      write_file("sub/" + row.name, kEarlier);
-      words = under_strace({"-o", "/dev/null", "-e",
-                            "inject=newfstatat:error=" + std::string(error) +
-                                ":when=" + std::to_string(when),
-                            row.program});
-      words.insert(words.end(), row.arguments.begin(), row.arguments.end());
-      const int number = std::string(error) == "EIO" ? EIO : EACCES;
-      const std::string program =
-          row.program == g_cursor_program ? "kavro-cursor" : "kavro-picture";
-      EXPECT_EQ(status_and_err(run_words(words)),
-                status_and_err({1, 0, "",
-                                program + ": cannot create " + row.name + ": " +
-                                    std::strerror(number) + "\n"}));
-      struct stat status {};
-      EXPECT_TRUE(lstat(path(row.name).c_str(), &status) == 0 &&
-                  S_ISLNK(status.st_mode));
-      EXPECT_EQ(contents("sub/" + row.name), kEarlier);
-    }
+  const Names cursor = {"hand.txt", "w.cur"};
+  const Names png = {"--png", "w.png", "c.cur"};
+  const LookRow looks[] = {{g_cursor_program, cursor, "w.cur", "EIO"},
+                           {g_cursor_program, cursor, "w.cur", "EACCES"},
+                           {g_picture_program, png, "w.png", "EIO"},
+                           {g_picture_program, png, "w.png", "EACCES"}};
+  for (const LookRow& row : looks) {
+    check_look(row);
   }
 }
 
@@ -1790,6 +1830,13 @@ std::string real_path(const std::string& path) {
 
 // Opens `path` for writing and locks it as a run in place would; -1 when
 // that cannot be done at once.
+// Whether `process` still runs after `microseconds`.
+bool still_running_after(pid_t process, useconds_t microseconds) {
+  usleep(microseconds);
+  int status = 0;
+  return waitpid(process, &status, WNOHANG) == 0;
+}
+
 int open_and_lock(const std::string& path) {
   const int fd = open(path.c_str(), O_WRONLY);
   struct flock lock {};
@@ -1848,45 +1895,55 @@ int replace_while_waiting(pid_t program, const std::string& file,
 // for root); locked by another process, written once the lock is let go.
 TEST_F(PictureToolsTest, WritesAFileWithOtherNamesOverItAndCutsIt) {
   write_file("hand.txt", kPicture);
-  const std::string longer(100, 'e');
-  enum class Row { kLonger, kReadOnly, kLocked };
-  for (const Row row : {Row::kLonger, Row::kReadOnly, Row::kLocked}) {
-    SCOPED_TRACE(static_cast<int>(row));
-    const bool modes_bind = g_windows || geteuid() != 0;
-    if (row == Row::kReadOnly && !modes_bind) {
-      continue;
-    }
-    std::remove(path("hand.cur").c_str());
-    std::remove(path("other.cur").c_str());
-    write_file("hand.cur", longer);
-    ASSERT_EQ(link(path("hand.cur").c_str(), path("other.cur").c_str()), 0);
-    if (row == Row::kReadOnly) {
-      ASSERT_EQ(chmod(path("hand.cur").c_str(), 0444), 0);
-    }
-    const int held = row == Row::kLocked ? open_and_lock(path("hand.cur")) : -1;
-    ASSERT_TRUE(row != Row::kLocked || held >= 0);
-    bool waited = false;
-    const Outcome outcome =
-        run(g_cursor_program, {"hand.txt", "hand.cur"}, [&](pid_t program) {
-          if (held >= 0) {
-            usleep(300000);
-            int status = 0;
-            waited = waitpid(program, &status, WNOHANG) == 0;
-            close(held);
-          }
-        });
-    const bool refused = row == Row::kReadOnly;
-    EXPECT_EQ(
-        status_and_err(outcome),
-        status_and_err(
-            refused ? Outcome{1, 0, "",
-                              "kavro-cursor: cannot create hand.cur: " +
-                                  std::string(std::strerror(EACCES)) + "\n"}
-                    : Outcome{0, 0, "", ""}));
-    EXPECT_EQ(waited, row == Row::kLocked) << "ran past another's lock";
-    EXPECT_EQ(contents("other.cur"), refused ? longer : picture_cursor());
-    chmod(path("hand.cur").c_str(), 0644);
+  check_in_place(InPlaceRow::kLonger);
+  // Root writes a read-only file all the same.
+  if (g_windows || geteuid() != 0) {
+    check_in_place(InPlaceRow::kReadOnly);
   }
+  check_in_place(InPlaceRow::kLocked);
+}
+
+// Runs kavro-cursor hand.txt hand.cur; where this process holds the lock
+// `held` (else -1), lets it go after 0.3 s, and sets `*waited` to whether
+// the run still ran then.
+Outcome PictureToolsTest::run_and_let_go(int held, bool* waited) {
+  return run(g_cursor_program, {"hand.txt", "hand.cur"}, [&](pid_t program) {
+    if (held >= 0) {
+      *waited = still_running_after(program, 300000);
+      close(held);
+    }
+  });
+}
+
+// How the row's run ends.
+Outcome in_place_outcome(InPlaceRow row) {
+  if (row != InPlaceRow::kReadOnly) {
+    return {0, 0, "", ""};
+  }
+  return {1, 0, "",
+          "kavro-cursor: cannot create hand.cur: " +
+              std::string(std::strerror(EACCES)) + "\n"};
+}
+
+// Writes hand.cur, which other.cur names too, as the row says.
+void PictureToolsTest::check_in_place(InPlaceRow row) {
+  SCOPED_TRACE(static_cast<int>(row));
+  const std::string longer(100, 'e');
+  const bool refused = row == InPlaceRow::kReadOnly;
+  std::remove(path("hand.cur").c_str());
+  std::remove(path("other.cur").c_str());
+  ASSERT_TRUE(write_bytes(path("hand.cur"), longer) &&
+              link(path("hand.cur").c_str(), path("other.cur").c_str()) == 0 &&
+              chmod(path("hand.cur").c_str(), refused ? 0444 : 0644) == 0);
+  const int held =
+      row == InPlaceRow::kLocked ? open_and_lock(path("hand.cur")) : -1;
+  ASSERT_EQ(held >= 0, row == InPlaceRow::kLocked);
+  bool waited = false;
+  const Outcome outcome = run_and_let_go(held, &waited);
+  EXPECT_EQ(status_and_err(outcome), status_and_err(in_place_outcome(row)));
+  EXPECT_EQ(waited, row == InPlaceRow::kLocked) << "ran past another's lock";
+  EXPECT_EQ(contents("other.cur"), refused ? longer : picture_cursor());
+  EXPECT_EQ(chmod(path("hand.cur").c_str(), 0644), 0);
 }
 
 TEST_F(PictureToolsTest, WaitsInPlaceHoweverOftenTheFileIsReplaced) {

@@ -297,6 +297,11 @@ TEST_F(ReplacementTest, WritesInPlaceWhereNoTemporaryNameFits) {
     EXPECT_EQ(replacement_story(target, false) + ": " + bytes_of(target),
               "in place, failed: <none>");
   }
+}
+
+// The longest path that leaves room for the temporary name is replaced
+// whole; one byte more is written in place.
+TEST_F(ReplacementTest, WritesInPlaceFromTheFirstPathTooLongForATemporaryName) {
   // The longest path that leaves room for ".kavro-XXXXXX" and its '\0'
   // (4082 bytes), and one byte more.
   constexpr auto kLongest =
