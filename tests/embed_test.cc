@@ -800,6 +800,27 @@ void EmbedFaultTest::check_second(const SecondFaultRow& row) {
             pair_alone("hand", "b.txt"));
 }
 
+// A run killed in place, as it cuts NAME.c to its length (a hard link
+// keeps it in place), leaves files that the next run takes for its own and
+// mends: never an empty or foreign-looking one.
+TEST_F(EmbedFaultTest, TakesWhatARunKilledInPlaceLeft) {
+  if (g_windows) {
+    GTEST_SKIP() << "strace runs no Windows program";
+  }
+  write_file("a.txt", "hot spot 1 2\n" + kPictureRows);
+  write_file("b.txt", "hot spot 1 2\n~" + kPictureRows.substr(1));
+  ASSERT_EQ(run({"hand", "a.txt"}).status, 0);
+  ASSERT_EQ(link(path("hand.c").c_str(), path("keep.c").c_str()), 0);
+  const Outcome killed = finish(start(under_strace(
+      {"-o", "/dev/null", "-e", "inject=ftruncate:signal=SIGINT:when=1",
+       g_embed, "hand", "b.txt"})));
+  EXPECT_NE(killed.status, 0);
+  const Outcome next = run({"hand", "b.txt"});
+  EXPECT_EQ(next.status, 0) << next.err;
+  EXPECT_EQ(std::make_pair(contents("keep.c"), contents("hand.h")),
+            pair_alone("hand", "b.txt"));
+}
+
 // An X bitmap of 16x16 pixels, all of them clear.
 std::string blank_xbm() {
   std::string text =

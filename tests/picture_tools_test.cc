@@ -1017,6 +1017,7 @@ class CursorFileFaultTest : public PictureToolsTest {
   }
 
   int read_again_call(const std::string& picture);
+  std::pair<int, int> new_in_place_calls(const std::string& name);
   int lstat_call(const LookRow& row);
   void check_look(const LookRow& row);
 
@@ -2083,6 +2084,46 @@ TEST_F(CursorFileFaultTest, GoodRunsInPlaceBesideFailingOnesAllWrite) {
   EXPECT_EQ(unexpected, Names{});
   const std::string left = contents(kLongName);
   EXPECT_TRUE(left == picture_cursor() || left == "<none>") << left;
+}
+
+// Which openat and which write of a run that makes the new file `name` in
+// place (no room beside it) open it and write the cursor, from a trace.
+std::pair<int, int> CursorFileFaultTest::new_in_place_calls(
+    const std::string& name) {
+  const std::string log = dir_ + ".trace";
+  run_words(under_strace({"-o", log, "-e", "trace=openat,write",
+                          g_cursor_program, "hand.txt", name}));
+  std::remove(path(name).c_str());
+  const std::vector<std::string> lines = take_lines(log);
+  return {nth_call(lines, "openat", name + "\", O_WRONLY)"),
+          nth_call(lines, "write", R"("\3\0\376\377)")};
+}
+
+// A file that another run makes between this run's look for it in place
+// and its making of it (O_EXCL) is that run's, not this one's: a failed
+// write here that reached none of it keeps it, never removes it. strace
+// holds the run after its first open finds no file, while the file comes.
+TEST_F(CursorFileFaultTest, KeepsAFileAnotherRunMadeWhileItMadeItInPlace) {
+  write_file("hand.txt", kPicture);
+  const auto [open_call, write_call] = new_in_place_calls(kLongName);
+  ASSERT_GT(open_call, 0);
+  ASSERT_GT(write_call, 0);
+  const Outcome failed = run_words(
+      under_strace(
+          {"-o", "/dev/null", "-e",
+           "inject=openat:delay_exit=400000:when=" + std::to_string(open_call),
+           "-e", "inject=write:error=ENOSPC:when=" + std::to_string(write_call),
+           g_cursor_program, "hand.txt", kLongName}),
+      [this](pid_t /*run*/) {
+        usleep(150000);
+        write_file(kLongName, kEarlier);
+      });
+  EXPECT_EQ(status_and_err(failed),
+            status_and_err({1, 0, "",
+                            "kavro-cursor: cannot write " + kLongName + ": " +
+                                std::strerror(ENOSPC) +
+                                "; an earlier file of that name is kept\n"}));
+  EXPECT_EQ(contents(kLongName), kEarlier);
 }
 
 // The words that run `command` under strace with `options`. LeakSanitizer
