@@ -1043,6 +1043,7 @@ enum class Failure {
   kShortFifo,    // a FIFO that ends after 40 bytes
   kWriteFull,    // the write of the text fails with ENOSPC
   kCloseFailed,  // the close of the file written fails with EIO
+  kCutFailed,    // cutting a file written in place to length fails (EIO)
 };
 
 // What a failed run must leave.
@@ -1175,9 +1176,13 @@ int WhatRemainsTest::fault_when(const RemainsRow& row) {
   const RemainsRow working{row.target, Failure::kWriteFull, Left::kEarlierText};
   make_folder(working);
   const Outcome traced = run_row(
-      working, under_strace({"-o", log, "-e", "trace=openat,write,close"}));
+      working,
+      under_strace({"-o", log, "-e", "trace=openat,write,close,ftruncate"}));
   EXPECT_EQ(traced.out, "Done!\n") << "the run to trace failed";
   const Names lines = take_lines(log);
+  if (row.failure == Failure::kCutFailed) {
+    return nth_call(lines, "ftruncate", "(");
+  }
   return row.failure == Failure::kWriteFull
              ? nth_call(lines, "write", "\"/****")
              // The file the text went to is the last opened to be
@@ -1194,15 +1199,16 @@ std::vector<std::string> WhatRemainsTest::fault_for(const RemainsRow& row,
                                                     std::string* message) {
   *message =
       "Error reading file : " + input(row.failure) + " (shorter than 70 bytes)";
-  if (row.failure != Failure::kWriteFull &&
-      row.failure != Failure::kCloseFailed) {
+  if (row.failure == Failure::kShortFile ||
+      row.failure == Failure::kShortFifo) {
     return {};
   }
   *message = "Error writing file : cursor.c";
   const int when = fault_when(row);
-  const char* fault = row.failure == Failure::kWriteFull
-                          ? "inject=write:error=ENOSPC:when="
-                          : "inject=close:error=EIO:when=";
+  const char* fault =
+      row.failure == Failure::kWriteFull   ? "inject=write:error=ENOSPC:when="
+      : row.failure == Failure::kCutFailed ? "inject=ftruncate:error=EIO:when="
+                                           : "inject=close:error=EIO:when=";
   if (when <= 0) {
     ADD_FAILURE() << "the call is not in the trace";
   }
@@ -1265,30 +1271,37 @@ TEST_F(WhatRemainsTest, OfEveryKindOfCursorCOnEveryFailure) {
       {T::kLink, F::kShortFifo, L::kEarlierText},
       {T::kLink, F::kWriteFull, L::kEarlierText},
       {T::kLink, F::kCloseFailed, L::kEarlierText},
-      // In place: an input is read whole before cursor.c is emptied.
+      // In place: an input is read whole before cursor.c is written, over
+      // its earlier text, never emptied: a write that reached nothing of
+      // it keeps it; once the text is there, a failed cut to its length
+      // leaves it incomplete.
       {T::kHardLink, F::kShortFile, L::kEarlierText},
       {T::kHardLink, F::kShortFifo, L::kEarlierText},
-      {T::kHardLink, F::kWriteFull, L::kIncomplete},
+      {T::kHardLink, F::kWriteFull, L::kEarlierText},
+      {T::kHardLink, F::kCutFailed, L::kIncomplete},
       {T::kHardLink, F::kCloseFailed, L::kIncomplete},
       {T::kUnwritableFolder, F::kShortFile, L::kEarlierText},
       {T::kUnwritableFolder, F::kShortFifo, L::kEarlierText},
-      {T::kUnwritableFolder, F::kWriteFull, L::kIncomplete},
+      {T::kUnwritableFolder, F::kWriteFull, L::kEarlierText},
+      {T::kUnwritableFolder, F::kCutFailed, L::kIncomplete},
       {T::kUnwritableFolder, F::kCloseFailed, L::kIncomplete},
       // Another user's file is never removed.
       {T::kOtherUsers, F::kShortFile, L::kEarlierText},
       {T::kOtherUsers, F::kShortFifo, L::kEarlierText},
-      {T::kOtherUsers, F::kWriteFull, L::kIncomplete},
+      {T::kOtherUsers, F::kWriteFull, L::kEarlierText},
+      {T::kOtherUsers, F::kCutFailed, L::kIncomplete},
       {T::kOtherUsers, F::kCloseFailed, L::kIncomplete},
       {T::kDevice, F::kShortFile, L::kNothing},
       {T::kDevice, F::kShortFifo, L::kNothing},
       {T::kDevice, F::kWriteFull, L::kNothing},
       {T::kDevice, F::kCloseFailed, L::kNothing},
-      // In place, as no new file's name fits; the user's own file is removed,
-      // unless its close failed: that ended the lock, and the next run in
-      // place may have written the file since.
+      // In place, as no new file's name fits; the user's own file is removed
+      // once the text reached it, unless its close failed: that ended the
+      // lock, and the next run in place may have written the file since.
       {T::kNameTooLong, F::kShortFile, L::kEarlierText},
       {T::kNameTooLong, F::kShortFifo, L::kEarlierText},
-      {T::kNameTooLong, F::kWriteFull, L::kRemoved},
+      {T::kNameTooLong, F::kWriteFull, L::kEarlierText},
+      {T::kNameTooLong, F::kCutFailed, L::kRemoved},
       {T::kNameTooLong, F::kCloseFailed, L::kIncomplete},
   };
   for (const RemainsRow& row : rows) {
@@ -1306,9 +1319,8 @@ class CrowdTest : public CliTest {
   void SetUp() override {
     if (g_windows) {
       GTEST_SKIP() << "Windows replaces no file that another run has open, "
-                      "so good runs at once may fail there; kavro.exe locks "
-                      "no file it writes in place; and the runs wait on "
-                      "FIFOs, which Windows has not";
+                      "so good runs at once may fail there; and the runs "
+                      "wait on FIFOs, which Windows has not";
     }
     CliTest::SetUp();
     reports_ = make_temp_dir("kavro-reports");

@@ -170,22 +170,25 @@ if(CHECK STREQUAL "make_rebuilds")
   write_cursor("${cursor}" 3 9 0 cross)
   make_makes("pointer.o;showcur.com")
   execute_process(COMMAND "${CMAKE_COMMAND}" -E sleep 1)
+  # A new hot spot changes the header, and the source that names the
+  # header's stamp.
   write_cursor("${cursor}" 4 9 0 cross)
-  make_makes("showcur.o;showcur.com")
+  make_makes("showcur.o;pointer.o;showcur.com")
   execute_process(COMMAND "${CMAKE_COMMAND}" -E sleep 1)
   file(WRITE "${picture}" "hot spot 2 5\n${arrow}")
-  make_makes("showcur.o;showcur.com")
+  make_makes("showcur.o;busy.o;showcur.com")
   execute_process(COMMAND "${CMAKE_COMMAND}" -E sleep 1)
   file(TOUCH "${source}/showcur.c")
   make_makes("showcur.o;showcur.com")
   # A setting given on the command line converts again what it changes, and
-  # again when it is taken back: a hot spot, what includes the header.
-  make_makes("showcur.o;showcur.com" HOT_X=1 HOT_Y=-2)
+  # again when it is taken back: a hot spot, what includes the header, and
+  # the array, which checks the header's stamp.
+  make_makes("showcur.o;pointer.o;showcur.com" HOT_X=1 HOT_Y=-2)
   if(NOT output MATCHES "--hot-spot '1' '-2' -- 'pointer'")
     message(FATAL_ERROR "HOT_X=1 HOT_Y=-2 did not reach kavro-embed:\n${output}")
   endif()
   make_makes("" HOT_X=1 HOT_Y=-2)
-  make_makes("showcur.o;showcur.com")
+  make_makes("showcur.o;pointer.o;showcur.com")
   # Another file given, though older than what was made from the first.
   make_makes("showcur.o;busy.o;showcur.com" "BUSY=${other}")
   if(NOT output MATCHES "-- 'busy' '[^']*/other.txt'")

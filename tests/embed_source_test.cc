@@ -133,23 +133,28 @@ TEST(EmbedSourceTest, TheLongestTextsFit) {
   unsigned char masks[64];
   std::memset(masks, 255, sizeof masks);
   const EmbedCursor cursor = {name.c_str(), masks, -16, -16, true};
-  char text[kEmbedTextBytes];
-  EXPECT_LT(format_embed_source(cursor, text), kEmbedTextBytes);
-  EXPECT_NE(std::string(text).find("\t255, 255, 255, 255,\n};\n"),
+  char header[kEmbedTextBytes];
+  const int header_length = format_embed_header(cursor, header);
+  ASSERT_LT(header_length, kEmbedTextBytes);
+  header[header_length] = '\0';
+  EXPECT_NE(std::string(header).find("_hot_y (-16)\n#define KAVRO_STAMP_"),
             std::string::npos);
-  EXPECT_LT(format_embed_header(cursor, text), kEmbedTextBytes);
-  EXPECT_NE(std::string(text).find("_hot_y (-16)\n#endif\n"),
+  char text[kEmbedTextBytes];
+  EXPECT_LT(format_embed_source(cursor, header, text), kEmbedTextBytes);
+  EXPECT_NE(std::string(text).find("\t255, 255, 255, 255,\n};\n"),
             std::string::npos);
 }
 
 TEST(EmbedSourceTest, KnowsItsOwnFilesAndTheEarlierStepsByTheirFirstLine) {
   unsigned char masks[64] = {};
   const EmbedCursor cursor = {"hand", masks, 0, 0, false};
+  char header[kEmbedTextBytes];
+  const int header_length = format_embed_header(cursor, header);
+  EXPECT_TRUE(is_embed_output(header, static_cast<std::size_t>(header_length)));
+  header[header_length] = '\0';
   char text[kEmbedTextBytes];
-  const int source = format_embed_source(cursor, text);
+  const int source = format_embed_source(cursor, header, text);
   EXPECT_TRUE(is_embed_output(text, static_cast<std::size_t>(source)));
-  const int header = format_embed_header(cursor, text);
-  EXPECT_TRUE(is_embed_output(text, static_cast<std::size_t>(header)));
   const std::string earlier_step =
       "/* Made by kavro: the cursor array hand and its hot spot. */\n";
   EXPECT_TRUE(is_embed_output(earlier_step.data(), earlier_step.size()));

@@ -15,12 +15,15 @@
 
 #include <algorithm>
 #include <csignal>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <map>
+#include <numeric>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -70,14 +73,77 @@ std::string picture_cursor(
   return bytes;
 }
 
+// FNV-1a's 32-bit hash of `text`, as eight hexadecimal digits.
+std::string fnv1a_digits(const std::string& text) {
+  const std::uint32_t hash = std::accumulate(
+      text.begin(), text.end(), std::uint32_t{2166136261U},
+      [](std::uint32_t sum, char c) {
+        return (sum ^ static_cast<unsigned char>(c)) * 16777619U;
+      });
+  char digits[9];
+  std::snprintf(digits, sizeof digits, "%08x", static_cast<unsigned>(hash));
+  return digits;
+}
+
+// A NAME.h's `text` before its stamp, then its stamp and the guard's end.
+std::string stamped(const std::string& name, const std::string& text) {
+  return text + "#define KAVRO_STAMP_" + fnv1a_digits(text) + "_" + name +
+         "\n#endif\n";
+}
+
+// The lines after NAME.c's #include that refuse a NAME.h of another stamp
+// than `header`'s.
+std::string stamp_check(const std::string& name, const std::string& header) {
+  const std::size_t at = header.find("#define KAVRO_STAMP_");
+  const std::size_t end = header.find('\n', at);
+  if (at == std::string::npos || end == std::string::npos) {
+    return "<no stamp>";
+  }
+  return "#ifndef " + header.substr(at + 8, end - at - 8) + "\n#error \"" +
+         name + ".h is not the one written with " + name +
+         ".c: run kavro-embed again\"\n#endif\n";
+}
+
 // The files that kavro-embed writes for that cursor, as `name`, with the
 // hot spot (`x`, `y`).
-std::string picture_source(const std::string& name, bool constant = false) {
+std::string picture_header(const std::string& name, const std::string& x = "3",
+                           const std::string& y = "-2", bool constant = false) {
+  return stamped(
+      name, "/* Made by kavro-embed: the cursor array " + name +
+                " and its hot spot. */\n"
+                "#ifndef KAVRO_CURSOR_" +
+                name + "_H\n#define KAVRO_CURSOR_" + name +
+                "_H\n"
+                "#ifdef __cplusplus\n"
+                "extern \"C\" {\n"
+                "#endif\n"
+                "/* The DOS form of the cursor, as the mouse driver's INT 33h\n"
+                "   function 9 takes it: the screen mask's 16 words, then the "
+                "cursor\n"
+                "   mask's, each low byte first, row 0 first, the leftmost "
+                "pixel in\n"
+                "   bit 15. For SDL, Windows or X, run kavro-embed with --for "
+                "sdl,\n"
+                "   windows or x11. */\n"
+                "extern " +
+                (constant ? "const " : "") + "unsigned char " + name +
+                "[64];\n"
+                "#ifdef __cplusplus\n"
+                "}\n"
+                "#endif\n"
+                "#define " +
+                name + "_hot_x (" + x + ")\n#define " + name + "_hot_y (" + y +
+                ")\n");
+}
+std::string picture_source(const std::string& name, bool constant = false,
+                           const std::string& x = "3",
+                           const std::string& y = "-2") {
   return "/* Made by kavro-embed: the cursor array " + name +
          ". */\n"
          "#include \"" +
-         name + ".h\"\n\n" + (constant ? "const " : "") + "unsigned char " +
-         name +
+         name + ".h\"\n" +
+         stamp_check(name, picture_header(name, x, y, constant)) + "\n" +
+         (constant ? "const " : "") + "unsigned char " + name +
          "[64] = {\n"
          "/* SCREEN MASK (16 words) */\n"
          "\t255, 95, 254, 255,\n" +
@@ -86,34 +152,9 @@ std::string picture_source(const std::string& name, bool constant = false) {
          "\t0, 48, 0, 0,\n" +
          rows("\t0, 0, 0, 0,", 7) + "};\n";
 }
-std::string picture_header(const std::string& name, const std::string& x = "3",
-                           const std::string& y = "-2", bool constant = false) {
-  return "/* Made by kavro-embed: the cursor array " + name +
-         " and its hot spot. */\n"
-         "#ifndef KAVRO_CURSOR_" +
-         name + "_H\n#define KAVRO_CURSOR_" + name +
-         "_H\n"
-         "#ifdef __cplusplus\n"
-         "extern \"C\" {\n"
-         "#endif\n"
-         "/* The DOS form of the cursor, as the mouse driver's INT 33h\n"
-         "   function 9 takes it: the screen mask's 16 words, then the cursor\n"
-         "   mask's, each low byte first, row 0 first, the leftmost pixel in\n"
-         "   bit 15. For SDL, Windows or X, run kavro-embed with --for sdl,\n"
-         "   windows or x11. */\n"
-         "extern " +
-         (constant ? "const " : "") + "unsigned char " + name +
-         "[64];\n"
-         "#ifdef __cplusplus\n"
-         "}\n"
-         "#endif\n"
-         "#define " +
-         name + "_hot_x (" + x + ")\n#define " + name + "_hot_y (" + y +
-         ")\n#endif\n";
-}
 Files written(const std::string& name, const std::string& x = "3",
               const std::string& y = "-2", bool constant = false) {
-  return {{name + ".c", picture_source(name, constant)},
+  return {{name + ".c", picture_source(name, constant, x, y)},
           {name + ".h", picture_header(name, x, y, constant)}};
 }
 
@@ -190,6 +231,9 @@ class EmbedTest : public TempDirTest {
   // and compares the masks' lines of their output.
   void expect_same_values(const std::string& name, const std::string& bytes);
   Texts write_each_alone(const std::vector<Conversion>& runs);
+  using Pair = std::pair<std::string, std::string>;
+  Pair pair_alone(const std::string& name, const std::string& source);
+  std::string rounds_of_two_runs(const Pair& from_a, const Pair& from_b);
   void run_all_at_once(const std::vector<Conversion>& runs);
 
   void write_all(const Files& files) const {
@@ -412,12 +456,20 @@ TEST_F(EmbedTest, WritesOrRefusesEachCaseAsTheTableSays) {
        "move it away, or choose another NAME\n",
        {{"hand.cur", cursor}, {"hand.c", kOwn}}},
       {"a NAME.h of the user's own, and NAME.c not written either",
-       {{"hand.cur", cursor}, {"out", "<folder>"}, {"out/hand.h", ""}},
+       {{"hand.cur", cursor}, {"out", "<folder>"}, {"out/hand.h", kOwn}},
        {"-o", "out", "hand", "hand.cur"},
        1,
        "kavro-embed: out/hand.h was not written by kavro-embed, so it is "
        "kept; move it away, or choose another NAME\n",
-       {{"hand.cur", cursor}, {"out", "<folder>"}, {"out/hand.h", ""}}},
+       {{"hand.cur", cursor}, {"out", "<folder>"}, {"out/hand.h", kOwn}}},
+      // An empty file holds nothing to lose: as a run cut short in place
+      // may leave it, the next run takes it for its own.
+      {"an empty NAME.c and NAME.h",
+       {{"hand.cur", cursor}, {"hand.c", ""}, {"hand.h", ""}},
+       {"hand", "hand.cur"},
+       0,
+       "",
+       Files{{"hand.cur", cursor}} + written("hand")},
       {"a name of 32 characters",
        {{"hand.cur", cursor}},
        {name32, "hand.cur"},
@@ -636,6 +688,36 @@ TEST_F(EmbedStartTest, TellsAPictureByEachPixelThatMayStartIt) {
   }
 }
 
+// Makes in `dir` the folders elsewhere and shared, sticky and for anyone to
+// write, and in it evil, nobody's link to elsewhere; whether all was made.
+bool plant_folder_link(const std::string& dir) {
+  const passwd* nobody = getpwnam("nobody");
+  const std::string link = dir + "/shared/evil";
+  return nobody != nullptr && mkdir((dir + "/elsewhere").c_str(), 0755) == 0 &&
+         mkdir((dir + "/shared").c_str(), 0777) == 0 &&
+         chmod((dir + "/shared").c_str(), 01777) == 0 &&
+         symlink("../elsewhere", link.c_str()) == 0 &&
+         lchown(link.c_str(), nobody->pw_uid, static_cast<gid_t>(-1)) == 0;
+}
+
+// -o through another user's link to a folder, in a sticky folder that
+// anyone may write, as /tmp: not followed, as the kernel's
+// protected_symlinks would not, and nothing is written where it points.
+TEST_F(EmbedTest, FollowsNoOtherUsersFolderLinkInAStickyFolder) {
+  if (g_windows || geteuid() != 0) {
+    GTEST_SKIP() << "needs root, to give the link away";
+  }
+  write_file("hand.txt", kPicture);
+  ASSERT_TRUE(plant_folder_link(dir_));
+  const Outcome refused = run({"-o", "shared/evil", "hand", "hand.txt"});
+  EXPECT_EQ(refused.status, 1);
+  EXPECT_EQ(refused.err, "kavro-embed: cannot create shared/evil/hand.c: " +
+                             std::string(std::strerror(EACCES)) +
+                             " (another user's link in a sticky folder that "
+                             "anyone may write is not followed)\n");
+  EXPECT_EQ(files("elsewhere"), Words{});
+}
+
 // A FIFO is no file of kavro-embed's: refused at once, not waited on.
 TEST_F(EmbedTest, RefusesAFifoInNameCsPlaceWithoutWaitingOnIt) {
   if (g_windows) {
@@ -652,14 +734,30 @@ TEST_F(EmbedTest, RefusesAFifoInNameCsPlaceWithoutWaitingOnIt) {
 }
 
 // A write that fails (a full disk) says, with the system's reason, what it
-// left of the earlier NAME.c: kept where it is replaced whole; removed where
-// it was written in place (a name with no room for the new file's beside
-// it); nothing where there was none.
+// left of the earlier NAME.c: kept where it is replaced whole, or written in
+// place (a name with no room for the new file's beside it) over the earlier
+// text, which a write that reached nothing leaves as it was; removed where
+// the text reached it in place and cutting it to its length failed;
+// nothing where there was none.
 struct WriteFaultRow {
   const char* what;
   bool earlier;
   bool in_place;
+  const char* fault;  // strace's injection
+  int error;
   const char* left;  // the message's end
+  bool kept;         // the earlier file is left as it was
+};
+
+// A failure of NAME.h once NAME.c was replaced says so, as the two are one
+// run's no longer, with status 1; a run after it mends both.
+struct SecondFaultRow {
+  const char* what;
+  bool earlier_header;  // an earlier hand.h, of another hot spot
+  const char* call;     // the call that fails: its name, and the text of
+  const char* marker;   // its line in a trace of the run
+  const char* error;    // strace's name of its errno
+  std::string message;  // what follows "kavro-embed: cannot "
 };
 
 class EmbedFaultTest : public EmbedTest {
@@ -667,6 +765,10 @@ class EmbedFaultTest : public EmbedTest {
   void make_earlier(const WriteFaultRow& row, const std::string& name);
   void check(const WriteFaultRow& row);
   void expect_failed_close(const std::string& source);
+  void make_pair_folder(const SecondFaultRow& row);
+  int second_fault_when(const SecondFaultRow& row);
+  void check_second(const SecondFaultRow& row);
+  void expect_read_error(const char* source);
 };
 
 // Leaves kavro-embed's hand.c of another picture as `name`, reached through
@@ -692,31 +794,165 @@ void EmbedFaultTest::check(const WriteFaultRow& row) {
   const std::string before = row.earlier ? contents(earlier) : "";
   const std::string trace = dir_ + ".trace";
   const Outcome failed = finish(
-      start(under_strace({"-o", trace, "-e", "inject=write:error=ENOSPC:when=1",
+      start(under_strace({"-o", trace, "-e", std::string("inject=") + row.fault,
                           g_embed, "hand", "hand.txt"})));
   std::remove(trace.c_str());
   EXPECT_EQ(failed.status, 1);
   EXPECT_EQ(failed.err, std::string("kavro-embed: cannot write hand.c: ") +
-                            std::strerror(ENOSPC) + row.left + "\n");
+                            std::strerror(row.error) + row.left + "\n");
   struct stat status {};
   const bool left = stat(path(earlier).c_str(), &status) == 0;
-  EXPECT_EQ(left ? contents(earlier) : "<gone>",
-            row.earlier && !row.in_place ? before : "<gone>");
+  EXPECT_EQ(left ? contents(earlier) : "<gone>", row.kept ? before : "<gone>");
 }
 
 TEST_F(EmbedFaultTest, SaysWhatAFailedWriteLeftOfTheEarlierFile) {
   if (g_windows) {
     GTEST_SKIP() << "strace runs no Windows program";
   }
+  constexpr char kFull[] = "write:error=ENOSPC:when=1";
+  constexpr char kKept[] = "; an earlier file of that name is kept";
   const WriteFaultRow table[] = {
-      {"no earlier file", false, false, ""},
-      {"replaced whole", true, false, "; an earlier file of that name is kept"},
-      {"written in place", true, true,
-       "; it was written in place, and is removed"},
+      {"no earlier file", false, false, kFull, ENOSPC, "", false},
+      {"replaced whole", true, false, kFull, ENOSPC, kKept, true},
+      {"written in place", true, true, kFull, ENOSPC, kKept, true},
+      {"cut in place", true, true, "ftruncate:error=EIO:when=1", EIO,
+       "; it was written in place, and is removed", false},
   };
   for (const WriteFaultRow& row : table) {
     check(row);
   }
+}
+
+TEST_F(EmbedFaultTest, SaysWhatTheFirstFileBecameWhenTheSecondFails) {
+  if (g_windows) {
+    GTEST_SKIP() << "strace runs no Windows program";
+  }
+  const std::string io = std::strerror(EIO);
+  const std::string full = std::strerror(ENOSPC);
+  const SecondFaultRow table[] = {
+      {"the rename of hand.h", true, "rename", "hand.h", "EIO",
+       "write hand.h: " + io +
+           "; hand.c was replaced; hand.h is the earlier one; run again"},
+      {"the new hand.h", true, "openat", "hand.h.kavro-", "ENOSPC",
+       "create hand.h: " + full +
+           "; hand.c was replaced; hand.h is the earlier one; run again"},
+      {"no earlier hand.h", false, "rename", "hand.h", "EIO",
+       "write hand.h: " + io + "; hand.c was replaced; run again"},
+  };
+  for (const SecondFaultRow& row : table) {
+    check_second(row);
+  }
+}
+
+// Leaves hand.c and hand.h of a.txt (hand.c alone where the row has no
+// earlier header), and b.txt, of another hot spot and pixels.
+void EmbedFaultTest::make_pair_folder(const SecondFaultRow& row) {
+  ASSERT_TRUE(remove_tree(dir_) && mkdir(dir_.c_str(), 0755) == 0);
+  write_file("a.txt", "hot spot 1 2\n" + kPictureRows);
+  write_file("b.txt", "hot spot 5 -5\n~" + kPictureRows.substr(1));
+  ASSERT_EQ(run({"hand", "a.txt"}).status, 0);
+  if (!row.earlier_header) {
+    ASSERT_EQ(std::remove(path("hand.h").c_str()), 0);
+  }
+}
+
+// Which call the row's fault fails, from the trace of a run that works.
+int EmbedFaultTest::second_fault_when(const SecondFaultRow& row) {
+  const std::string trace = dir_ + ".trace";
+  finish(start(under_strace(
+      {"-o", trace, "-e", "trace=openat,rename", g_embed, "hand", "b.txt"})));
+  return nth_call(take_lines(trace), row.call, row.marker);
+}
+
+void EmbedFaultTest::check_second(const SecondFaultRow& row) {
+  SCOPED_TRACE(row.what);
+  make_pair_folder(row);
+  const int when = second_fault_when(row);
+  ASSERT_GT(when, 0);
+  make_pair_folder(row);
+  const std::string earlier_header =
+      row.earlier_header ? contents("hand.h") : "<none>";
+  const Outcome failed = finish(start(
+      under_strace({"-o", "/dev/null", "-e",
+                    std::string("inject=") + row.call + ":error=" + row.error +
+                        ":when=" + std::to_string(when),
+                    g_embed, "hand", "b.txt"})));
+  EXPECT_EQ(failed.status, 1);
+  EXPECT_EQ(failed.err, "kavro-embed: cannot " + row.message + "\n");
+  EXPECT_EQ(contents("hand.h"), earlier_header);
+  const Outcome again = run({"hand", "b.txt"});
+  EXPECT_EQ(again.status, 0) << again.err;
+  EXPECT_EQ(std::make_pair(contents("hand.c"), contents("hand.h")),
+            pair_alone("hand", "b.txt"));
+}
+
+// A run killed in place, as it cuts NAME.c to its length (a hard link
+// keeps it in place), leaves files that the next run takes for its own and
+// mends: never an empty or foreign-looking one.
+TEST_F(EmbedFaultTest, TakesWhatARunKilledInPlaceLeft) {
+  if (g_windows) {
+    GTEST_SKIP() << "strace runs no Windows program";
+  }
+  write_file("a.txt", "hot spot 1 2\n" + kPictureRows);
+  write_file("b.txt", "hot spot 1 2\n~" + kPictureRows.substr(1));
+  ASSERT_EQ(run({"hand", "a.txt"}).status, 0);
+  ASSERT_EQ(link(path("hand.c").c_str(), path("keep.c").c_str()), 0);
+  const Outcome killed = finish(start(under_strace(
+      {"-o", "/dev/null", "-e", "inject=ftruncate:signal=SIGINT:when=1",
+       g_embed, "hand", "b.txt"})));
+  EXPECT_NE(killed.status, 0);
+  const Outcome next = run({"hand", "b.txt"});
+  EXPECT_EQ(next.status, 0) << next.err;
+  EXPECT_EQ(std::make_pair(contents("keep.c"), contents("hand.h")),
+            pair_alone("hand", "b.txt"));
+}
+
+// An X bitmap of 16x16 pixels, all of them clear.
+std::string blank_xbm() {
+  std::string text =
+      "#define x_width 16\n#define x_height 16\n"
+      "static unsigned char x_bits[] = {\n";
+  for (int i = 0; i < 32; ++i) {
+    text += "0x00, ";
+  }
+  return text + "};\n";
+}
+
+// A read error of the source is reported with the system's reason: the
+// first read, and the read of the rest of an X bitmap after the bytes that
+// tell it, which is no picture's mistake; nothing is written.
+TEST_F(EmbedFaultTest, ReportsAReadErrorOfItsSourceWithItsReason) {
+  if (g_windows) {
+    GTEST_SKIP() << "strace runs no Windows program";
+  }
+  expect_read_error("hand.txt");
+  expect_read_error("a.xbm");
+}
+
+void EmbedFaultTest::expect_read_error(const char* source) {
+  SCOPED_TRACE(source);
+  const std::string trace = dir_ + ".trace";
+  ASSERT_TRUE(remove_tree(dir_) && mkdir(dir_.c_str(), 0755) == 0);
+  write_file("hand.txt", kPicture);
+  write_file("a.xbm", blank_xbm());
+  finish(start(under_strace(
+      {"-o", trace, "-e", "trace=openat,read", g_embed, "hand", source})));
+  // The X bitmap is read whole by the first read; the next, which finds its
+  // end, is the read of its rest. No other file is read between the two.
+  const int when =
+      nth_read_after_open(take_lines(trace), "\"" + std::string(source) + "\"",
+                          std::string(source) == "a.xbm" ? 2 : 1);
+  ASSERT_GT(when, 0);
+  std::remove(path("hand.c").c_str());  // written by the run traced
+  std::remove(path("hand.h").c_str());
+  const Outcome failed = finish(
+      start(under_strace({"-o", "/dev/null", "-e",
+                          "inject=read:error=EIO:when=" + std::to_string(when),
+                          g_embed, "hand", source})));
+  EXPECT_EQ(failed.status, 1);
+  EXPECT_EQ(failed.err, std::string("kavro-embed: cannot read ") + source +
+                            ": " + std::strerror(EIO) + "\n");
+  EXPECT_EQ(files(), (Words{"a.xbm", "hand.txt"}));
 }
 
 // The sources that a failed close is tried on, each read its own way: a
@@ -913,8 +1149,10 @@ long modified(const std::string& file) {
                                           : -1;
 }
 
-// A file whose text stays is not written, so that its time stamp stays; a
-// new hot spot changes the header alone.
+// A file whose text stays is not written, so that its time stamp stays;
+// new pixels change the source alone, so that no file that includes the
+// header is built again; a new hot spot changes the header, and the
+// source, which names the header's stamp.
 TEST_F(EmbedTest, WritesAFileOnlyWhenItsTextChanges) {
   write_file("hand.txt", kPicture);
   ASSERT_EQ(run({"hand", "hand.txt"}).status, 0);
@@ -925,9 +1163,15 @@ TEST_F(EmbedTest, WritesAFileOnlyWhenItsTextChanges) {
   ASSERT_EQ(run({"hand", "hand.txt"}).status, 0);
   EXPECT_EQ(modified(path("hand.c")), source_time);
   EXPECT_EQ(modified(path("hand.h")), header_time);
+  write_file("hand.txt", "hot spot 3 -2\n~" + kPictureRows.substr(1));
+  ASSERT_EQ(run({"hand", "hand.txt"}).status, 0);
+  EXPECT_GT(modified(path("hand.c")), source_time);
+  EXPECT_EQ(modified(path("hand.h")), header_time);
+  age(path("hand.c"));
+  const long new_source_time = modified(path("hand.c"));
   write_file("hand.txt", "hot spot 1 1\n" + kPictureRows);
   ASSERT_EQ(run({"hand", "hand.txt"}).status, 0);
-  EXPECT_EQ(modified(path("hand.c")), source_time);
+  EXPECT_GT(modified(path("hand.c")), new_source_time);
   EXPECT_GT(modified(path("hand.h")), header_time);
   const Files expected = Files{{"hand.txt", "hot spot 1 1\n" + kPictureRows}} +
                          written("hand", "1", "1");
@@ -1003,6 +1247,66 @@ TEST_F(EmbedTest, ManyRunsAtOnceInOneFolderKeepEachCursorWhole) {
         << contents("together/" + name);
   }
   EXPECT_EQ(files("together"), names);
+}
+
+// The pair of files a run of `name` from `source` writes alone.
+std::pair<std::string, std::string> EmbedTest::pair_alone(
+    const std::string& name, const std::string& source) {
+  EXPECT_EQ(mkdir(path("alone").c_str(), 0755), 0);
+  EXPECT_EQ(run({"-o", "alone", name, source}).status, 0);
+  std::pair<std::string, std::string> pair = {contents("alone/" + name + ".c"),
+                                              contents("alone/" + name + ".h")};
+  EXPECT_TRUE(remove_tree(path("alone")));
+  return pair;
+}
+
+// Two runs at once of one NAME from two sources, round after round, with
+// x.c and x.h replaced whole or, as other names hold them, written in
+// place: each run ends with 0 and says nothing (none takes a file another
+// is writing for a foreign one), and the pair left is one run's, the
+// pixels and the hot spot of one source, never one file of each.
+TEST_F(EmbedTest, RunsAtOnceOfOneNameLeaveOneRunsPair) {
+  if (g_windows) {
+    GTEST_SKIP() << "Windows runs take no turns across the two files (no "
+                    "lock on a folder there); the stamp keeps their pair "
+                    "from compiling";
+  }
+  write_file("a.txt", picture_with_hot_spot(1, 2));
+  write_file("b.txt", "hot spot 5 -5\n~" + kPictureRows.substr(1));
+  const auto from_a = pair_alone("x", "a.txt");
+  const auto from_b = pair_alone("x", "b.txt");
+  for (const bool in_place : {false, true}) {
+    SCOPED_TRACE(in_place ? "in place" : "replaced whole");
+    ASSERT_EQ(run({"x", "a.txt"}).status, 0);
+    // Other names for both make every run write them in place.
+    ASSERT_TRUE(!in_place ||
+                (link(path("x.c").c_str(), path("keep.c").c_str()) == 0 &&
+                 link(path("x.h").c_str(), path("keep.h").c_str()) == 0));
+    EXPECT_EQ(rounds_of_two_runs(from_a, from_b), "")
+        << "rounds that failed, or left a pair of two runs";
+    std::remove(path("keep.c").c_str());
+    std::remove(path("keep.h").c_str());
+  }
+}
+
+// Runs x from a.txt and from b.txt at once, 100 times, and tells of each
+// round where one failed or the pair left is neither `from_a` nor `from_b`.
+std::string EmbedTest::rounds_of_two_runs(const Pair& from_a,
+                                          const Pair& from_b) {
+  std::string wrong;
+  for (int round = 0; round < 100; ++round) {
+    const pid_t a = start(with(g_embed, {"x", "a.txt"}), "a");
+    const pid_t b = start(with(g_embed, {"x", "b.txt"}), "b");
+    const Outcome from_a_run = finish(a, "a");
+    const Outcome from_b_run = finish(b, "b");
+    const Pair left = {contents("x.c"), contents("x.h")};
+    if (from_a_run.status != 0 || from_b_run.status != 0) {
+      wrong += std::to_string(round) + ": " + from_a_run.err + from_b_run.err;
+    } else if (left != from_a && left != from_b) {
+      wrong += std::to_string(round) + ": mixed\n";
+    }
+  }
+  return wrong;
 }
 
 TEST_F(EmbedTest, RefusesAWrongCommandLineWithStatusTwo) {
@@ -1135,6 +1439,38 @@ class EmbedFormTest : public EmbedTest {
         << contents("hand.c");
   }
 };
+
+// Each form's two files, compared whole with those kept in
+// tests/embed_forms/ (as FORM/hand.c.expected, which no formatter
+// takes for source), which were read pixel by pixel against hand.txt
+// there: every comment, name and value, the X form with either colour for
+// the inverted pixel, and --const.
+TEST_F(EmbedFormTest, WritesEachFormsFilesWhole) {
+  const std::string kept = KAVRO_TESTS_DIR "/embed_forms/";
+  write_file("hand.txt", bytes_of(kept + "hand.txt"));
+  const std::pair<const char*, Words> forms[] = {
+      {"dos", {}},
+      {"sdl", {"--for", "sdl"}},
+      {"windows", {"--for", "windows"}},
+      {"x11_black", {"--for", "x11", "--inverted", "black"}},
+      {"x11_white", {"--for", "x11", "--inverted", "white"}},
+      {"sdl_const", {"--const", "--for", "sdl"}},
+  };
+  for (const auto& [form, options] : forms) {
+    SCOPED_TRACE(form);
+    ASSERT_EQ(mkdir(path(form).c_str(), 0755), 0);
+    Words words = {"-o", form};
+    words.insert(words.end(), options.begin(), options.end());
+    words.insert(words.end(), {"hand", "hand.txt"});
+    const Outcome made = run(words);
+    EXPECT_EQ(made.status, 0) << made.err;
+    for (const char* file : {"/hand.c", "/hand.h"}) {
+      EXPECT_EQ(contents(form + std::string(file)),
+                bytes_of(kept + form + file + ".expected"))
+          << file;
+    }
+  }
+}
 
 // --for and --inverted: each form's files, and each refusal of a cursor
 // that its call cannot take, which leaves both files as they were.

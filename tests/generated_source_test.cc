@@ -146,6 +146,20 @@ std::string prepare_embedded(const std::string& folder,
   return "";
 }
 
+// Leaves in mixed/ the hand.c of plain/ beside the hand.h of another run,
+// of another hot spot, as a failure between the two files, a kill or runs
+// at once could leave them. Returns what went wrong, or "" when all worked.
+std::string prepare_mixed() {
+  const Result made =
+      shell("cd " + shell_quote(g_dir) + " && mkdir mixed && " +
+            shell_quote(g_embed) +
+            " -o mixed --hot-spot 1 1 hand fixture.cur && cp plain/hand.c "
+            "mixed/hand.c");
+  return made.status == 0 && made.output.empty()
+             ? ""
+             : "the mixed pair was not made: " + made.output;
+}
+
 // Writes the fixture, has kavro and kavro-embed convert it and builds the
 // checkers. Returns what went wrong, or "" when all worked.
 std::string prepare_suite() {
@@ -176,7 +190,10 @@ std::string prepare_suite() {
   if (checker.status != 0) {
     return "the checker does not build: " + checker.output;
   }
-  return prepare_embedded("plain", "") + prepare_embedded("const", "--const ");
+  // One after another: prepare_mixed takes plain/'s hand.c.
+  std::string failure = prepare_embedded("plain", "");
+  failure += prepare_embedded("const", "--const ");
+  return failure + prepare_mixed();
 }
 
 class GeneratedSourceTest : public testing::TestWithParam<Compiler> {
@@ -244,6 +261,23 @@ TEST_P(GeneratedSourceTest, CompilesTheNamedArrayCleanToTheMaskBytes) {
   expect_compiles(compiler, g_dir + "/const", "hand.c",
                   compiler.command + compiler.const_flags, "print_embedded.o",
                   expected);
+}
+
+// A NAME.c beside a NAME.h of another run does not compile, and the
+// compiler says how to mend it.
+TEST_P(GeneratedSourceTest, RefusesAHeaderOfAnotherRun) {
+  const Compiler& compiler = GetParam();
+  const std::string program =
+      compiler.command.substr(0, compiler.command.find(' '));
+  if (!installed(program)) {
+    GTEST_SKIP() << program << " is not installed";
+  }
+  const Result compiled =
+      shell("cd " + shell_quote(g_dir + "/mixed") + " && " + compiler.command +
+            " -c hand.c -o " + compiler.name + ".o");
+  EXPECT_NE(compiled.status, 0) << compiled.output;
+  EXPECT_NE(compiled.output.find("run kavro-embed again"), std::string::npos)
+      << compiled.output;
 }
 
 INSTANTIATE_TEST_SUITE_P(Each, GeneratedSourceTest,

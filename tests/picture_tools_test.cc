@@ -32,6 +32,7 @@
 #define STB_IMAGE_IMPLEMENTATION
 #include "stb_image.h"
 
+#include "foreign_files.h"
 #include "mistaken_files.h"
 #include "test_support.h"
 #include "trace_support.h"
@@ -85,6 +86,10 @@ enum class Backdrop { kChecked, kTransparent };
 struct BadPicture;
 struct OddFile;
 
+// A cursor file with another name, written in place: over an earlier file
+// longer than 70 bytes; read-only; locked by another process.
+enum class InPlaceRow { kLonger, kReadOnly, kLocked };
+
 class PictureToolsTest : public TempDirTest {
  protected:
   PictureToolsTest() : TempDirTest("kavro-pictures") {}
@@ -95,6 +100,8 @@ class PictureToolsTest : public TempDirTest {
   Outcome run(const std::string& program, const std::vector<std::string>& args,
               const std::function<void(pid_t)>& while_running = nullptr,
               const char* out_path = nullptr);
+  void check_in_place(InPlaceRow row);
+  Outcome run_and_let_go(int held, bool* waited);
   Outcome run_cursor(const std::vector<std::string>& args) {
     return run(g_cursor_program, args);
   }
@@ -1086,6 +1093,8 @@ bool give_to(const std::string& path, const char* user, gid_t group) {
   return entry != nullptr && lchown(path.c_str(), entry->pw_uid, group) == 0;
 }
 
+struct LookRow;
+
 // Cases that need strace to fail a call, or nobody (through setpriv, as
 // root ignores file modes) to run kavro-cursor; Linux only.
 class CursorFileFaultTest : public PictureToolsTest {
@@ -1128,6 +1137,11 @@ class CursorFileFaultTest : public PictureToolsTest {
     ASSERT_EQ(chmod(dir_.c_str(), 0777), 0);
   }
 
+  int rest_read_call(const std::string& picture);
+  std::pair<int, int> new_in_place_calls(const std::string& name);
+  int lstat_call(const LookRow& row);
+  void check_look(const LookRow& row);
+
   // Runs `words` (a command, then its arguments) in the test's folder.
   Outcome run_words(std::vector<std::string> words,
                     const std::function<void(pid_t)>& while_running = nullptr) {
@@ -1158,6 +1172,7 @@ enum class Fault {
   kRename,  // the rename over the earlier file fails with EXDEV
   kStream,  // the stream cannot be made (fdopen's fcntl fails with EBADF)
   kCreate,  // the new file cannot be made (out of inodes: ENOSPC)
+  kCut,     // cutting a file written in place to its length fails with EIO
 };
 
 // What a failed run must leave.
@@ -1265,9 +1280,9 @@ std::vector<std::string> WhatRemainsTest::words(
 int WhatRemainsTest::fault_when(const FaultRow& row) {
   const std::string log = dir_ + ".trace";
   make_folder(row.kind);
-  const Outcome traced = run_words(
-      words(row.kind,
-            {"-o", log, "-e", "trace=openat,write,close,fchmod,rename,fcntl"}));
+  const Outcome traced = run_words(words(
+      row.kind, {"-o", log, "-e",
+                 "trace=openat,write,close,fchmod,rename,fcntl,ftruncate"}));
   EXPECT_EQ(traced.status, 0) << "the run to trace failed: " << traced.err;
   const std::vector<std::string> lines = take_lines(log);
   switch (row.fault) {
@@ -1285,6 +1300,8 @@ int WhatRemainsTest::fault_when(const FaultRow& row) {
                             "F_GETFL");
     case Fault::kCreate:
       return nth_call(lines, "openat", ".kavro-");
+    case Fault::kCut:
+      return nth_call(lines, "ftruncate", "(");
   }
   return 0;
 }
@@ -1314,6 +1331,10 @@ std::string injection(Fault fault, int when, int* error) {
       break;
     case Fault::kCreate:
       call = "openat";
+      break;
+    case Fault::kCut:
+      call = "ftruncate";
+      *error = EIO;
       break;
   }
   const char* name = *error == ENOSPC  ? "ENOSPC"
@@ -1436,27 +1457,35 @@ TEST_F(WhatRemainsTest, OfEveryKindOfCursorFileOnEveryFailure) {
       {K::kLink, F::kRename, L::kKept},
       {K::kLink, F::kStream, L::kKept},
       {K::kLink, F::kCreate, L::kKept},
-      // In place: emptied only once its stream is made.
-      {K::kHardLink, F::kWrite, L::kIncomplete},
+      // In place: written over, never emptied, so a write that reached
+      // nothing of it keeps it as it was; once the new bytes are there, a
+      // failure to cut it to their length leaves it incomplete.
+      {K::kHardLink, F::kWrite, L::kKept},
+      {K::kHardLink, F::kCut, L::kIncomplete},
       {K::kHardLink, F::kClose, L::kIncomplete},
       {K::kHardLink, F::kStream, L::kKept},
-      // In place, the user's own file with no other name is removed, unless
-      // its close failed: that ended the lock, and the next run in place
-      // may have written the file since.
-      {K::kLongName, F::kWrite, L::kRemoved},
+      // In place, the user's own file with no other name is removed once
+      // the new bytes reached it, unless its close failed: that ended the
+      // lock, and the next run in place may have written the file since.
+      {K::kLongName, F::kWrite, L::kKept},
+      {K::kLongName, F::kCut, L::kRemoved},
       {K::kLongName, F::kClose, L::kIncomplete},
       {K::kLongName, F::kStream, L::kKept},
       {K::kNewLongName, F::kWrite, L::kNone},
+      {K::kNewLongName, F::kCut, L::kNone},
       {K::kNewLongName, F::kClose, L::kIncomplete},
       {K::kNewLongName, F::kStream, L::kNone},
-      {K::kOtherGroup, F::kWrite, L::kRemoved},
+      {K::kOtherGroup, F::kWrite, L::kKept},
+      {K::kOtherGroup, F::kCut, L::kRemoved},
       {K::kOtherGroup, F::kClose, L::kIncomplete},
       {K::kOtherGroup, F::kStream, L::kKept},
       // Another user's file is never removed.
-      {K::kOtherUsers, F::kWrite, L::kIncomplete},
+      {K::kOtherUsers, F::kWrite, L::kKept},
+      {K::kOtherUsers, F::kCut, L::kIncomplete},
       {K::kOtherUsers, F::kClose, L::kIncomplete},
       {K::kOtherUsers, F::kStream, L::kKept},
-      {K::kUnwritableFolder, F::kWrite, L::kIncomplete},
+      {K::kUnwritableFolder, F::kWrite, L::kKept},
+      {K::kUnwritableFolder, F::kCut, L::kIncomplete},
       {K::kUnwritableFolder, F::kClose, L::kIncomplete},
       {K::kUnwritableFolder, F::kStream, L::kKept},
       {K::kDevice, F::kWrite, L::kNothing},
@@ -1479,16 +1508,29 @@ struct LinkRow {
   const char* link_owner;
   bool by_nobody;  // kavro-cursor runs as nobody, else as the tests' root
   bool followed;   // the file the link points to is replaced
+  // The link is a folder's on the way, via -> sub, and the file named
+  // via/real.cur; else the last name's, hand.cur -> sub/real.cur.
+  bool on_the_way = false;
 };
 
 class LinkTest : public CursorFileFaultTest {
  protected:
   bool make_link_folder(const LinkRow& row);
   void check(const LinkRow& row);
+  void check_png(const LinkRow& row);
 };
 
+// The link the row makes, and the name the programs are given.
+std::string link_of(const LinkRow& row) {
+  return row.on_the_way ? "via" : "hand.cur";
+}
+std::string named(const LinkRow& row) {
+  return row.on_the_way ? "via/real.cur" : "hand.cur";
+}
+
 // Makes the test's folder afresh: hand.txt, and hand.cur, a link to
-// sub/real.cur that holds kEarlier, each owned as `row` says.
+// sub/real.cur that holds kEarlier (or via, a link to sub), each owned as
+// `row` says.
 bool LinkTest::make_link_folder(const LinkRow& row) {
   const std::string real = path("sub/real.cur");
   return remove_tree(dir_) && mkdir(dir_.c_str(), 0777) == 0 &&
@@ -1498,19 +1540,22 @@ bool LinkTest::make_link_folder(const LinkRow& row) {
          chmod(path("sub").c_str(), 0777) == 0 && write_bytes(real, kEarlier) &&
          give_to(real, row.by_nobody ? "nobody" : "root",
                  static_cast<gid_t>(-1)) &&
-         symlink("sub/real.cur", path("hand.cur").c_str()) == 0 &&
-         give_to(path("hand.cur"), row.link_owner, static_cast<gid_t>(-1)) &&
+         symlink(row.on_the_way ? "sub" : "sub/real.cur",
+                 path(link_of(row)).c_str()) == 0 &&
+         give_to(path(link_of(row)), row.link_owner, static_cast<gid_t>(-1)) &&
          give_to(dir_, row.folder_owner, static_cast<gid_t>(-1)) &&
          chmod(dir_.c_str(), row.folder) == 0;
 }
 
-// How a run that follows the link, or refuses it, ends.
-Outcome link_outcome(bool followed) {
+// How a run of `program` writing `name` that follows the link, or refuses
+// it, ends.
+Outcome link_outcome(bool followed, const std::string& name = "hand.cur",
+                     const std::string& program = "kavro-cursor") {
   if (followed) {
     return {0, 0, "", ""};
   }
   return {1, 0, "",
-          "kavro-cursor: cannot create hand.cur: " +
+          program + ": cannot create " + name + ": " +
               std::string(std::strerror(EACCES)) +
               " (another user's link in a sticky folder that anyone may "
               "write is not followed)\n"};
@@ -1521,6 +1566,16 @@ std::string left_after(bool written) {
   return written ? picture_cursor() : kEarlier;
 }
 
+// kavro-picture --png goes the way kavro-cursor goes.
+void LinkTest::check_png(const LinkRow& row) {
+  write_file("c.cur", picture_cursor());
+  EXPECT_EQ(
+      status_and_err(run(g_picture_program, {"--png", "via/q.png", "c.cur"})),
+      status_and_err(link_outcome(row.followed, "via/q.png", "kavro-picture")));
+  std::remove(path("c.cur").c_str());
+  std::remove(path("sub/q.png").c_str());
+}
+
 void LinkTest::check(const LinkRow& row) {
   const char* const runner = row.by_nobody ? "nobody" : "root";
   SCOPED_TRACE(testing::Message()
@@ -1529,16 +1584,21 @@ void LinkTest::check(const LinkRow& row) {
   ASSERT_TRUE(make_link_folder(row));
   std::vector<std::string> words =
       row.by_nobody ? as_nobody(g_nobody_program) : Names{g_cursor_program};
-  words.insert(words.end(), {"hand.txt", "hand.cur"});
+  words.insert(words.end(), {"hand.txt", named(row)});
   EXPECT_EQ(status_and_err(run_words(words)),
-            status_and_err(link_outcome(row.followed)));
+            status_and_err(link_outcome(row.followed, named(row))));
   EXPECT_EQ(contents("sub/real.cur"), left_after(row.followed));
+  if (row.on_the_way && !row.by_nobody) {
+    check_png(row);
+  }
   Names left = files();
   left.push_back("and in sub:");
   const Names in_sub = files("sub");
   left.insert(left.end(), in_sub.begin(), in_sub.end());
-  EXPECT_EQ(left,
-            (Names{"hand.cur", "hand.txt", "sub", "and in sub:", "real.cur"}));
+  Names expected = {link_of(row), "hand.txt", "sub"};
+  std::sort(expected.begin(), expected.end());
+  expected.insert(expected.end(), {"and in sub:", "real.cur"});
+  EXPECT_EQ(left, expected);
 }
 
 // In a sticky folder that anyone may write, as /tmp, a link is followed
@@ -1560,9 +1620,144 @@ TEST_F(LinkTest, FollowsALinkOnlyAsTheKernelWould) {
       {01777, "root", "daemon", true, false},
       {01777, "daemon", "daemon", true, true},
       {00777, "root", "daemon", true, true},
+      // A folder's link on the way is judged as the last name's is.
+      {01777, "root", "nobody", false, false, true},
+      {01777, "root", "root", false, true, true},
+      {01777, "nobody", "nobody", false, true, true},
+      {00777, "root", "nobody", false, true, true},
+      {01777, "root", "daemon", true, false, true},
+      {01777, "root", "nobody", true, true, true},
   };
   for (const LinkRow& row : table) {
     check(row);
+  }
+}
+
+// A link directly in "/", which is no sticky folder, is followed whoever
+// owns it: here root's, followed by nobody.
+TEST_F(LinkTest, FollowsALinkInTheRootFolder) {
+  if (geteuid() != 0) {
+    GTEST_SKIP() << "needs root, to make a link in /";
+  }
+  const std::string link = "/kavro-link-" + std::to_string(getpid());
+  write_file("hand.txt", kPicture);
+  ASSERT_TRUE(mkdir(path("sub").c_str(), 0777) == 0 &&
+              chmod(path("sub").c_str(), 0777) == 0 &&
+              write_bytes(path("sub/real.cur"), kEarlier) &&
+              give_to(path("sub/real.cur"), "nobody", static_cast<gid_t>(-1)) &&
+              symlink(path("sub/real.cur").c_str(), link.c_str()) == 0);
+  std::vector<std::string> words = as_nobody(g_nobody_program);
+  words.insert(words.end(), {"hand.txt", link});
+  const Outcome followed = run_words(words);
+  EXPECT_EQ(unlink(link.c_str()), 0);
+  EXPECT_EQ(status_and_err(followed), status_and_err({0, 0, "", ""}));
+  EXPECT_EQ(contents("sub/real.cur"), picture_cursor());
+}
+
+// A read error while the rest of a file that is no picture (an X bitmap,
+// which starts as a row may; a Windows cursor file) is read is the input's
+// fault, with the system's reason, not a picture's mistake.
+TEST_F(CursorFileFaultTest, ReportsAReadErrorOfTheRestOfAFileNoPicture) {
+  std::string xbm =
+      "#define x_width 16\n#define x_height 16\nstatic unsigned char "
+      "x_bits[] = {\n";
+  for (int i = 0; i < 32; ++i) {
+    xbm += "0x00, ";
+  }
+  write_file("a.xbm", xbm + "};\n");
+  write_file("a.cur", windows_bytes(four_kinds_file(2, 16, 1, 2)));
+  for (const char* picture : {"a.xbm", "a.cur"}) {
+    SCOPED_TRACE(picture);
+    const int when = rest_read_call(picture);
+    ASSERT_GT(when, 0);
+    EXPECT_EQ(status_and_err(run_words(under_strace(
+                  {"-o", "/dev/null", "-e",
+                   "inject=read:error=EIO:when=" + std::to_string(when),
+                   g_cursor_program, picture, "out.cur"}))),
+              status_and_err({1, 0, "",
+                              "kavro-cursor: cannot read the picture " +
+                                  std::string(picture) + ": " +
+                                  std::strerror(EIO) + "\n"}));
+    EXPECT_EQ(files(), (Names{"a.cur", "a.xbm"}));
+  }
+}
+
+// Which read of a run of kavro-cursor on `picture` reads the rest of it,
+// after the first read that told what it is, from a trace; 0 where none
+// does. The first read takes all of so short a file, and the second finds
+// its end.
+int CursorFileFaultTest::rest_read_call(const std::string& picture) {
+  const std::string log = dir_ + ".trace";
+  run_words(under_strace({"-o", log, "-e", "trace=openat,read",
+                          g_cursor_program, picture, "out.cur"}));
+  std::remove(path("out.cur").c_str());
+  return nth_read_after_open(take_lines(log), "\"" + picture + "\"", 2);
+}
+
+// A run that writes through the link `name`, to sub/NAME, by `program`
+// with `arguments`; `error` fails its lstat of the link.
+struct LookRow {
+  std::string program;
+  Names arguments;
+  std::string name;
+  const char* error;
+};
+
+// Which call of newfstatat looks at the link itself, from a trace of a run
+// that works.
+int CursorFileFaultTest::lstat_call(const LookRow& row) {
+  const std::string log = dir_ + ".trace";
+  Names words =
+      under_strace({"-o", log, "-e", "trace=newfstatat", row.program});
+  words.insert(words.end(), row.arguments.begin(), row.arguments.end());
+  return run_words(words).status == 0
+             ? nth_call(take_lines(log), "newfstatat",
+                        "\"" + row.name + "\", {st_mode=S_IFLNK")
+             : 0;
+}
+
+void CursorFileFaultTest::check_look(const LookRow& row) {
+  SCOPED_TRACE(row.name + ", " + row.error);
+  write_file("sub/" + row.name, kEarlier);
+  std::remove(path(row.name).c_str());
+  ASSERT_EQ(symlink(("sub/" + row.name).c_str(), path(row.name).c_str()), 0);
+  const int when = lstat_call(row);
+  ASSERT_GT(when, 0);
+  write_file("sub/" + row.name, kEarlier);
+  Names words =
+      under_strace({"-o", "/dev/null", "-e",
+                    "inject=newfstatat:error=" + std::string(row.error) +
+                        ":when=" + std::to_string(when),
+                    row.program});
+  words.insert(words.end(), row.arguments.begin(), row.arguments.end());
+  const int number = std::string(row.error) == "EIO" ? EIO : EACCES;
+  const std::string program =
+      row.program == g_cursor_program ? "kavro-cursor" : "kavro-picture";
+  EXPECT_EQ(status_and_err(run_words(words)),
+            status_and_err({1, 0, "",
+                            program + ": cannot create " + row.name + ": " +
+                                std::strerror(number) + "\n"}));
+  struct stat status {};
+  EXPECT_TRUE(lstat(path(row.name).c_str(), &status) == 0 &&
+              S_ISLNK(status.st_mode));
+  EXPECT_EQ(contents("sub/" + row.name), kEarlier);
+}
+
+// A link that cannot be looked at (lstat fails) is no "no link": the run
+// fails with the system's reason, and the link and the file it points to
+// stay as they were; kavro-picture --png too.
+TEST_F(CursorFileFaultTest, FailsWhereALinkCannotBeLookedAt) {
+  write_file("hand.txt", kPicture);
+  write_file("c.cur", picture_cursor());
+  ASSERT_EQ(mkdir(path("sub").c_str(), 0777), 0);
+  const Names cursor = {"hand.txt", "w.cur"};
+  const Names png = {"--png", "w.png", "c.cur"};
+  const LookRow looks[] = {{g_cursor_program, cursor, "w.cur", "EIO"},
+                           {g_cursor_program, cursor, "w.cur", "EACCES"},
+                           {g_picture_program, png, "w.png", "EIO"},
+                           {g_picture_program, png, "w.png", "EACCES"}};
+  for (const LookRow& row : looks) {
+    check_look(row);
   }
 }
 
@@ -1749,6 +1944,13 @@ std::string real_path(const std::string& path) {
 
 // Opens `path` for writing and locks it as a run in place would; -1 when
 // that cannot be done at once.
+// Whether `process` still runs after `microseconds`.
+bool still_running_after(pid_t process, useconds_t microseconds) {
+  usleep(microseconds);
+  int status = 0;
+  return waitpid(process, &status, WNOHANG) == 0;
+}
+
 int open_and_lock(const std::string& path) {
   const int fd = open(path.c_str(), O_WRONLY);
   struct flock lock {};
@@ -1801,9 +2003,67 @@ int replace_while_waiting(pid_t program, const std::string& file,
 // file or renames another over it before it lets go, opens the file again
 // and waits anew, as often as that happens, and never gives up: the test
 // does so a dozen times, then lets the run write.
+// A cursor file with another name, written in place on every system,
+// Windows under Wine too: over an earlier file longer than 70 bytes, which
+// is cut to the new 70; read-only, refused and kept (where modes bind: not
+// for root); locked by another process, written once the lock is let go.
+TEST_F(PictureToolsTest, WritesAFileWithOtherNamesOverItAndCutsIt) {
+  write_file("hand.txt", kPicture);
+  check_in_place(InPlaceRow::kLonger);
+  // Root writes a read-only file all the same.
+  if (g_windows || geteuid() != 0) {
+    check_in_place(InPlaceRow::kReadOnly);
+  }
+  check_in_place(InPlaceRow::kLocked);
+}
+
+// Runs kavro-cursor hand.txt hand.cur; where this process holds the lock
+// `held` (else -1), lets it go after 0.3 s, and sets `*waited` to whether
+// the run still ran then.
+Outcome PictureToolsTest::run_and_let_go(int held, bool* waited) {
+  return run(g_cursor_program, {"hand.txt", "hand.cur"}, [&](pid_t program) {
+    if (held >= 0) {
+      *waited = still_running_after(program, 300000);
+      close(held);
+    }
+  });
+}
+
+// How the row's run ends.
+Outcome in_place_outcome(InPlaceRow row) {
+  if (row != InPlaceRow::kReadOnly) {
+    return {0, 0, "", ""};
+  }
+  return {1, 0, "",
+          "kavro-cursor: cannot create hand.cur: " +
+              std::string(std::strerror(EACCES)) + "\n"};
+}
+
+// Writes hand.cur, which other.cur names too, as the row says.
+void PictureToolsTest::check_in_place(InPlaceRow row) {
+  SCOPED_TRACE(static_cast<int>(row));
+  const std::string longer(100, 'e');
+  const bool refused = row == InPlaceRow::kReadOnly;
+  std::remove(path("hand.cur").c_str());
+  std::remove(path("other.cur").c_str());
+  ASSERT_TRUE(write_bytes(path("hand.cur"), longer) &&
+              link(path("hand.cur").c_str(), path("other.cur").c_str()) == 0 &&
+              chmod(path("hand.cur").c_str(), refused ? 0444 : 0644) == 0);
+  const int held =
+      row == InPlaceRow::kLocked ? open_and_lock(path("hand.cur")) : -1;
+  ASSERT_EQ(held >= 0, row == InPlaceRow::kLocked);
+  bool waited = false;
+  const Outcome outcome = run_and_let_go(held, &waited);
+  EXPECT_EQ(status_and_err(outcome), status_and_err(in_place_outcome(row)));
+  EXPECT_EQ(waited, row == InPlaceRow::kLocked) << "ran past another's lock";
+  EXPECT_EQ(contents("other.cur"), refused ? longer : picture_cursor());
+  EXPECT_EQ(chmod(path("hand.cur").c_str(), 0644), 0);
+}
+
 TEST_F(PictureToolsTest, WaitsInPlaceHoweverOftenTheFileIsReplaced) {
   if (g_windows) {
-    GTEST_SKIP() << "Windows does not lock a file written in place";
+    GTEST_SKIP() << "Windows follows no link, so no run reaches the file "
+                    "whose name leaves no room for a new file's";
   }
   write_file("hand.txt", kPicture);
   write_file(kLongName, kEarlier);
@@ -1898,9 +2158,10 @@ std::string report_of(pid_t run, const std::string& report) {
   return "status " + std::to_string(status) + "\n" + text;
 }
 
-// Runs in place at once, where a third fail (a full disk) and remove the
-// file while others wait for it: every good run still writes it, and each
-// failing one says what it left. The file is a link to one whose name
+// Runs in place at once, where a third fail (a full disk, once the new
+// bytes are written over the old) and remove the file while others wait
+// for it: every good run still writes it, and each failing one says what
+// it left. The file is a link to one whose name
 // leaves no room for a new file's, so that all write it in place.
 TEST_F(CursorFileFaultTest, GoodRunsInPlaceBesideFailingOnesAllWrite) {
   write_file("hand.txt", kPicture);
@@ -1911,7 +2172,7 @@ TEST_F(CursorFileFaultTest, GoodRunsInPlaceBesideFailingOnesAllWrite) {
   for (int run = 0; run < kRuns; ++run) {
     std::vector<std::string> words =
         run % 3 == 2 ? under_strace({"-o", "/dev/null", "-e",
-                                     "inject=write:error=ENOSPC:when=1"})
+                                     "inject=ftruncate:error=ENOSPC:when=1"})
                      : Names{};
     words.insert(words.end(), {g_cursor_program, "hand.txt", "hand.cur"});
     runs.push_back(start_in(dir_, words, dir_ + ".run" + std::to_string(run)));
@@ -1936,6 +2197,46 @@ TEST_F(CursorFileFaultTest, GoodRunsInPlaceBesideFailingOnesAllWrite) {
   EXPECT_EQ(unexpected, Names{});
   const std::string left = contents(kLongName);
   EXPECT_TRUE(left == picture_cursor() || left == "<none>") << left;
+}
+
+// Which openat and which write of a run that makes the new file `name` in
+// place (no room beside it) open it and write the cursor, from a trace.
+std::pair<int, int> CursorFileFaultTest::new_in_place_calls(
+    const std::string& name) {
+  const std::string log = dir_ + ".trace";
+  run_words(under_strace({"-o", log, "-e", "trace=openat,write",
+                          g_cursor_program, "hand.txt", name}));
+  std::remove(path(name).c_str());
+  const std::vector<std::string> lines = take_lines(log);
+  return {nth_call(lines, "openat", name + "\", O_WRONLY)"),
+          nth_call(lines, "write", R"("\3\0\376\377)")};
+}
+
+// A file that another run makes between this run's look for it in place
+// and its making of it (O_EXCL) is that run's, not this one's: a failed
+// write here that reached none of it keeps it, never removes it. strace
+// holds the run after its first open finds no file, while the file comes.
+TEST_F(CursorFileFaultTest, KeepsAFileAnotherRunMadeWhileItMadeItInPlace) {
+  write_file("hand.txt", kPicture);
+  const auto [open_call, write_call] = new_in_place_calls(kLongName);
+  ASSERT_GT(open_call, 0);
+  ASSERT_GT(write_call, 0);
+  const Outcome failed = run_words(
+      under_strace(
+          {"-o", "/dev/null", "-e",
+           "inject=openat:delay_exit=400000:when=" + std::to_string(open_call),
+           "-e", "inject=write:error=ENOSPC:when=" + std::to_string(write_call),
+           g_cursor_program, "hand.txt", kLongName}),
+      [this](pid_t /*run*/) {
+        usleep(150000);
+        write_file(kLongName, kEarlier);
+      });
+  EXPECT_EQ(status_and_err(failed),
+            status_and_err({1, 0, "",
+                            "kavro-cursor: cannot write " + kLongName + ": " +
+                                std::strerror(ENOSPC) +
+                                "; an earlier file of that name is kept\n"}));
+  EXPECT_EQ(contents(kLongName), kEarlier);
 }
 
 // The words that run `command` under strace with `options`. LeakSanitizer

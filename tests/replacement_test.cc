@@ -220,9 +220,9 @@ bool ended_with_0(pid_t process) {
          WEXITSTATUS(status) == 0;
 }
 
-// A run that finds the file locked by another waits, and empties it only
+// A run that finds the file locked by another waits, and writes it only
 // once the other has let it go: the other's text is never cut short.
-TEST_F(ReplacementTest, EmptiesAFileInPlaceOnlyOnceItHoldsTheLock) {
+TEST_F(ReplacementTest, WritesAFileInPlaceOnlyOnceItHoldsTheLock) {
   write_file("out.c", kEarlier);
   ASSERT_EQ(link(path("out.c").c_str(), path("other.c").c_str()), 0);
   int locked[2];
@@ -235,7 +235,7 @@ TEST_F(ReplacementTest, EmptiesAFileInPlaceOnlyOnceItHoldsTheLock) {
   ASSERT_TRUE(held) << "the holder took no lock";
   Replacement replacement{};
   ASSERT_TRUE(begin_replacement(path("out.c").c_str(), &replacement));
-  EXPECT_TRUE(ended_with_0(holder)) << "emptied while another held the lock";
+  EXPECT_TRUE(ended_with_0(holder)) << "written while another held the lock";
   std::fputs(kNew, replacement.stream);
   EXPECT_EQ(commit_replacement(&replacement), ReplacementEnd::kDone);
   EXPECT_EQ(contents("other.c"), kNew);
@@ -263,6 +263,24 @@ std::string committed_then_abandoned(const std::string& target) {
   return story + ": " + bytes_of(target);
 }
 
+// In place, the new text goes over the earlier one, which is never emptied
+// nor shorter than the new text for a moment, and the file is cut to the
+// new text's length once all of it is written.
+TEST_F(ReplacementTest, WritesOverAFileInPlaceAndCutsItAfter) {
+  const std::string longer = std::string(kEarlier) + "and more than that\n";
+  write_file("out.c", longer);
+  ASSERT_EQ(link(path("out.c").c_str(), path("other.c").c_str()), 0);
+  Replacement replacement{};
+  ASSERT_TRUE(begin_replacement(path("out.c").c_str(), &replacement));
+  EXPECT_TRUE(replacement.in_place);
+  EXPECT_EQ(contents("other.c"), longer) << "emptied as it was opened";
+  std::fputs(kNew, replacement.stream);
+  std::fflush(replacement.stream);
+  EXPECT_EQ(contents("other.c"), kNew + longer.substr(sizeof kNew - 1));
+  EXPECT_EQ(commit_replacement(&replacement), ReplacementEnd::kDone);
+  EXPECT_EQ(contents("other.c"), kNew);
+}
+
 // Where the path leaves no room for the temporary name, the file is
 // written in place; abandoned, the file of the user's own is removed. A
 // file the abandoned run made itself leaves nothing to tell of.
@@ -279,6 +297,23 @@ TEST_F(ReplacementTest, WritesInPlaceWhereNoTemporaryNameFits) {
     EXPECT_EQ(replacement_story(target, false) + ": " + bytes_of(target),
               "in place, failed: <none>");
   }
+}
+
+// The longest path that leaves room for the temporary name is replaced
+// whole; one byte more is written in place.
+TEST_F(ReplacementTest, WritesInPlaceFromTheFirstPathTooLongForATemporaryName) {
+  // The longest path that leaves room for ".kavro-XXXXXX" and its '\0'
+  // (4082 bytes), and one byte more.
+  constexpr auto kLongest =
+      static_cast<std::size_t>(kReplacementPathBytes) - sizeof ".kavro-XXXXXX";
+  ASSERT_EQ(mkdir(path("a").c_str(), 0755), 0);
+  ASSERT_EQ(mkdir(path("b").c_str(), 0755), 0);
+  const std::string fits = long_path(path("a"), kLongest);
+  const std::string too_long = long_path(path("b"), kLongest + 1);
+  ASSERT_EQ(fits.size(), kLongest);
+  ASSERT_EQ(too_long.size(), kLongest + 1);
+  EXPECT_EQ(replacement_story(fits, true), "whole, done");
+  EXPECT_EQ(replacement_story(too_long, true), "in place, done");
 }
 
 // The error a replacement of `target` that cannot begin records, and

@@ -77,6 +77,24 @@ inline int nth_call_after(const std::vector<std::string>& lines,
   return 0;
 }
 
+// Which call of read is the `n`th (from 1) after the first openat whose
+// line holds `marker`, the quoted name of the file read; 0 where there is
+// none. No other file may be read between them.
+inline int nth_read_after_open(const std::vector<std::string>& lines,
+                               const std::string& marker, int n) {
+  const auto opened = std::find_if(
+      lines.begin(), lines.end(), [&marker](const std::string& line) {
+        return call_of(line) == "openat" &&
+               line.find(marker) != std::string::npos;
+      });
+  if (opened == lines.end()) {
+    return 0;
+  }
+  const int first = nth_call_after(
+      lines, static_cast<std::size_t>(opened - lines.begin()), "read", "read(");
+  return first == 0 ? 0 : first + n - 1;
+}
+
 // Which call of close closes the file that the last successful openat
 // whose line holds `marker` opened; 0 when there is none.
 inline int nth_close_of(const std::vector<std::string>& lines,

@@ -53,8 +53,7 @@ bool fail_with(Replacement* replacement, int error_number) {
 // Windows follows no link (MoveFileExA replaces a link named cursor.c by the
 // new file) and has no signal that could remove the temporary file: a run
 // ended by Ctrl+C may leave it beside the earlier file, which stays as it
-// was. A file written in place there is not locked: runs at once in place
-// are not serialised.
+// was. A file written in place is locked there too (LockFileEx).
 
 namespace {
 
@@ -138,11 +137,77 @@ std::FILE* open_stream(int fd) { return _fdopen(fd, "wb"); }
 
 bool remove_file(const char* path) { return std::remove(path) == 0; }
 
-// fopen makes the stream before it empties the file: where it fails, the
-// file is as it was.
+// The file written in place, under its stream.
+HANDLE g_in_place_handle = INVALID_HANDLE_VALUE;
+
+// Waits for the lock on the whole file that every run writing it in place
+// takes, as on other systems; shared for reading, writing and deletion, so
+// that other runs may open it while this one writes. A file system without
+// locks is written unserialised.
+bool lock_whole_file(HANDLE handle) {
+  OVERLAPPED from_start{};
+  return LockFileEx(handle, LOCKFILE_EXCLUSIVE_LOCK, 0, MAXDWORD, MAXDWORD,
+                    &from_start) != 0 ||
+         GetLastError() == ERROR_NOT_SUPPORTED ||
+         GetLastError() == ERROR_INVALID_FUNCTION;
+}
+
+// Opens the file itself without emptying it, locked, and makes its stream;
+// the new text goes over the old, and cut_to_written shortens the file once
+// all of it is there. A device such as NUL is opened as it is.
 bool open_in_place(Replacement* replacement) {
-  replacement->stream = std::fopen(g_target, "wb");
-  return replacement->stream != nullptr || fail_with(replacement, errno);
+  if (!replacement->is_regular) {
+    replacement->stream = std::fopen(g_target, "wb");
+    return replacement->stream != nullptr || fail_with(replacement, errno);
+  }
+  HANDLE handle =
+      CreateFileA(g_target, GENERIC_WRITE,
+                  FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                  nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (handle == INVALID_HANDLE_VALUE) {
+    return fail_with(replacement, last_error_number());
+  }
+  const bool made = GetLastError() != ERROR_ALREADY_EXISTS;
+  replacement->had_earlier = !made;
+  if (!lock_whole_file(handle)) {
+    fail_with(replacement, last_error_number());
+    CloseHandle(handle);
+    return false;
+  }
+  const int fd = _open_osfhandle(reinterpret_cast<intptr_t>(handle), 0);
+  replacement->stream = fd >= 0 ? open_stream(fd) : nullptr;
+  if (replacement->stream == nullptr) {
+    fail_with(replacement, errno);
+    if (fd >= 0) {
+      _close(fd);
+    } else {
+      CloseHandle(handle);
+    }
+    if (made) {
+      DeleteFileA(g_target);
+    }
+    return false;
+  }
+  g_in_place_handle = handle;
+  return true;
+}
+
+// Cuts a regular file written in place, whose stream is flushed, to what
+// this run wrote. Sets errno where it fails.
+bool cut_to_written(const Replacement& replacement) {
+  if (!replacement.is_regular || SetEndOfFile(g_in_place_handle) != 0) {
+    return true;
+  }
+  errno = last_error_number();
+  return false;
+}
+
+long long written_in_place() {
+  LARGE_INTEGER none{};
+  LARGE_INTEGER at{};
+  return SetFilePointerEx(g_in_place_handle, none, &at, FILE_CURRENT) != 0
+             ? static_cast<long long>(at.QuadPart)
+             : -1;
 }
 
 // Sets errno where it fails.
@@ -163,6 +228,10 @@ bool move_over(const char* from, const char* to) {
 #include <unistd.h>
 
 namespace {
+
+// The descriptor of a file written in place, under its stream, kept to cut
+// it to its new length.
+int g_in_place_fd = -1;
 
 // How many links in a row are followed, as the system would.
 constexpr int kLinkHops = 40;
@@ -200,40 +269,90 @@ bool may_follow(const char* path, const struct stat& link,
   return fail_with(replacement, EACCES);
 }
 
-// Sets g_target to the file that `path` names once every symbolic link is
-// followed. A link's text is read relative to the link's own folder.
-bool follow_links(const char* path, Replacement* replacement) {
+// Where lstat of `path` failed with `error`: true where nothing is there
+// (ENOENT, or ENOTDIR for a name below a file), as for a new file, which
+// the steps after tell of; else false, with the reason recorded, since a
+// link that cannot be looked at is not known to be none.
+bool is_absent(int error, Replacement* replacement) {
+  return error == ENOENT || error == ENOTDIR || fail_with(replacement, error);
+}
+
+// The length of the first part of `path`, from its start to the end of a
+// name, that is a symbolic link; 0 where none is; -1, with the reason
+// recorded, where a part cannot be looked at. Sets `*status` to the link's
+// lstat. Every part is looked at, not only the last: a folder's link on
+// the way sends the file elsewhere just as well.
+int first_link(char* path, struct stat* status, Replacement* replacement) {
+  for (char* at = path; *at != '\0';) {
+    while (*at == '/') {
+      ++at;
+    }
+    while (*at != '\0' && *at != '/') {
+      ++at;
+    }
+    const char end = *at;
+    *at = '\0';  // the part up to here, for a moment
+    const bool looked = lstat(path, status) == 0;
+    const int error = errno;
+    *at = end;
+    if (!looked) {
+      return is_absent(error, replacement) ? 0 : -1;
+    }
+    if (S_ISLNK(status->st_mode)) {
+      return static_cast<int>(at - path);
+    }
+  }
+  return 0;
+}
+
+// Puts the text of the link that the first `length` bytes of g_target name
+// in their place: relative to the link's own folder, unless it starts with
+// a slash.
+bool replace_by_link_text(int length, Replacement* replacement) {
   char(&target)[kReplacementPathBytes] = g_target;
-  if (!copy_path(target, path)) {
+  char link[kReplacementPathBytes];
+  char rest[kReplacementPathBytes];
+  copy_path(rest, target + length);  // fits: it is part of target
+  target[length] = '\0';
+  const ssize_t got = readlink(target, link, sizeof link - 1);
+  if (got < 0) {
+    return fail_with(replacement, errno);
+  }
+  if (got == sizeof link - 1) {
     return fail_with(replacement, ENAMETOOLONG);
   }
-  char link[kReplacementPathBytes];
+  link[got] = '\0';
+  const char* const last_slash = std::strrchr(target, '/');
+  const int folder_length = link[0] == '/' || last_slash == nullptr
+                                ? 0
+                                : static_cast<int>(last_slash - target) + 1;
+  const int written = std::snprintf(
+      target + folder_length,
+      sizeof target - static_cast<size_t>(folder_length), "%s%s", link, rest);
+  return (written >= 0 && folder_length + written < kReplacementPathBytes) ||
+         fail_with(replacement, ENAMETOOLONG);
+}
+
+// Sets g_target to the file that `path` names once every symbolic link on
+// the way is followed, each only where may_follow allows it. The first link
+// is replaced by its text, and the path looked at again from its start, so
+// that a link in what a link says is judged in its own folder too.
+bool follow_links(const char* path, Replacement* replacement) {
+  if (!copy_path(g_target, path)) {
+    return fail_with(replacement, ENAMETOOLONG);
+  }
   for (int hop = 0; hop < kLinkHops; ++hop) {
     struct stat status {};
-    // Not a link, or nothing there: inspect_target tells which.
-    if (lstat(target, &status) != 0 || !S_ISLNK(status.st_mode)) {
-      return true;
+    const int length = first_link(g_target, &status, replacement);
+    if (length <= 0) {
+      return length == 0;
     }
-    if (!may_follow(target, status, replacement)) {
+    const char end = g_target[length];
+    g_target[length] = '\0';
+    const bool allowed = may_follow(g_target, status, replacement);
+    g_target[length] = end;
+    if (!allowed || !replace_by_link_text(length, replacement)) {
       return false;
-    }
-    const ssize_t got = readlink(target, link, sizeof link - 1);
-    if (got < 0) {
-      return fail_with(replacement, errno);
-    }
-    if (got == sizeof link - 1) {
-      return fail_with(replacement, ENAMETOOLONG);
-    }
-    link[got] = '\0';
-    const char* const last_slash = std::strrchr(target, '/');
-    const int folder_length = link[0] == '/' || last_slash == nullptr
-                                  ? 0
-                                  : static_cast<int>(last_slash - target) + 1;
-    const int length = std::snprintf(
-        target + folder_length,
-        sizeof target - static_cast<size_t>(folder_length), "%s", link);
-    if (length < 0 || folder_length + length >= kReplacementPathBytes) {
-      return fail_with(replacement, ENAMETOOLONG);
     }
   }
   return fail_with(replacement, ELOOP);  // a loop of links
@@ -447,11 +566,12 @@ int open_locked(bool* made, Replacement* replacement) {
   }
 }
 
-// Opens the file itself, without emptying it at once, so that a run that is
-// writing it is not cut short: a regular file is locked first, then its
-// stream is made, and only then is it emptied, so that a failure before
-// leaves it as it was. A device or FIFO is neither locked nor emptied. A
-// file this run made and could not go on with is removed again.
+// Opens the file itself, without emptying it: a regular file is locked
+// first, then its stream is made, and the new text is written over the old,
+// which cut_to_written shortens once all of it is there, so that the file
+// is never empty or shorter than the new text for a moment, and a failure
+// before the first write leaves it as it was. A device or FIFO is not
+// locked. A file this run made and could not go on with is removed again.
 bool open_in_place(Replacement* replacement) {
   bool made = false;
   const int fd = open_locked(&made, replacement);
@@ -468,16 +588,25 @@ bool open_in_place(Replacement* replacement) {
     close(fd);
     return false;
   }
-  if (replacement->is_regular && ftruncate(fd, 0) != 0) {
-    fail_with(replacement, errno);
-    if (made) {
-      unlink(g_target);
-    }
-    std::fclose(replacement->stream);  // nothing was written to it
-    replacement->stream = nullptr;
-    return false;
-  }
+  g_in_place_fd = fd;
   return true;
+}
+
+// Cuts a regular file written in place, whose stream is flushed, to what
+// this run wrote: the rest is the earlier text's end. Sets errno where it
+// fails.
+bool cut_to_written(const Replacement& replacement) {
+  if (!replacement.is_regular) {
+    return true;
+  }
+  const off_t written = lseek(g_in_place_fd, 0, SEEK_CUR);
+  return written >= 0 && ftruncate(g_in_place_fd, written) == 0;
+}
+
+// How many bytes of the new text reached the file written in place, once
+// its stream is flushed; -1 where that is not known.
+long long written_in_place() {
+  return static_cast<long long>(lseek(g_in_place_fd, 0, SEEK_CUR));
 }
 
 bool move_over(const char* from, const char* to) {
@@ -569,6 +698,18 @@ bool close_stream(Replacement* replacement) {
   return written && closed;
 }
 
+// Whether a regular file written in place, there before this run, holds
+// its earlier text still: none of the new text reached it. A failed write
+// drops what it could not write, so the flush writes nothing more then.
+bool earlier_untouched(Replacement* replacement) {
+  if (!replacement->is_regular || !replacement->had_earlier ||
+      replacement->stream == nullptr) {
+    return false;
+  }
+  std::fflush(replacement->stream);
+  return written_in_place() == 0;
+}
+
 }  // namespace
 
 bool begin_replacement(const char* path, Replacement* replacement) {
@@ -592,6 +733,10 @@ ReplacementEnd commit_replacement(Replacement* replacement) {
       return abandon_replacement(replacement);
     }
     if (std::ferror(replacement->stream) != 0) {
+      return abandon_replacement(replacement);
+    }
+    if (!cut_to_written(*replacement)) {
+      note_error(replacement, errno);
       return abandon_replacement(replacement);
     }
     if (close_stream(replacement)) {
@@ -624,6 +769,13 @@ ReplacementEnd abandon_replacement(Replacement* replacement) {
     remove_temp();
     return replacement->had_earlier ? ReplacementEnd::kKept
                                     : ReplacementEnd::kFailed;
+  }
+  // An earlier file that none of the new text reached (its first write
+  // failed) is as it was: the new text goes over the old, and nothing
+  // emptied it.
+  if (earlier_untouched(replacement)) {
+    close_stream(replacement);
+    return ReplacementEnd::kKept;
   }
   // In place, only a regular file keeps what was written. It is removed
   // only where no one loses by it: no other name holds it, and it is the

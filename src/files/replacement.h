@@ -50,12 +50,13 @@ struct Replacement {
 // How a replacement ended: what a failure left of the file.
 enum class ReplacementEnd {
   kDone,        // the file holds the new text
-  kKept,        // it failed, and the earlier file is as it was
+  kKept,        // it failed, and the earlier file is as it was (in place:
+                // none of the new text reached it)
   kFailed,      // it failed, and there is no file to tell of: there was none
                 // before and none is left, or it is a device or FIFO,
                 // which keeps nothing
-  kRemoved,     // it failed in place, and the earlier file, emptied, is
-                // removed
+  kRemoved,     // it failed in place, and the earlier file, which the new
+                // text had reached, is removed
   kIncomplete,  // it failed in place, and an incomplete file is left that
                 // was not removed (another name holds it, it is another
                 // user's, its folder may not be written, or its close
@@ -66,16 +67,22 @@ enum class ReplacementEnd {
 // A symbolic link stays: the file it points to is the one replaced; but in
 // a sticky folder that anyone may write, a link is followed only where its
 // owner is the user or the folder's owner, else it is refused
-// (`link_refused`). Fails, touching nothing, where the file may not be
-// written (read-only, a directory, in a folder that may not be written when
-// it does not exist), setting `error`. The temporary file's name is the
+// (`link_refused`); that holds for every part of the path, a folder's link
+// on the way as well as the last name's. Fails, touching nothing, where the
+// file may not be written (read-only, a directory, in a folder that may not
+// be written when it does not exist), or a part of its path cannot be
+// looked at (lstat fails otherwise than for a name that is not there),
+// setting `error`. The temporary file's name is the
 // target's, ".kavro-" and six letters or digits from the system's
 // randomness (mkstemp). A regular file written in place is locked (POSIX
 // advisory lock) until the replacement ends, so that runs at once write it
 // one after another; a run that, once it holds the lock, finds the file
 // removed or replaced opens it again, for as long as that goes on. A file
-// system without locks (ENOLCK) is written unserialised. The file is
-// emptied only once it is locked and its stream is made. Until the
+// system without locks (ENOLCK) is written unserialised. The file is never
+// emptied: the new text is written over the earlier one, and the file is
+// cut to its length once all of it is there (commit_replacement), so that
+// it is never shorter than the new text. On Windows it is locked too
+// (LockFileEx), and cut by SetEndOfFile. Until the
 // replacement ends, SIGINT, SIGTERM, SIGHUP and SIGQUIT remove the
 // temporary file before they end the run (POSIX); they are held back while
 // it is made. One replacement at a time.
@@ -83,15 +90,17 @@ bool begin_replacement(const char* path, Replacement* replacement);
 
 // Closes the stream and, unless a write failed, puts the temporary file in
 // the replaced file's place, with the earlier file's owner, group and
-// permission bits. On a failure it is dropped as abandon_replacement does,
-// except a file written in place whose close failed: that close ended the
+// permission bits; a file written in place is cut to the new text's length
+// first, while it is locked. On a failure it is dropped as abandon_replacement
+// does, except a file written in place whose close failed: that close ended the
 // lock, so the file, which a run after this one may have written, is left
 // (kIncomplete).
 ReplacementEnd commit_replacement(Replacement* replacement);
 
 // Closes the stream and drops the new text: the temporary file is removed
 // (kKept, or kFailed where there was no earlier file); a file written in
-// place is removed only where it is a regular file of the user's own with
+// place that none of the new text reached is kept (kKept); one that it
+// reached is removed only where it is a regular file of the user's own with
 // no other link (kRemoved, or kFailed where this run made it), and is left
 // otherwise (kIncomplete; kFailed for a device or FIFO).
 ReplacementEnd abandon_replacement(Replacement* replacement);

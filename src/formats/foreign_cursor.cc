@@ -528,7 +528,7 @@ unsigned char file_bytes[kForeignFileBytes + 1];
 
 // Reads `input` to its end after the `start_size` bytes of `start` into
 // file_bytes; sets `*size`. Reports what stops it.
-bool read_rest(const Program& program, const char* name,
+bool read_rest(const Program& program, const char* what, const char* name,
                const unsigned char* start, std::size_t start_size,
                std::FILE* input, std::size_t* size) {
   if (start_size != 0) {
@@ -538,7 +538,7 @@ bool read_rest(const Program& program, const char* name,
   *size = start_size + std::fread(file_bytes + start_size, 1,
                                   sizeof file_bytes - start_size, input);
   if (std::ferror(input) != 0) {
-    report_input_error(program, "read", name, errno);
+    report_input_error(program, what, name, errno);
     return false;
   }
   if (*size > static_cast<std::size_t>(kForeignFileBytes)) {
@@ -567,7 +567,8 @@ bool read_mask(const Program& program, const char* name, XBitmap* mask) {
   }
   name = input_label(name);
   std::size_t size = 0;
-  const bool read = read_rest(program, name, nullptr, 0, input, &size);
+  const bool read =
+      read_rest(program, "read the mask", name, nullptr, 0, input, &size);
   errno = 0;
   if (std::fclose(input) != 0 && read) {
     report_input_error(program, "read the mask", name, errno);
@@ -588,17 +589,17 @@ bool read_mask(const Program& program, const char* name, XBitmap* mask) {
 
 }  // namespace
 
-bool read_foreign_cursor(const Program& program, const char* name,
-                         ForeignForm form, const unsigned char* start,
-                         std::size_t start_size, std::FILE* input,
-                         const char* mask_name, Cursor* cursor,
-                         bool* has_hot_spot) {
+bool read_foreign_cursor(const Program& program, const char* read_what,
+                         const char* name, ForeignForm form,
+                         const unsigned char* start, std::size_t start_size,
+                         std::FILE* input, const char* mask_name,
+                         Cursor* cursor, bool* has_hot_spot) {
   if (form != ForeignForm::kXbm && mask_name != nullptr) {
     report_mask_unused(program, name);
     return false;
   }
   std::size_t size = 0;
-  if (!read_rest(program, name, start, start_size, input, &size)) {
+  if (!read_rest(program, read_what, name, start, start_size, input, &size)) {
     return false;
   }
   ForeignError error{};
@@ -627,17 +628,6 @@ bool read_foreign_cursor(const Program& program, const char* name,
   *has_hot_spot = bitmap.has_hot_spot;
   cursor_of_xbm(bitmap, mask_name != nullptr ? &mask : nullptr, cursor);
   return true;
-}
-
-ForeignForm look_again(std::FILE* input, unsigned char* start,
-                       std::size_t* start_size) {
-  // A read error or the end found is forgotten on the way back.
-  if (std::fseek(input, 0, SEEK_SET) != 0) {
-    return ForeignForm::kNone;
-  }
-  *start_size = std::fread(start, 1, kForeignStartBytes, input);
-  return std::ferror(input) != 0 ? ForeignForm::kNone
-                                 : foreign_form(start, *start_size);
 }
 
 void report_mask_unused(const Program& program, const char* name) {

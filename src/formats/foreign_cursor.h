@@ -90,19 +90,13 @@ void cursor_of_xbm(const XBitmap& bitmap, const XBitmap* mask, Cursor* cursor);
 // where the file gives one. Says on standard error, as a note, that an X
 // bitmap without a mask is drawn with no transparent pixel. Returns false after
 // reporting on standard error what stops it: "PROGRAM: NAME " and the reason.
-bool read_foreign_cursor(const Program& program, const char* name,
-                         ForeignForm form, const unsigned char* start,
-                         std::size_t start_size, std::FILE* input,
-                         const char* mask_name, Cursor* cursor,
-                         bool* has_hot_spot);
-
-// After read_picture refused `input`'s first line: goes back to the
-// stream's start where it can (a file; not a pipe) and reads up to
-// kForeignStartBytes into `start`, setting `*start_size`. Returns what
-// they say it is; kNone also where the stream cannot go back, so that the
-// picture's own fault is reported.
-ForeignForm look_again(std::FILE* input, unsigned char* start,
-                       std::size_t* start_size);
+// A failed read is reported as report_input_error does, with `read_what`
+// ("read", "read the picture").
+bool read_foreign_cursor(const Program& program, const char* read_what,
+                         const char* name, ForeignForm form,
+                         const unsigned char* start, std::size_t start_size,
+                         std::FILE* input, const char* mask_name,
+                         Cursor* cursor, bool* has_hot_spot);
 
 // Reports that --mask was given for `name`, which is no X bitmap.
 void report_mask_unused(const Program& program, const char* name);

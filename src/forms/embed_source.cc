@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <iterator>
@@ -151,11 +152,57 @@ bool check_embed_name(const char* name, char* why, std::size_t size) {
   return true;
 }
 
-int format_embed_source(const EmbedCursor& cursor, char* text) {
+namespace {
+
+constexpr char kStampLine[] = "#define KAVRO_STAMP_";
+
+// FNV-1a's 32-bit hash of the `length` bytes at `text`.
+std::uint32_t hash_of(const char* text, std::size_t length) {
+  std::uint32_t hash = 2166136261U;
+  for (std::size_t i = 0; i < length; ++i) {
+    hash = (hash ^ static_cast<unsigned char>(text[i])) * 16777619U;
+  }
+  return hash;
+}
+
+// The stamp's name: KAVRO_STAMP_, the hash's eight digits, '_' and NAME.
+void write_stamp(SourceText* out, std::uint32_t hash, const char* name) {
+  constexpr char kDigits[] = "0123456789abcdef";
+  char digits[9];
+  for (int i = 0; i < 8; ++i) {
+    digits[i] = kDigits[(hash >> static_cast<unsigned>(28 - 4 * i)) & 15U];
+  }
+  digits[8] = '\0';
+  *out << kStampLine + sizeof "#define" << digits << "_" << name;
+}
+
+}  // namespace
+
+void end_with_stamp(SourceText* out, const char* start, const char* name) {
+  const auto length = static_cast<std::size_t>(out->length_from(start));
+  *out << "#define ";
+  write_stamp(out, hash_of(start, length), name);
+  *out << "\n#endif\n";
+}
+
+void write_stamp_check(SourceText* out, const char* header, const char* name) {
+  const char* const stamp = std::strstr(header, kStampLine);
+  const auto length =
+      static_cast<std::size_t>(stamp != nullptr ? stamp - header : 0);
+  *out << "#ifndef ";
+  write_stamp(out, hash_of(header, length), name);
+  *out << "\n#error \"" << name << ".h is not the one written with " << name
+       << ".c: run kavro-embed again\"\n#endif\n";
+}
+
+int format_embed_source(const EmbedCursor& cursor, const char* header,
+                        char* text) {
   const char* const name = cursor.name;
   SourceText out{text};
   out << kMadeBy << "-embed: the cursor array " << name << ". */\n"
-      << "#include \"" << name << ".h\"\n\n"
+      << "#include \"" << name << ".h\"\n";
+  write_stamp_check(&out, header, name);
+  out << "\n"
       << (cursor.constant ? "const " : "") << "unsigned char " << name
       << "[64] = {\n";
   out.at += format_mask_lines(cursor.masks, LineBreak::kLf, out.at);
@@ -184,8 +231,8 @@ int format_embed_header(const EmbedCursor& cursor, char* text) {
          "}\n"
          "#endif\n"
       << "#define " << name << "_hot_x (" << cursor.hot_x << ")\n"
-      << "#define " << name << "_hot_y (" << cursor.hot_y << ")\n"
-      << "#endif\n";
+      << "#define " << name << "_hot_y (" << cursor.hot_y << ")\n";
+  end_with_stamp(&out, text, name);
   return out.length_from(text);
 }
 

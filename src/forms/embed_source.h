@@ -15,8 +15,9 @@
 // The longest NAME: C compilers need tell apart no more characters of an
 // external name.
 constexpr int kEmbedNameLimit = 31;
-// Room for either text.
-constexpr int kEmbedTextBytes = 2048;
+// Room for either text: the Windows form's source, the longest, with its
+// stamp check and a 31-character NAME, holds more than 2 KiB.
+constexpr int kEmbedTextBytes = 4096;
 // How every file that kavro-embed writes starts, whatever its form.
 constexpr char kEmbedMadeBy[] = "/* Made by kavro";
 
@@ -39,16 +40,36 @@ struct EmbedCursor {
 
 // Writes NAME.c to `text` (kEmbedTextBytes long at least): it includes
 // NAME.h, which gives the array C linkage in C++ and, when const, external
-// linkage, and defines the array. Returns the text's length.
-int format_embed_source(const EmbedCursor& cursor, char* text);
+// linkage, checks NAME.h's stamp (write_stamp_check), and defines the
+// array. `header` is NAME.h's text, as format_embed_header writes it.
+// Returns the text's length.
+int format_embed_source(const EmbedCursor& cursor, const char* header,
+                        char* text);
 
 // Writes NAME.h to `text` (kEmbedTextBytes long at least): an include
 // guard, a comment that names the form (DOS's INT 33h function 9) and
 // --for for the others, the array's declaration inside extern "C" for C++,
-// and
-// "#define NAME_hot_x (X)" and "#define NAME_hot_y (Y)". Returns the
-// text's length.
+// "#define NAME_hot_x (X)" and "#define NAME_hot_y (Y)", and its stamp
+// (end_with_stamp). Returns the text's length.
 int format_embed_header(const EmbedCursor& cursor, char* text);
+
+struct SourceText;
+
+// Ends the text of a NAME.h begun at `start`, whatever its form: defines
+// its stamp, the macro KAVRO_STAMP_ and eight hexadecimal digits of a hash
+// of all of the text before it (FNV-1a), '_' and NAME, and ends the include
+// guard. The stamp changes only with that text, which changes only with
+// what NAME.h declares, so that new pixels rebuild no file that includes
+// it.
+void end_with_stamp(SourceText* out, const char* start, const char* name);
+
+// Writes, after NAME.c's #include, the check that NAME.h is the one written
+// with it: the stamp of `header` (a NAME.h's text, ended by end_with_stamp)
+// must be defined, else #error stops the compiler and says to run
+// kavro-embed again. So a NAME.c and NAME.h from two runs, left by a
+// failure, a kill or runs at once, never compile as one cursor. Plain C89
+// preprocessing (#ifndef, #error), which every C compiler takes.
+void write_stamp_check(SourceText* out, const char* header, const char* name);
 
 // Whether the `length` bytes of `text`, a file's start, begin as
 // kavro-embed's files do, or as those of the build step before it.

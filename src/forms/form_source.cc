@@ -93,10 +93,12 @@ void write_array(SourceText* out, const FormCursor& cursor, const char* suffix,
 
 int write_source(const FormCursor& cursor, const FormText& form,
                  const unsigned char* first, const unsigned char* second,
-                 char* text) {
+                 const char* header, char* text) {
   SourceText out{text};
   first_line(&out, cursor, form);
-  out << "#include \"" << cursor.name << ".h\"\n\n";
+  out << "#include \"" << cursor.name << ".h\"\n";
+  write_stamp_check(&out, header, cursor.name);
+  out << "\n";
   write_array(&out, cursor, form.first, first, form.size);
   out << "\n";
   write_array(&out, cursor, form.second, second, form.size);
@@ -127,8 +129,8 @@ int write_header(const FormCursor& cursor, const FormText& form, char* text) {
       << "#define " << name << "_width (" << form.size << ")\n"
       << "#define " << name << "_height (" << form.size << ")\n"
       << "#define " << name << "_hot_x (" << cursor.cursor.hot_x << ")\n"
-      << "#define " << name << "_hot_y (" << cursor.cursor.hot_y << ")\n"
-      << "#endif\n";
+      << "#define " << name << "_hot_y (" << cursor.cursor.hot_y << ")\n";
+  end_with_stamp(&out, text, name);
   return out.length_from(text);
 }
 
@@ -182,7 +184,9 @@ bool format_form_files(const FormCursor& cursor, char* source,
   if (!made) {
     return false;
   }
-  *source_length = write_source(cursor, *form, first, second, source);
+  // The header first: the source checks its stamp.
   *header_length = write_header(cursor, *form, header);
+  header[*header_length] = '\0';
+  *source_length = write_source(cursor, *form, first, second, header, source);
   return true;
 }

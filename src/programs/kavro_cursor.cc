@@ -76,8 +76,9 @@ bool read_picture_file(const char* name, const char* mask_name, Cursor* cursor,
   bool foreign_read = false;
   if (form != ForeignForm::kNone) {
     bool has_hot_spot = false;
-    foreign_read = read_foreign_cursor(kProgram, name, form, start, start_size,
-                                       input, mask_name, cursor, &has_hot_spot);
+    foreign_read = read_foreign_cursor(kProgram, "read the picture", name, form,
+                                       start, start_size, input, mask_name,
+                                       cursor, &has_hot_spot);
   } else if (start_read) {
     errno = 0;
     result = read_picture(input, cursor, &error, start, start_size);

@@ -216,8 +216,8 @@ bool read_foreign_source(const char* name, const char* mask_name,
                          std::size_t size, std::FILE* input, Source* source) {
   bool has_hot_spot = false;
   const bool read =
-      read_foreign_cursor(kProgram, name, form, bytes, size, input, mask_name,
-                          &source->cursor, &has_hot_spot);
+      read_foreign_cursor(kProgram, "read", name, form, bytes, size, input,
+                          mask_name, &source->cursor, &has_hot_spot);
   errno = 0;
   if (std::fclose(input) != 0 && read) {
     report_input_error(kProgram, "read", name, errno);

@@ -71,7 +71,7 @@ bool read_cursor_of(const char* name, const char* mask_name, bool pictures,
   if (form != ForeignForm::kNone) {
     *read_as = ReadAs::kForeign;
     bool has_hot_spot = false;
-    return read_foreign_cursor(kProgram, name, form, bytes, size, input,
+    return read_foreign_cursor(kProgram, "read", name, form, bytes, size, input,
                                mask_name, cursor, &has_hot_spot);
   }
   if (pictures && size > 0 && is_picture_start(bytes[0])) {

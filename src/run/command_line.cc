@@ -296,6 +296,19 @@ void report_write_failure(const Program& program, const char* name,
                what_is_left(end));
 }
 
+void report_second_failure(const Program& program, const char* name,
+                           const char* first, const Replacement& replacement,
+                           bool begun, ReplacementEnd end) {
+  char reason[256];
+  const bool kept = end == ReplacementEnd::kKept;
+  std::fprintf(
+      stderr, "%s: cannot %s %s%s%s; %s was replaced%s%s%s; run again\n",
+      program.name, begun ? "write" : "create", shown(name).text,
+      reason_of(replacement.error, reason), kept ? "" : what_is_left(end),
+      shown(first).text, kept ? "; " : "", kept ? shown(name).text : "",
+      kept ? " is the earlier one" : "");
+}
+
 namespace {
 
 int print_help(const Program& program) {

@@ -118,6 +118,17 @@ void report_create_failure(const Program& program, const char* name,
 void report_write_failure(const Program& program, const char* name,
                           const Replacement& replacement, ReplacementEnd end);
 
+// Reports as those two do a failure to replace `name`, the second of two
+// files written together, once the first, `first`, was replaced, and says
+// so, as the two are one run's no longer: "...; FIRST was replaced; NAME is
+// the earlier one; run again" where the earlier `name` is kept (`end`
+// kKept), else what the failure left and "; FIRST was replaced; run
+// again". `begun` tells which of the two it is: false where
+// begin_replacement failed.
+void report_second_failure(const Program& program, const char* name,
+                           const char* first, const Replacement& replacement,
+                           bool begun, ReplacementEnd end);
+
 // A name as messages show it, as kavro shows a name (shown_name.h): each
 // control character as '?', so that no name can end the message's line or
 // drive the terminal; a name too long for `text` is cut short, between

@@ -5,6 +5,7 @@
 #include <windows.h>
 #else
 #include <fcntl.h>
+#include <sys/file.h>
 #include <unistd.h>
 #endif
 
@@ -16,13 +17,16 @@
 
 namespace {
 
-// One file to write: its path, its new text, and whether the file there
-// holds that text already.
+// One file to write: its path, its new text, whether the file there holds
+// that text already, whether there was one, and whether this run replaced
+// it.
 struct Output {
   char path[kReplacementPathBytes];
   char text[kEmbedTextBytes];
   int length;
   bool unchanged;
+  bool existed;
+  bool replaced;
 };
 
 // Whether `c` ends a folder's name in a path: a backslash does so on
@@ -108,19 +112,19 @@ bool is_folder(const Program& program, const char* folder) {
 enum class Earlier { kNone, kRead, kOpenFailed, kReadFailed };
 
 // Reads up to `size` bytes of the file at `path` into `text`, sets `*got`
-// to how many, and closes it; sets errno where it fails (0 where the system
-// gives no errno). The system's own calls read it: a stream, set up and
-// dropped for each file, costs a run that changes nothing about a fifth of
-// its own instructions.
+// to how many and `*regular` to whether it is a regular file, and closes
+// it; sets errno where it fails (0 where the system gives no errno). The
+// system's own calls read it: a stream, set up and dropped for each file, costs
+// a run that changes nothing about a fifth of its own instructions.
 Earlier read_earlier(const char* path, char* text, std::size_t size,
-                     std::size_t* got);
+                     std::size_t* got, bool* regular);
 
 #ifdef _WIN32
 
 // Shared for deletion too, so that a run at once may replace the file while
 // this one reads it; Windows refuses the replacement otherwise.
 Earlier read_earlier(const char* path, char* text, std::size_t size,
-                     std::size_t* got) {
+                     std::size_t* got, bool* regular) {
   HANDLE file =
       CreateFileA(path, GENERIC_READ,
                   FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
@@ -133,6 +137,7 @@ Earlier read_earlier(const char* path, char* text, std::size_t size,
     return error == ERROR_FILE_NOT_FOUND ? Earlier::kNone
                                          : Earlier::kOpenFailed;
   }
+  *regular = GetFileType(file) == FILE_TYPE_DISK;
   *got = 0;
   DWORD last = 0;
   BOOL read = TRUE;
@@ -152,11 +157,19 @@ Earlier read_earlier(const char* path, char* text, std::size_t size,
 // A FIFO in a file's place opens at once, and reads as empty: no file of
 // kavro-embed's, and so refused, not waited on.
 Earlier read_earlier(const char* path, char* text, std::size_t size,
-                     std::size_t* got) {
+                     std::size_t* got, bool* regular) {
   const int fd = open(path, O_RDONLY | O_NONBLOCK);
   if (fd < 0) {
     return errno == ENOENT ? Earlier::kNone : Earlier::kOpenFailed;
   }
+  struct stat status {};
+  if (fstat(fd, &status) != 0) {
+    const int stat_errno = errno;
+    close(fd);
+    errno = stat_errno;
+    return Earlier::kReadFailed;
+  }
+  *regular = S_ISREG(status.st_mode);
   *got = 0;
   ssize_t last = 0;
   while (*got < size && (last = read(fd, text + *got, size - *got)) > 0) {
@@ -191,16 +204,24 @@ void pause_before(int /*next_try*/) {}
 #endif
 
 // Looks at the file the output would replace: none, one with the same
-// text, or one of kavro-embed's. Refuses any other, which is kept. Says why
+// text, or one of kavro-embed's: one that starts as its files do, or an
+// empty regular file, which holds nothing to lose (as a run in place that
+// was cut short may leave it). Refuses any other, which is kept: a FIFO,
+// which reads as empty, too. Says why
 // it fails only where `last` try.
 Step may_write(const Program& program, Output* output, bool last) {
   output->unchanged = false;
-  char text[kEmbedTextBytes + 1];
+  output->existed = false;
+  // Static: 4 KiB is too much for some systems' stacks.
+  static char text[kEmbedTextBytes + 1];
   std::size_t size = 0;
-  const Earlier earlier = read_earlier(output->path, text, sizeof text, &size);
+  bool regular = false;
+  const Earlier earlier =
+      read_earlier(output->path, text, sizeof text, &size, &regular);
   if (earlier == Earlier::kNone) {
     return Step::kDone;
   }
+  output->existed = true;
   if (earlier != Earlier::kRead) {
     if (last) {
       report_input_error(program,
@@ -212,7 +233,8 @@ Step may_write(const Program& program, Output* output, bool last) {
   }
   output->unchanged = size == static_cast<std::size_t>(output->length) &&
                       std::memcmp(text, output->text, size) == 0;
-  if (!output->unchanged && !is_embed_output(text, size)) {
+  if (!output->unchanged && !is_embed_output(text, size) &&
+      !(size == 0 && regular)) {
     std::fprintf(stderr,
                  "%s: %s was not written by kavro-embed, so it is "
                  "kept; move it away, or choose another NAME\n",
@@ -222,33 +244,53 @@ Step may_write(const Program& program, Output* output, bool last) {
   return Step::kDone;
 }
 
+// Says why the output's file could not be replaced: where `first`, the
+// other file, was replaced already, that the two are one run's no longer.
+void report_failure(const Program& program, const Output& output,
+                    const Output* first, const Replacement& replacement,
+                    bool begun, ReplacementEnd end) {
+  if (first != nullptr && first->replaced) {
+    report_second_failure(program, output.path, first->path, replacement, begun,
+                          end);
+  } else if (begun) {
+    report_write_failure(program, output.path, replacement, end);
+  } else {
+    report_create_failure(program, output.path, replacement);
+  }
+}
+
 // Replaces the output's file whole with its text, unless it holds that
 // text already. Says why it fails only where `last` try, or where a file
 // written in place is left incomplete, which no later try would mend.
-Step write_output(const Program& program, const Output& output, bool last) {
-  if (output.unchanged) {
+// `first` is the file written before this one, if any.
+Step write_output(const Program& program, Output* output, const Output* first,
+                  bool last) {
+  if (output->unchanged) {
     return Step::kDone;
   }
   Replacement replacement{};
-  if (!begin_replacement(output.path, &replacement)) {
+  if (!begin_replacement(output->path, &replacement)) {
     if (last) {
-      report_create_failure(program, output.path, replacement);
+      report_failure(
+          program, *output, first, replacement, false,
+          output->existed ? ReplacementEnd::kKept : ReplacementEnd::kFailed);
     }
     return Step::kFailed;
   }
-  const auto length = static_cast<std::size_t>(output.length);
+  const auto length = static_cast<std::size_t>(output->length);
   const bool written =
-      std::fwrite(output.text, 1, length, replacement.stream) == length;
+      std::fwrite(output->text, 1, length, replacement.stream) == length;
   if (!written) {
     replacement.error = errno;
   }
   const ReplacementEnd end = written ? commit_replacement(&replacement)
                                      : abandon_replacement(&replacement);
   if (end == ReplacementEnd::kDone) {
+    output->replaced = true;
     return Step::kDone;
   }
   if (last || end == ReplacementEnd::kIncomplete) {
-    report_write_failure(program, output.path, replacement, end);
+    report_failure(program, *output, first, replacement, true, end);
   }
   return end == ReplacementEnd::kIncomplete ? Step::kRefused : Step::kFailed;
 }
@@ -263,12 +305,42 @@ Step write_both(const Program& program, Output* source, Output* header,
     step = may_write(program, header, last);
   }
   if (step == Step::kDone) {
-    step = write_output(program, *source, last);
+    step = write_output(program, source, nullptr, last);
   }
-  return step == Step::kDone ? write_output(program, *header, last) : step;
+  return step == Step::kDone ? write_output(program, header, source, last)
+                             : step;
 }
 
-// 12 KiB together, too much for some systems' stacks.
+#ifdef _WIN32
+
+// Windows runs at once are not serialised across the two files: NAME.c's
+// check of NAME.h's stamp still keeps a pair of two runs from compiling.
+void take_turn_in(const char* /*folder*/) {}
+
+#else
+
+// The folder held locked until the run ends.
+int g_turn = -1;
+
+// Waits until no other run of kavro-embed writes in `folder` (the current
+// one where it is null), and keeps others waiting until this run ends: a
+// lock (flock) on the folder, held from before either file is looked at
+// until both are written. So whose file each is is judged under the lock
+// that the writes are made under, and runs at once of one NAME leave one
+// run's pair, never the pixels of one and the hot spot of another. A
+// folder that cannot be opened or locked (as on a file system without
+// locks) is written unserialised: the stamp NAME.c checks still keeps a
+// pair of two runs from compiling.
+void take_turn_in(const char* folder) {
+  g_turn = open(folder != nullptr ? folder : ".",
+                O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  while (g_turn >= 0 && flock(g_turn, LOCK_EX) != 0 && errno == EINTR) {
+  }
+}
+
+#endif
+
+// 16 KiB together, too much for some systems' stacks.
 Output g_source;
 Output g_header;
 
@@ -280,6 +352,9 @@ int write_texts(const Program& program, const char* folder, const char* name) {
       !set_paths(program, folder, name, &source, &header)) {
     return kStatusFailed;
   }
+  source.replaced = false;
+  header.replaced = false;
+  take_turn_in(folder);
   for (int next_try = 1;; ++next_try) {
     const bool last = next_try == kTries;
     const Step step = write_both(program, &source, &header, last);
@@ -294,8 +369,9 @@ int write_texts(const Program& program, const char* folder, const char* name) {
 
 int write_embed_files(const Program& program, const char* folder,
                       const EmbedCursor& cursor) {
-  g_source.length = format_embed_source(cursor, g_source.text);
   g_header.length = format_embed_header(cursor, g_header.text);
+  g_header.text[g_header.length] = '\0';  // for the source's stamp check
+  g_source.length = format_embed_source(cursor, g_header.text, g_source.text);
   return write_texts(program, folder, cursor.name);
 }
 
