@@ -490,8 +490,9 @@ TEST_F(EmbedTest, WritesOrRefusesEachCaseAsTheTableSays) {
        {{"notes.txt", "Notes\n" + rows("................")}},
        {"hand", "notes.txt"},
        1,
-       "kavro-embed: notes.txt is no cursor file: its hot spot (28494, "
-       "25972) is outside -16..16 (is it a text file?)\n",
+       "notes.txt:1:1: 'N' starts no row and no hot spot line; the first "
+       "line holds \"hot spot X Y\" or the first row of pixels (. # O ~), "
+       "and a picture has no comments\n",
        {{"notes.txt", "Notes\n" + rows("................")}}},
       {"a Windows .cur",
        {{"win.cur", kWindowsCursor}},

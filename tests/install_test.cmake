@@ -303,7 +303,8 @@ function(check_two_cursors)
   file(WRITE "${WORK_DIR}/hand.txt" "${rows}\n")
   file(WRITE "${WORK_DIR}/arrow.cur"
        "Mouse cursors for the game: the arrow, the hand, the hourglass and a few more.\n")
-  run_fails("arrow.cur is no cursor file: its hot spot \\(28493, 29557\\)"
+  # Text that is no cursor file gets the picture reader's message.
+  run_fails("arrow.cur:1:1: 'M' starts no row and no hot spot line"
             ${arg_BUILD})
 endfunction()
 
@@ -1054,7 +1055,7 @@ elseif(CHECK STREQUAL "consumer_cursors")
   run_fails("hand.v2.txt:3:3: 'x' is no pixel" "${CMAKE_COMMAND}" --build "${build}")
   draw_hand(4 -2 "${rows}")
   file(WRITE "${cursor}" "Mouse cursors for the game: the arrow, the hand, the hourglass and a few more.\n")
-  run_fails("changing.cur is no cursor file: its hot spot \\(28493, 29557\\)"
+  run_fails("changing.cur:1:1: 'M' starts no row and no hot spot line"
             "${CMAKE_COMMAND}" --build "${build}")
   # A Windows cursor's header (its third word counts the images), and a file
   # cut short.

@@ -106,6 +106,20 @@ inline MistakenFile image_file(const std::string& name,
 
 const char kTextHint[] = "(is it a text file?)\n";
 
+// A text that is no valid picture, nor a cursor file: kavro-cursor and
+// kavro-embed, which read pictures, give the picture reader's `message`,
+// and kavro-picture, which reads cursor files, says it is none, with the
+// hot spot its first bytes would give.
+inline MistakenFile text_file(const std::string& name, const std::string& text,
+                              const std::string& message,
+                              const std::string& hot_spot) {
+  const std::string where = name + ":1:1: " + message + "\n";
+  return {name, text, where,
+          "kavro-picture: " + name + " is no cursor file: its hot spot (" +
+              hot_spot + ") is outside -16..16 " + kTextHint,
+          where};
+}
+
 }  // namespace mistaken
 
 inline std::vector<MistakenFile> mistaken_files() {
@@ -184,16 +198,37 @@ inline std::vector<MistakenFile> mistaken_files() {
        "kavro-picture: crlf.txt is a picture, not a cursor file; make its "
        "cursor file with 'kavro-cursor crlf.txt CURSOR-FILE'\n",
        ""},
-      // A picture with a mistake of its own is still told as a picture.
+      // Texts that start as no picture: each program that reads pictures
+      // says where and why, as the picture reader does.
+      mistaken::text_file("bom.txt",
+                          "\xef\xbb\xbf" + mistaken::picture("hot spot 1 1\n"),
+                          "the file starts with a UTF-8 byte order mark; save "
+                          "it as plain text without one",
+                          "-17425, 26815"),
+      mistaken::text_file("blank.txt", "\n" + mistaken::picture(""),
+                          "an empty line after 0 rows; the picture has 16 "
+                          "rows of 16 pixels",
+                          "11786, 11822"),
+      mistaken::text_file("title.txt", mistaken::picture("Hand cursor\n"),
+                          "'H' starts no row and no hot spot line; the first "
+                          "line holds \"hot spot X Y\" or the first row of "
+                          "pixels (. # O ~), and a picture has no comments",
+                          "24904, 25710"),
+      mistaken::text_file("slash.txt", mistaken::picture("// hand\n"),
+                          "'/' starts no row and no hot spot line; the first "
+                          "line holds \"hot spot X Y\" or the first row of "
+                          "pixels (. # O ~), and a picture has no comments",
+                          "12079, 26656"),
+      // A picture with a mistake of its own is still told as a picture, by
+      // each program that reads pictures.
       {"Hand.txt", mistaken::picture("Hot spot 3 0\n"),
        "Hand.txt:1:1: write \"hot spot\" in small letters; the first line "
        "holds \"hot spot X Y\" or the first row of pixels (. # O ~)\n",
        "kavro-picture: Hand.txt is no cursor file: its hot spot (28488, "
        "8308) is outside -16..16 " +
            std::string(mistaken::kTextHint),
-       "kavro-embed: Hand.txt is no cursor file: its hot spot (28488, 8308) "
-       "is outside -16..16 " +
-           std::string(mistaken::kTextHint)},
+       "Hand.txt:1:1: write \"hot spot\" in small letters; the first line "
+       "holds \"hot spot X Y\" or the first row of pixels (. # O ~)\n"},
   };
 }
 

@@ -668,9 +668,11 @@ TEST_F(PictureToolsTest, WritesThePngFileWholeOrNotAtAll) {
   const std::pair<std::vector<std::string>, std::string> cases[] = {
       {{"--png", "hand.png", "short.cur"},
        "kavro-picture: cannot open short.cur: "},
+      // With --png a text is read as the picture it may be meant for.
       {{"--png", "hand.png", "hand.png"},
-       "kavro-picture: hand.png is no cursor file: it holds 22 bytes, and a "
-       "cursor file at least 70\n"},
+       "hand.png:1:1: 'a' starts no row and no hot spot line; the first line "
+       "holds \"hot spot X Y\" or the first row of pixels (. # O ~), and a "
+       "picture has no comments\n"},
       {{"--png", "hand.cur", "hand.cur"},
        "kavro-picture: hand.cur is the cursor file hand.cur itself; give the "
        "PNG file another name\n"},

@@ -20,7 +20,6 @@
 #include <cstdio>
 
 #include "formats/cursor_file.h"
-#include "run/command_line.h"
 
 enum class ForeignForm { kNone, kWindows, kXbm };
 
@@ -82,23 +81,5 @@ bool decode_xbm(const char* text, std::size_t size, XBitmap* bitmap,
 // `mask` (else nullptr, as X's None) each pixel whose mask bit is clear
 // transparent. The hot spot is the bitmap's, or 0 0.
 void cursor_of_xbm(const XBitmap& bitmap, const XBitmap* mask, Cursor* cursor);
-
-// Reads the rest of the Windows file or X bitmap `name` from `input`, whose
-// first `start_size` bytes (which foreign_form told as `form`) are in
-// `start`, and with `mask_name` (else nullptr) the X bitmap's mask from that
-// file. Neither closes `input` nor checks its close. Sets `*has_hot_spot`
-// where the file gives one. Says on standard error, as a note, that an X
-// bitmap without a mask is drawn with no transparent pixel. Returns false after
-// reporting on standard error what stops it: "PROGRAM: NAME " and the reason.
-// A failed read is reported as report_input_error does, with `read_what`
-// ("read", "read the picture").
-bool read_foreign_cursor(const Program& program, const char* read_what,
-                         const char* name, ForeignForm form,
-                         const unsigned char* start, std::size_t start_size,
-                         std::FILE* input, const char* mask_name,
-                         Cursor* cursor, bool* has_hot_spot);
-
-// Reports that --mask was given for `name`, which is no X bitmap.
-void report_mask_unused(const Program& program, const char* name);
 
 #endif  // KAVRO_FOREIGN_CURSOR_H_

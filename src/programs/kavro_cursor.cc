@@ -7,14 +7,13 @@
 // theirs where given for the picture; --windows writes a Windows .cur.
 // Quiet on success; status 1 on a failure, 2 on a usage error.
 
-#include <cerrno>
 #include <cstdio>
 
 #include "files/file_facts.h"
 #include "formats/cursor_file.h"
 #include "formats/foreign_cursor.h"
 #include "run/command_line.h"
-#include "run/input_faults.h"
+#include "run/cursor_input.h"
 #include "run/output_file.h"
 
 namespace {
@@ -49,68 +48,6 @@ constexpr Program kProgram = {
     "kavro-cursor", "PICTURE CURSOR-FILE", 2, kDescription,
     kOptions,       kOptionCount};
 
-// Reads and closes the picture `name` ("-": standard input), and tells
-// which file it is in `facts` where the system can. Its first bytes tell a
-// Windows file or an X bitmap, which is read as such; anything else is read
-// as a picture. Reports what stops it.
-bool read_picture_file(const char* name, const char* mask_name, Cursor* cursor,
-                       FileFacts* facts) {
-  std::FILE* input = open_input(name);
-  if (input == nullptr) {
-    report_input_error(kProgram, "open the picture", name, errno);
-    return false;
-  }
-  name = input_label(name);
-  if (!describe_open_file(input, facts)) {
-    facts->has_identity = false;
-  }
-  unsigned char start[kCursorBytes];
-  errno = 0;
-  const std::size_t start_size = std::fread(start, 1, sizeof start, input);
-  int read_errno = errno;
-  const bool start_read = std::ferror(input) == 0;
-  const ForeignForm form =
-      start_read ? foreign_form(start, start_size) : ForeignForm::kNone;
-  PictureError error{};
-  PictureResult result = PictureResult::kInputError;
-  bool foreign_read = false;
-  if (form != ForeignForm::kNone) {
-    bool has_hot_spot = false;
-    foreign_read = read_foreign_cursor(kProgram, "read the picture", name, form,
-                                       start, start_size, input, mask_name,
-                                       cursor, &has_hot_spot);
-  } else if (start_read) {
-    errno = 0;
-    result = read_picture(input, cursor, &error, start, start_size);
-    read_errno = errno;
-  }
-  // What was read cannot be trusted once the close fails.
-  errno = 0;
-  const bool closed = std::fclose(input) == 0;
-  const int close_errno = errno;
-  if (form != ForeignForm::kNone) {
-    if (foreign_read && !closed) {
-      report_input_error(kProgram, "read the picture", name, close_errno);
-    }
-    return foreign_read && closed;
-  }
-  if (result == PictureResult::kRefused) {
-    report_picture_error(kProgram, Wanted::kPicture, name, error);
-    return false;
-  }
-  if (result == PictureResult::kRead && mask_name != nullptr) {
-    report_mask_unused(kProgram, name);
-    return false;
-  }
-  if (result == PictureResult::kInputError || !closed) {
-    report_input_error(
-        kProgram, "read the picture", name,
-        result == PictureResult::kInputError ? read_errno : close_errno);
-    return false;
-  }
-  return true;
-}
-
 // Writes the `size` bytes at `bytes` as the cursor file `name`, or on
 // standard output for "-".
 int write_cursor_file(const char* name, const unsigned char* bytes,
@@ -136,12 +73,14 @@ int main(int argc, char** argv) {
       is_standard_stream(mask.values[0])) {
     return report_usage_error(kProgram, kStandardInputOnce);
   }
-  Cursor cursor{};
-  FileFacts picture{};
-  if (!read_picture_file(picture_name, mask.given ? mask.values[0] : nullptr,
-                         &cursor, &picture)) {
+  const InputRequest request = {picture_name, Wanted::kPicture,
+                                mask.given ? mask.values[0] : nullptr, false};
+  CursorSource source{};
+  if (!read_cursor_source(kProgram, request, &source)) {
     return kStatusFailed;
   }
+  const Cursor& cursor = source.cursor;
+  const FileFacts& picture = source.facts;
   // Replacing the picture with its cursor file would lose the drawing.
   if (!is_standard_stream(cursor_name) && is_same_file(cursor_name, picture)) {
     std::fprintf(stderr,

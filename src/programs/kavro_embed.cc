@@ -1,25 +1,22 @@
 // kavro-embed: writes a cursor as C source under a name of its own.
 //
-// Reads the cursor file or the picture SOURCE, telling them apart by their
-// first byte (a Windows cursor or icon file and an X bitmap too, by their
-// first bytes: foreign_cursor.h), and writes NAME.c, the array NAME of
+// Reads SOURCE, whatever file holds the cursor (cursor_input.h), and
+// writes NAME.c, the array NAME of
 // its 64 mask bytes, and NAME.h, which declares it and defines its hot
 // spot. Each file is written only when its text changes, replaced whole,
 // and only where it is one that kavro-embed wrote. Quiet on success; status
 // 1 on a failure, 2 on a usage error.
 
-#include <cerrno>
 #include <charconv>
 #include <cstdio>
 #include <cstring>
 
 #include "formats/cursor_file.h"
-#include "formats/foreign_cursor.h"
 #include "forms/embed_source.h"
 #include "forms/form_source.h"
 #include "run/command_line.h"
+#include "run/cursor_input.h"
 #include "run/embed_files.h"
-#include "run/input_faults.h"
 
 namespace {
 
@@ -149,125 +146,10 @@ bool name_is_usable(const char* name) {
   return false;
 }
 
-// The cursor that SOURCE holds.
-struct Source {
-  Cursor cursor;
-  bool picture;
-  bool hot_spot_line;  // a picture's own "hot spot" line
-};
-
-// Reads the picture on `input`, whose first `start_size` bytes are in
-// `start`, and closes it.
-bool read_picture_source(const char* name, const char* mask_name,
-                         const unsigned char* start, std::size_t start_size,
-                         std::FILE* input, Source* source) {
-  PictureError error{};
-  errno = 0;
-  const PictureResult result =
-      read_picture(input, &source->cursor, &error, start, start_size);
-  const int read_errno = errno;
-  // What was read cannot be trusted once the close fails.
-  errno = 0;
-  const bool closed = std::fclose(input) == 0;
-  const int close_errno = errno;
-  if (result == PictureResult::kRefused) {
-    report_picture_error(kProgram, Wanted::kEither, name, error);
-    return false;
-  }
-  if (mask_name != nullptr) {
-    report_mask_unused(kProgram, name);
-    return false;
-  }
-  if (result == PictureResult::kInputError || !closed) {
-    report_input_error(
-        kProgram, "read", name,
-        result == PictureResult::kInputError ? read_errno : close_errno);
-    return false;
-  }
-  return true;
-}
-
-// Reads the cursor file of the `size` bytes in `bytes`, the first 70 of
-// the file. With `hot_spot_given` its header is not checked.
-bool read_cursor_source(const char* name, const char* mask_name,
-                        const unsigned char* bytes, std::size_t size,
-                        bool hot_spot_given, Source* source) {
-  if (mask_name != nullptr) {
-    report_mask_unused(kProgram, name);
-    return false;
-  }
-  const CursorFault fault = decode_cursor(bytes, size, &source->cursor);
-  if (fault == CursorFault::kNone) {
-    return true;
-  }
-  // With --hot-spot the header may hold anything; an image is still none.
-  if (hot_spot_given && fault != CursorFault::kShort) {
-    return !report_other_file(kProgram, Wanted::kEither, name, bytes, size);
-  }
-  report_cursor_fault(kProgram, Wanted::kEither, name, fault, bytes, size,
-                      source->cursor);
-  return false;
-}
-
-// Reads and closes the Windows file or X bitmap on `input` that its first
-// `size` bytes in `bytes` tell as `form`.
-bool read_foreign_source(const char* name, const char* mask_name,
-                         ForeignForm form, const unsigned char* bytes,
-                         std::size_t size, std::FILE* input, Source* source) {
-  bool has_hot_spot = false;
-  const bool read =
-      read_foreign_cursor(kProgram, "read", name, form, bytes, size, input,
-                          mask_name, &source->cursor, &has_hot_spot);
-  errno = 0;
-  if (std::fclose(input) != 0 && read) {
-    report_input_error(kProgram, "read", name, errno);
-    return false;
-  }
-  return read;
-}
-
-// Reads SOURCE (standard input for "-"), told by its first bytes: a
-// Windows file or an X bitmap (foreign_cursor.h), a picture, or else a
-// cursor file, of which only the first 70 bytes are read.
-bool read_source(const char* name, const char* mask_name, bool hot_spot_given,
-                 Source* source) {
-  std::FILE* input = open_input(name);
-  if (input == nullptr) {
-    report_input_error(kProgram, "open", name, errno);
-    return false;
-  }
-  name = input_label(name);
-  unsigned char start[kCursorBytes];
-  errno = 0;
-  const std::size_t size = std::fread(start, 1, sizeof start, input);
-  const int read_errno = errno;
-  if (std::ferror(input) != 0) {
-    std::fclose(input);
-    report_input_error(kProgram, "read", name, read_errno);
-    return false;
-  }
-  const ForeignForm form = foreign_form(start, size);
-  if (form != ForeignForm::kNone) {
-    return read_foreign_source(name, mask_name, form, start, size, input,
-                               source);
-  }
-  source->picture = size > 0 && is_picture_start(start[0]);
-  source->hot_spot_line = size > 0 && start[0] == 'h';
-  if (source->picture) {
-    return read_picture_source(name, mask_name, start, size, input, source);
-  }
-  errno = 0;
-  if (std::fclose(input) != 0) {
-    report_input_error(kProgram, "read", name, errno);
-    return false;
-  }
-  return read_cursor_source(name, mask_name, start, size, hot_spot_given,
-                            source);
-}
-
 // Sets the cursor's hot spot to --hot-spot's, unless a picture's own line
 // gives another, which is refused with both.
-bool take_hot_spot(const char* name, const HotSpot& hot_spot, Source* source) {
+bool take_hot_spot(const char* name, const HotSpot& hot_spot,
+                   CursorSource* source) {
   if (!hot_spot.given) {
     return true;
   }
@@ -291,14 +173,14 @@ bool take_hot_spot(const char* name, const HotSpot& hot_spot, Source* source) {
 // errors, "NAME:LINE:COLUMN: ", and of any other file by its row and
 // column.
 void report_form_error(const FormError& error, const char* source_name,
-                       const Source& source) {
+                       const CursorSource& source) {
   if (error.fault != FormFault::kInvertedPixel) {
     std::fprintf(stderr, "kavro-embed: %s: %s\n", shown(source_name).text,
                  error.text);
     return;
   }
   const char* const fix = " (--inverted black or --inverted white)";
-  if (source.picture) {
+  if (source.kind == SourceKind::kPicture) {
     std::fprintf(stderr, "%s:%d:%d: the pixel %s%s\n", shown(source_name).text,
                  error.row + (source.hot_spot_line ? 2 : 1), error.column + 1,
                  error.text, fix);
@@ -315,7 +197,7 @@ void report_form_error(const FormError& error, const char* source_name,
 // write_embed_files does; reports where the form's call cannot take the
 // cursor `read` from `source_name`.
 int write_form_files(const char* folder, const FormCursor& form,
-                     const char* source_name, const Source& read) {
+                     const char* source_name, const CursorSource& read) {
   // Static, as write_embed_files keeps its texts: 4 KiB is too much for
   // some systems' stacks.
   static char source[kEmbedTextBytes];
@@ -356,8 +238,10 @@ int main(int argc, char** argv) {
       is_standard_stream(mask_name)) {
     return report_usage_error(kProgram, kStandardInputOnce);
   }
-  Source source{};
-  if (!read_source(source_name, mask_name, hot_spot.given, &source) ||
+  const InputRequest request = {source_name, Wanted::kEither, mask_name,
+                                hot_spot.given};
+  CursorSource source{};
+  if (!read_cursor_source(kProgram, request, &source) ||
       !take_hot_spot(input_label(source_name), hot_spot, &source)) {
     return kStatusFailed;
   }

@@ -9,16 +9,14 @@
 // (foreign_cursor.h), are read as theirs. Refuses, with status 1, a file
 // that cannot be a cursor file; status 2 on a usage error.
 
-#include <cerrno>
 #include <cstdio>
 
 #include "files/file_facts.h"
 #include "formats/cursor_file.h"
 #include "formats/cursor_image.h"
-#include "formats/foreign_cursor.h"
 #include "formats/png_encoder.h"
 #include "run/command_line.h"
-#include "run/input_faults.h"
+#include "run/cursor_input.h"
 #include "run/output_file.h"
 
 namespace {
@@ -55,90 +53,6 @@ enum OptionIndex { kPng, kMask, kTransparent, kOptionCount };
 
 constexpr Program kProgram = {"kavro-picture", "CURSOR-FILE", 1,
                               kDescription,    kOptions,      kOptionCount};
-
-// What the cursor file was read as.
-enum class ReadAs { kCursorFile, kForeign, kPicture };
-
-// Reads the cursor of what `input` holds, whose first `size` bytes are in
-// `bytes`: a Windows file or an X bitmap, told by those bytes, read whole;
-// with `pictures`, a picture, told by its first byte, read whole; else the
-// cursor file those bytes are, which is not decoded here.
-bool read_cursor_of(const char* name, const char* mask_name, bool pictures,
-                    const unsigned char* bytes, std::size_t size,
-                    std::FILE* input, Cursor* cursor, ReadAs* read_as,
-                    PictureResult* result, PictureError* error) {
-  const ForeignForm form = foreign_form(bytes, size);
-  if (form != ForeignForm::kNone) {
-    *read_as = ReadAs::kForeign;
-    bool has_hot_spot = false;
-    return read_foreign_cursor(kProgram, "read", name, form, bytes, size, input,
-                               mask_name, cursor, &has_hot_spot);
-  }
-  if (pictures && size > 0 && is_picture_start(bytes[0])) {
-    *read_as = ReadAs::kPicture;
-    errno = 0;
-    *result = read_picture(input, cursor, error, bytes, size);
-  }
-  return true;
-}
-
-// Reads the cursor of the file `name` ("-": standard input), and closes
-// it; tells which file it is in `facts` where the system can. Its first 70
-// bytes are a cursor file, unless they show a Windows file, an X bitmap, or
-// with `pictures` a picture, which are read whole. Reports what stops it.
-bool read_cursor_file(const char* name, const char* mask_name, bool pictures,
-                      Cursor* cursor, FileFacts* facts) {
-  std::FILE* input = open_input(name);
-  if (input == nullptr) {
-    report_input_error(kProgram, "open", name, errno);
-    return false;
-  }
-  name = input_label(name);
-  if (!describe_open_file(input, facts)) {
-    facts->has_identity = false;
-  }
-  unsigned char bytes[kCursorBytes];
-  errno = 0;
-  const std::size_t size = std::fread(bytes, 1, kCursorBytes, input);
-  int read_errno = errno;
-  bool read = std::ferror(input) == 0;
-  ReadAs read_as = ReadAs::kCursorFile;
-  PictureResult result = PictureResult::kRead;
-  PictureError error{};
-  if (read && !read_cursor_of(name, mask_name, pictures, bytes, size, input,
-                              cursor, &read_as, &result, &error)) {
-    std::fclose(input);
-    return false;
-  }
-  if (result == PictureResult::kInputError) {
-    read = false;
-    read_errno = errno;
-  }
-  // What was read cannot be trusted once the close fails.
-  errno = 0;
-  const bool closed = std::fclose(input) == 0;
-  if (result == PictureResult::kRefused) {
-    report_picture_error(kProgram, Wanted::kEither, name, error);
-    return false;
-  }
-  if (!read || !closed) {
-    report_input_error(kProgram, "read", name, !read ? read_errno : errno);
-    return false;
-  }
-  if (read_as != ReadAs::kForeign && mask_name != nullptr) {
-    report_mask_unused(kProgram, name);
-    return false;
-  }
-  const CursorFault fault = read_as == ReadAs::kCursorFile
-                                ? decode_cursor(bytes, size, cursor)
-                                : CursorFault::kNone;
-  if (fault != CursorFault::kNone) {
-    report_cursor_fault(kProgram, Wanted::kCursorFile, name, fault, bytes, size,
-                        *cursor);
-    return false;
-  }
-  return true;
-}
 
 // Writes the image of `cursor` as the PNG file `name`, or on standard
 // output for "-".
@@ -193,12 +107,17 @@ int main(int argc, char** argv) {
                               "--transparent is for --png only; a picture "
                               "shows transparent pixels as '.'");
   }
-  Cursor cursor{};
-  FileFacts facts{};
-  if (!read_cursor_file(name, mask.given ? mask.values[0] : nullptr, png.given,
-                        &cursor, &facts)) {
+  // A picture is taken for its image only: printing its picture again
+  // would be of no use.
+  const InputRequest request = {
+      name, png.given ? Wanted::kEither : Wanted::kCursorFile,
+      mask.given ? mask.values[0] : nullptr, false};
+  CursorSource source{};
+  if (!read_cursor_source(kProgram, request, &source)) {
     return kStatusFailed;
   }
+  const Cursor& cursor = source.cursor;
+  const FileFacts& facts = source.facts;
   if (png.given) {
     const char* const png_name = png.values[0];
     // Replacing the cursor file with its image would lose the cursor.

@@ -1,0 +1,53 @@
+// Reading the cursor a program is given, whatever file holds it, with one
+// order of telling the files apart and one set of messages, for
+// kavro-cursor, kavro-picture and kavro-embed alike.
+//
+// The order, by content only, never by name, from the file's first 70
+// bytes:
+//   1. a Windows cursor or icon file, or an X bitmap (foreign_cursor.h);
+//   2. where the program reads pictures, a picture: a file whose first byte
+//      starts one (is_picture_start), also with --hot-spot;
+//   3. a cursor file. One that is none (its header out of range, or too
+//      short; with --hot-spot, whose header is not judged, too short) but
+//      holds text, where the program reads pictures, is refused with the
+//      picture reader's message, which names the line and the column; any
+//      other is refused as the cursor file it is not.
+#ifndef KAVRO_RUN_CURSOR_INPUT_H_
+#define KAVRO_RUN_CURSOR_INPUT_H_
+
+#include "files/file_facts.h"
+#include "formats/cursor_file.h"
+#include "run/command_line.h"
+#include "run/input_faults.h"
+
+// What a program asks to read.
+struct InputRequest {
+  const char* name;       // the file, or "-" for standard input
+  Wanted wanted;          // what the program reads, as its messages say
+  const char* mask_name;  // --mask's X bitmap, or nullptr
+  // --hot-spot was given: a cursor file's header is not judged, as the
+  // hot spot comes from the command line.
+  bool header_ignored;
+};
+
+// The kinds of file a cursor is read from.
+enum class SourceKind { kCursorFile, kPicture, kWindows, kXbm };
+
+struct CursorSource {
+  Cursor cursor;
+  SourceKind kind;
+  bool hot_spot_line;  // a picture whose own first line gave the hot spot
+  // Which file was read, where the system can tell (has_identity).
+  FileFacts facts;
+};
+
+// Reads the cursor of `request.name` into `source`, and closes the file.
+// A cursor file is read to its 70th byte; anything else whole, up to its
+// format's limit. Returns false once it has said on standard error, as
+// `program`, what stops it: the file cannot be opened, read or closed
+// (with the system's reason), is no file of a kind the program reads, or
+// --mask was given for a file that is no X bitmap.
+bool read_cursor_source(const Program& program, const InputRequest& request,
+                        CursorSource* source);
+
+#endif  // KAVRO_RUN_CURSOR_INPUT_H_
