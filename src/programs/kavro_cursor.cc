@@ -75,12 +75,19 @@ int main(int argc, char** argv) {
   }
   const InputRequest request = {picture_name, Wanted::kPicture,
                                 mask.given ? mask.values[0] : nullptr, false};
+  std::FILE* const input = open_cursor_source(kProgram, request);
+  if (input == nullptr) {
+    return kStatusFailed;
+  }
+  FileFacts picture{};
+  if (!describe_open_file(input, &picture)) {
+    picture.has_identity = false;
+  }
   CursorSource source{};
-  if (!read_cursor_source(kProgram, request, &source)) {
+  if (!read_cursor_source(kProgram, request, input, &source)) {
     return kStatusFailed;
   }
   const Cursor& cursor = source.cursor;
-  const FileFacts& picture = source.facts;
   // Replacing the picture with its cursor file would lose the drawing.
   if (!is_standard_stream(cursor_name) && is_same_file(cursor_name, picture)) {
     std::fprintf(stderr,

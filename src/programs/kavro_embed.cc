@@ -240,8 +240,10 @@ int main(int argc, char** argv) {
   }
   const InputRequest request = {source_name, Wanted::kEither, mask_name,
                                 hot_spot.given};
+  std::FILE* const input = open_cursor_source(kProgram, request);
   CursorSource source{};
-  if (!read_cursor_source(kProgram, request, &source) ||
+  if (input == nullptr ||
+      !read_cursor_source(kProgram, request, input, &source) ||
       !take_hot_spot(input_label(source_name), hot_spot, &source)) {
     return kStatusFailed;
   }

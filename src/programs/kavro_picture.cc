@@ -112,12 +112,19 @@ int main(int argc, char** argv) {
   const InputRequest request = {
       name, png.given ? Wanted::kEither : Wanted::kCursorFile,
       mask.given ? mask.values[0] : nullptr, false};
+  std::FILE* const input = open_cursor_source(kProgram, request);
+  if (input == nullptr) {
+    return kStatusFailed;
+  }
+  FileFacts facts{};
+  if (!describe_open_file(input, &facts)) {
+    facts.has_identity = false;
+  }
   CursorSource source{};
-  if (!read_cursor_source(kProgram, request, &source)) {
+  if (!read_cursor_source(kProgram, request, input, &source)) {
     return kStatusFailed;
   }
   const Cursor& cursor = source.cursor;
-  const FileFacts& facts = source.facts;
   if (png.given) {
     const char* const png_name = png.values[0];
     // Replacing the cursor file with its image would lose the cursor.

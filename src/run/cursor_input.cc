@@ -229,19 +229,21 @@ bool read_cursor_file_input(const Input& input, Cursor* cursor) {
 
 }  // namespace
 
-bool read_cursor_source(const Program& program, const InputRequest& request,
-                        CursorSource* source) {
-  const Verbs verbs = verbs_for(request.wanted);
+std::FILE* open_cursor_source(const Program& program,
+                              const InputRequest& request) {
   std::FILE* const stream = open_input(request.name);
   if (stream == nullptr) {
-    report_input_error(program, verbs.open, request.name, errno);
-    return false;
+    report_input_error(program, verbs_for(request.wanted).open, request.name,
+                       errno);
   }
+  return stream;
+}
+
+bool read_cursor_source(const Program& program, const InputRequest& request,
+                        std::FILE* stream, CursorSource* source) {
+  const Verbs verbs = verbs_for(request.wanted);
   Input input{program, request, input_label(request.name), verbs, stream,
               {},      0};
-  if (!describe_open_file(stream, &source->facts)) {
-    source->facts.has_identity = false;
-  }
   errno = 0;
   input.start_size = std::fread(input.start, 1, sizeof input.start, stream);
   if (std::ferror(stream) != 0) {

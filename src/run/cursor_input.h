@@ -15,7 +15,8 @@
 #ifndef KAVRO_RUN_CURSOR_INPUT_H_
 #define KAVRO_RUN_CURSOR_INPUT_H_
 
-#include "files/file_facts.h"
+#include <cstdio>
+
 #include "formats/cursor_file.h"
 #include "run/command_line.h"
 #include "run/input_faults.h"
@@ -37,17 +38,23 @@ struct CursorSource {
   Cursor cursor;
   SourceKind kind;
   bool hot_spot_line;  // a picture whose own first line gave the hot spot
-  // Which file was read, where the system can tell (has_identity).
-  FileFacts facts;
 };
 
-// Reads the cursor of `request.name` into `source`, and closes the file.
+// Opens `request.name` to be read (standard input for "-"), in binary
+// mode; returns nullptr once it has said why it cannot. A program that
+// must not write over its input asks which file it is (file_facts.h)
+// before it reads it; the others need not ask.
+std::FILE* open_cursor_source(const Program& program,
+                              const InputRequest& request);
+
+// Reads the cursor of `request.name`, open on `stream`, into `source`, and
+// closes the stream.
 // A cursor file is read to its 70th byte; anything else whole, up to its
 // format's limit. Returns false once it has said on standard error, as
 // `program`, what stops it: the file cannot be opened, read or closed
 // (with the system's reason), is no file of a kind the program reads, or
 // --mask was given for a file that is no X bitmap.
 bool read_cursor_source(const Program& program, const InputRequest& request,
-                        CursorSource* source);
+                        std::FILE* stream, CursorSource* source);
 
 #endif  // KAVRO_RUN_CURSOR_INPUT_H_
