@@ -229,6 +229,17 @@ bool move_over(const char* from, const char* to) {
 
 namespace {
 
+// The last '/' of `path`, or null where it has none. By hand: strrchr
+// would be one more of the C library's calls for the loader to look up on
+// every run.
+const char* last_slash_in(const char* path) {
+  const char* last = nullptr;
+  for (const char* at = path; *at != '\0'; ++at) {
+    last = *at == '/' ? at : last;
+  }
+  return last;
+}
+
 // The descriptor of a file written in place, under its stream, kept to cut
 // it to its new length.
 int g_in_place_fd = -1;
@@ -247,7 +258,7 @@ bool may_follow(const char* path, const struct stat& link,
   if (link.st_uid == geteuid()) {
     return true;
   }
-  const char* const last_slash = std::strrchr(path, '/');
+  const char* const last_slash = last_slash_in(path);
   char folder[kReplacementPathBytes];
   if (last_slash == nullptr) {
     copy_path(folder, ".");
@@ -322,7 +333,7 @@ bool replace_by_link_text(int length, Replacement* replacement) {
     return fail_with(replacement, ENAMETOOLONG);
   }
   link[got] = '\0';
-  const char* const last_slash = std::strrchr(target, '/');
+  const char* const last_slash = last_slash_in(target);
   const int folder_length = link[0] == '/' || last_slash == nullptr
                                 ? 0
                                 : static_cast<int>(last_slash - target) + 1;

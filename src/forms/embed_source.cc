@@ -186,11 +186,21 @@ void end_with_stamp(SourceText* out, const char* start, const char* name) {
 }
 
 void write_stamp_check(SourceText* out, const char* header, const char* name) {
-  const char* const stamp = std::strstr(header, kStampLine);
-  const auto length =
-      static_cast<std::size_t>(stamp != nullptr ? stamp - header : 0);
+  // The stamp's name, copied from the header's line before its last, as
+  // end_with_stamp wrote it, rather than hashed again; found by hand, as
+  // strstr would be one more of the C library's calls for the loader to
+  // look up on every run.
+  const char* end = header + std::strlen(header) - sizeof "\n#endif";
+  const char* start = end;
+  while (start > header && start[-1] != '\n') {
+    --start;
+  }
+  start += sizeof "#define";
   *out << "#ifndef ";
-  write_stamp(out, hash_of(header, length), name);
+  if (start < end) {
+    std::memcpy(out->at, start, static_cast<std::size_t>(end - start));
+    out->at += end - start;
+  }
   *out << "\n#error \"" << name << ".h is not the one written with " << name
        << ".c: run kavro-embed again\"\n#endif\n";
 }
