@@ -73,15 +73,29 @@ std::string picture_cursor(
   return bytes;
 }
 
-// FNV-1a's 32-bit hash of `text`, as eight hexadecimal digits.
+// The stamp's hash of `text`, as kavro-embed makes it, as eight
+// hexadecimal digits.
 std::string fnv1a_digits(const std::string& text) {
-  const std::uint32_t hash = std::accumulate(
-      text.begin(), text.end(), std::uint32_t{2166136261U},
-      [](std::uint32_t sum, char c) {
-        return (sum ^ static_cast<unsigned char>(c)) * 16777619U;
-      });
+  // FNV-1a over words of eight bytes, low byte first, then the rest a
+  // byte at a time, folded to 32 bits.
+  std::uint64_t hash = 14695981039346656037U;
+  const auto step = [&hash](std::uint64_t value) {
+    hash = (hash ^ value) * 1099511628211U;
+  };
+  std::size_t at = 0;
+  for (; at + 8 <= text.size(); at += 8) {
+    std::uint64_t word = 0;
+    for (std::size_t k = 8; k-- > 0;) {
+      word = (word << 8U) | static_cast<unsigned char>(text[at + k]);
+    }
+    step(word);
+  }
+  for (; at < text.size(); ++at) {
+    step(static_cast<unsigned char>(text[at]));
+  }
   char digits[9];
-  std::snprintf(digits, sizeof digits, "%08x", static_cast<unsigned>(hash));
+  std::snprintf(digits, sizeof digits, "%08x",
+                static_cast<unsigned>(hash ^ (hash >> 32U)));
   return digits;
 }
 

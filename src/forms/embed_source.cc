@@ -156,13 +156,27 @@ namespace {
 
 constexpr char kStampLine[] = "#define KAVRO_STAMP_";
 
-// FNV-1a's 32-bit hash of the `length` bytes at `text`.
+// The hash of the `length` bytes at `text`: FNV-1a's 64-bit steps, each
+// over eight bytes taken low byte first (so every host gets the same
+// value, and compilers make one load of them) and the last bytes one by
+// one, folded to 32 bits. A byte at a time would cost a NAME.h of 600
+// bytes some 3,000 instructions, a fiftieth of a whole run.
 std::uint32_t hash_of(const char* text, std::size_t length) {
-  std::uint32_t hash = 2166136261U;
-  for (std::size_t i = 0; i < length; ++i) {
-    hash = (hash ^ static_cast<unsigned char>(text[i])) * 16777619U;
+  constexpr std::uint64_t kPrime = 1099511628211U;
+  std::uint64_t hash = 14695981039346656037U;
+  const auto* const bytes = reinterpret_cast<const unsigned char*>(text);
+  std::size_t i = 0;
+  for (; i + 8 <= length; i += 8) {
+    std::uint64_t word = 0;
+    for (unsigned k = 0; k < 8; ++k) {
+      word |= static_cast<std::uint64_t>(bytes[i + k]) << (8U * k);
+    }
+    hash = (hash ^ word) * kPrime;
   }
-  return hash;
+  for (; i < length; ++i) {
+    hash = (hash ^ bytes[i]) * kPrime;
+  }
+  return static_cast<std::uint32_t>(hash ^ (hash >> 32U));
 }
 
 // The stamp's name: KAVRO_STAMP_, the hash's eight digits, '_' and NAME.

@@ -57,7 +57,8 @@ struct SourceText;
 
 // Ends the text of a NAME.h begun at `start`, whatever its form: defines
 // its stamp, the macro KAVRO_STAMP_ and eight hexadecimal digits of a hash
-// of all of the text before it (FNV-1a), '_' and NAME, and ends the include
+// of all of the text before it (FNV-1a's steps over eight bytes at a
+// time), '_' and NAME, and ends the include
 // guard. The stamp changes only with that text, which changes only with
 // what NAME.h declares, so that new pixels rebuild no file that includes
 // it.
