@@ -1763,6 +1763,37 @@ TEST_F(CursorFileFaultTest, FailsWhereALinkCannotBeLookedAt) {
   }
 }
 
+// A folder on the way that lstat finds missing (as where another user
+// takes a link away and puts it back as the run looks) fails the run with
+// that reason: it is not taken for a new file's folder, and the link that
+// may be back a moment later is not followed. ENOTDIR the same.
+TEST_F(CursorFileFaultTest, FailsWhereAFolderOnTheWayIsMissingAsItLooks) {
+  write_file("hand.txt", kPicture);
+  ASSERT_EQ(mkdir(path("sub").c_str(), 0777), 0);
+  write_file("sub/w.cur", kEarlier);
+  ASSERT_EQ(symlink("sub", path("lnk").c_str()), 0);
+  const std::string log = dir_ + ".trace";
+  run_words(under_strace({"-o", log, "-e", "trace=newfstatat", g_cursor_program,
+                          "hand.txt", "lnk/w.cur"}));
+  const int when =
+      nth_call(take_lines(log), "newfstatat", "\"lnk\", {st_mode=S_IFLNK");
+  ASSERT_GT(when, 0);
+  for (const auto& [error, number] :
+       {std::pair<std::string, int>{"ENOENT", ENOENT}, {"ENOTDIR", ENOTDIR}}) {
+    SCOPED_TRACE(error);
+    write_file("sub/w.cur", kEarlier);
+    EXPECT_EQ(status_and_err(run_words(
+                  under_strace({"-o", "/dev/null", "-e",
+                                "inject=newfstatat:error=" + error +
+                                    ":when=" + std::to_string(when),
+                                g_cursor_program, "hand.txt", "lnk/w.cur"}))),
+              status_and_err({1, 0, "",
+                              "kavro-cursor: cannot create lnk/w.cur: " +
+                                  std::string(std::strerror(number)) + "\n"}));
+    EXPECT_EQ(contents("sub/w.cur"), kEarlier);
+  }
+}
+
 // The process, other than this one, that holds open a file whose path
 // starts with `prefix`; 0 when none does.
 pid_t holder_of(const std::string& prefix) {

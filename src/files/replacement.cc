@@ -280,12 +280,24 @@ bool may_follow(const char* path, const struct stat& link,
   return fail_with(replacement, EACCES);
 }
 
-// Where lstat of `path` failed with `error`: true where nothing is there
-// (ENOENT, or ENOTDIR for a name below a file), as for a new file, which
-// the steps after tell of; else false, with the reason recorded, since a
-// link that cannot be looked at is not known to be none.
-bool is_absent(int error, Replacement* replacement) {
-  return error == ENOENT || error == ENOTDIR || fail_with(replacement, error);
+// Where lstat of the last part of a path failed with `error`: true where
+// nothing is there (ENOENT, or ENOTDIR for a name below a file), as for a
+// new file, which the steps after tell of; else false, with the reason
+// recorded, since a link that cannot be looked at is not known to be none.
+// A folder on the way that is not there is a failure too: the file cannot
+// be made in it, and a link planted there a moment later must not be
+// followed unlooked at.
+bool is_absent(int error, bool last_part, Replacement* replacement) {
+  return (last_part && (error == ENOENT || error == ENOTDIR)) ||
+         fail_with(replacement, error);
+}
+
+// Whether only slashes, if anything, follow `at`.
+bool ends_path(const char* at) {
+  while (*at == '/') {
+    ++at;
+  }
+  return *at == '\0';
 }
 
 // The length of the first part of `path`, from its start to the end of a
@@ -307,7 +319,7 @@ int first_link(char* path, struct stat* status, Replacement* replacement) {
     const int error = errno;
     *at = end;
     if (!looked) {
-      return is_absent(error, replacement) ? 0 : -1;
+      return is_absent(error, ends_path(at), replacement) ? 0 : -1;
     }
     if (S_ISLNK(status->st_mode)) {
       return static_cast<int>(at - path);
