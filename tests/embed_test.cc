@@ -901,6 +901,43 @@ void EmbedFaultTest::check_second(const SecondFaultRow& row) {
             pair_alone("hand", "b.txt"));
 }
 
+// A run again after a failure of the second file that fails on it too
+// says that the first holds the new text already: the pair is still no one
+// run's, though this run replaced nothing.
+TEST_F(EmbedFaultTest, SaysTheFirstFileHoldsTheNewTextWhenItFailsAgain) {
+  if (g_windows) {
+    GTEST_SKIP() << "strace runs no Windows program";
+  }
+  const SecondFaultRow row{
+      "the rename of hand.h", true, "rename", "hand.h", "EIO", ""};
+  make_pair_folder(row);
+  const int when = second_fault_when(row);
+  ASSERT_GT(when, 0);
+  make_pair_folder(row);
+  const std::string earlier_header = contents("hand.h");
+  const auto fail_rename = [](int nth) {
+    return Words{"-o",    "/dev/null",
+                 "-e",    "inject=rename:error=EIO:when=" + std::to_string(nth),
+                 g_embed, "hand",
+                 "b.txt"};
+  };
+  const std::string io = std::strerror(EIO);
+  EXPECT_EQ(
+      finish(start(under_strace(fail_rename(when)))).err,
+      "kavro-embed: cannot write hand.h: " + io +
+          "; hand.c was replaced; hand.h is the earlier one; run again\n");
+  // Now hand.c holds the new text, and hand.h's rename is the run's first.
+  const Outcome again = finish(start(under_strace(fail_rename(1))));
+  EXPECT_EQ(again.status, 1);
+  EXPECT_EQ(again.err, "kavro-embed: cannot write hand.h: " + io +
+                           "; hand.c holds the new text already; hand.h is "
+                           "the earlier one; run again\n");
+  EXPECT_EQ(contents("hand.h"), earlier_header);
+  EXPECT_EQ(run({"hand", "b.txt"}).status, 0);
+  EXPECT_EQ(std::make_pair(contents("hand.c"), contents("hand.h")),
+            pair_alone("hand", "b.txt"));
+}
+
 // A run killed in place, as it cuts NAME.c to its length (a hard link
 // keeps it in place), leaves files that the next run takes for its own and
 // mends: never an empty or foreign-looking one.

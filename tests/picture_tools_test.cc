@@ -752,6 +752,14 @@ TEST_F(PictureToolsTest, TakesADashForStandardInputAndOutput) {
       run_on_input(g_cursor_program, {"-", "out.cur"}, "#.O~x\n");
   EXPECT_EQ(std::to_string(refused.status) + refused.err.substr(0, 22),
             "1(standard input):1:5: ");
+  // The command a message gives to run names standard input as "-".
+  EXPECT_EQ(run_on_input(g_picture_program, {"-"}, kPicture).err,
+            "kavro-picture: (standard input) is a picture, not a cursor file; "
+            "make its cursor file with 'kavro-cursor - CURSOR-FILE'\n");
+  EXPECT_EQ(
+      run_on_input(g_cursor_program, {"-", "out.cur"}, picture_cursor()).err,
+      "kavro-cursor: (standard input) is a cursor file, not a picture; "
+      "print its picture with 'kavro-picture -'\n");
   // As long a picture as a file may be, and not a byte more.
   std::string longest =
       kPicture + std::string(64UL * 1024 - kPicture.size(), '\n');

@@ -211,8 +211,14 @@ bool is_standard_stream(const char* name) {
   return name[0] == '-' && name[1] == '\0';
 }
 
+constexpr char kStandardInputLabel[] = "(standard input)";
+
 const char* input_label(const char* name) {
-  return is_standard_stream(name) ? "(standard input)" : name;
+  return is_standard_stream(name) ? kStandardInputLabel : name;
+}
+
+const char* operand_of(const char* label) {
+  return label == kStandardInputLabel ? "-" : label;
 }
 
 std::FILE* open_input(const char* name) {
@@ -297,16 +303,18 @@ void report_write_failure(const Program& program, const char* name,
 }
 
 void report_second_failure(const Program& program, const char* name,
-                           const char* first, const Replacement& replacement,
-                           bool begun, ReplacementEnd end) {
+                           const char* first, bool first_replaced,
+                           const Replacement& replacement, bool begun,
+                           ReplacementEnd end) {
   char reason[256];
   const bool kept = end == ReplacementEnd::kKept;
-  std::fprintf(
-      stderr, "%s: cannot %s %s%s%s; %s was replaced%s%s%s; run again\n",
-      program.name, begun ? "write" : "create", shown(name).text,
-      reason_of(replacement.error, reason), kept ? "" : what_is_left(end),
-      shown(first).text, kept ? "; " : "", kept ? shown(name).text : "",
-      kept ? " is the earlier one" : "");
+  std::fprintf(stderr, "%s: cannot %s %s%s%s; %s %s%s%s%s; run again\n",
+               program.name, begun ? "write" : "create", shown(name).text,
+               reason_of(replacement.error, reason),
+               kept ? "" : what_is_left(end), shown(first).text,
+               first_replaced ? "was replaced" : "holds the new text already",
+               kept ? "; " : "", kept ? shown(name).text : "",
+               kept ? " is the earlier one" : "");
 }
 
 namespace {

@@ -82,6 +82,11 @@ bool is_standard_stream(const char* name);
 // else `name`.
 const char* input_label(const char* name);
 
+// The operand that the input_label `label` stands for, for a command that
+// a message gives to run: "-" for standard input's label (that very
+// pointer, not a file of that name), else `label`.
+const char* operand_of(const char* label);
+
 // Opens the input `name` to be read in binary mode, so that every system
 // gets the same bytes: the file, or standard input for "-". Returns nullptr
 // with errno set where the file cannot be opened.
@@ -119,15 +124,18 @@ void report_write_failure(const Program& program, const char* name,
                           const Replacement& replacement, ReplacementEnd end);
 
 // Reports as those two do a failure to replace `name`, the second of two
-// files written together, once the first, `first`, was replaced, and says
-// so, as the two are one run's no longer: "...; FIRST was replaced; NAME is
-// the earlier one; run again" where the earlier `name` is kept (`end`
-// kKept), else what the failure left and "; FIRST was replaced; run
-// again". `begun` tells which of the two it is: false where
-// begin_replacement failed.
+// files written together, once the first, `first`, holds its new text, and
+// says so, as the two are one run's no longer: "...; FIRST was replaced;
+// NAME is the earlier one; run again" where the earlier `name` is kept
+// (`end` kKept), else what the failure left and "; FIRST was replaced; run
+// again". Where `first` held the new text already (an earlier run that
+// failed the same way left it), "FIRST holds the new text already" stands
+// for "FIRST was replaced". `begun` tells which of the two it is: false
+// where begin_replacement failed.
 void report_second_failure(const Program& program, const char* name,
-                           const char* first, const Replacement& replacement,
-                           bool begun, ReplacementEnd end);
+                           const char* first, bool first_replaced,
+                           const Replacement& replacement, bool begun,
+                           ReplacementEnd end);
 
 // A name as messages show it, as kavro shows a name (shown_name.h): each
 // control character as '?', so that no name can end the message's line or

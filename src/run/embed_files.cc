@@ -249,9 +249,11 @@ Step may_write(const Program& program, Output* output, bool last) {
 void report_failure(const Program& program, const Output& output,
                     const Output* first, const Replacement& replacement,
                     bool begun, ReplacementEnd end) {
-  if (first != nullptr && first->replaced) {
-    report_second_failure(program, output.path, first->path, replacement, begun,
-                          end);
+  // A first file unchanged beside a second that must change was left so
+  // by an earlier run that failed on the second: the pair is no one run's.
+  if (first != nullptr && (first->replaced || first->unchanged)) {
+    report_second_failure(program, output.path, first->path, first->replaced,
+                          replacement, begun, end);
   } else if (begun) {
     report_write_failure(program, output.path, replacement, end);
   } else {

@@ -154,13 +154,15 @@ bool report_other_file(const Program& program, Wanted wanted, const char* name,
       std::fprintf(stderr,
                    "%s: %s is a picture, not a cursor file; make its cursor "
                    "file with 'kavro-cursor %s CURSOR-FILE'\n",
-                   program.name, shown(name).text, shown(name).text);
+                   program.name, shown(name).text,
+                   shown(operand_of(name)).text);
       return true;
     case OtherFile::kCursorFile:
       std::fprintf(stderr,
                    "%s: %s is a cursor file, not a picture; print its "
                    "picture with 'kavro-picture %s'\n",
-                   program.name, shown(name).text, shown(name).text);
+                   program.name, shown(name).text,
+                   shown(operand_of(name)).text);
       return true;
     case OtherFile::kNone:
       break;
