@@ -121,8 +121,8 @@ const WholeFile kWholeSources[] = {
 TEST(ColourSource, WritesEachFormsSourceWhole) {
   const auto image = image_of(3, 2, kSmallPixels);
   for (const WholeFile& expected : kWholeSources) {
-    const ColourCursor cursor{"arrow", expected.form, image.get(), 2, 1,
-                              expected.constant};
+    const ColourCursor cursor{"arrow", expected.form,    image.get(), 2,
+                              1,       expected.constant};
     const Files files = files_of(cursor);
     EXPECT_TRUE(files.source_written);
     EXPECT_EQ(files.source, expected.source) << colour_form_word(expected.form);
@@ -191,8 +191,8 @@ TEST(ColourSource, EachHeaderNamesItsCallAndDeclaresItsArrays) {
   const auto image =
       image_of(15, 17, std::vector<unsigned char>(4 * 15 * 17, 0x80));
   for (const HeaderCase& expected : kHeaders) {
-    const ColourCursor cursor{"tall", expected.form, image.get(), 14, 16,
-                              false};
+    const ColourCursor cursor{"tall", expected.form, image.get(), 14,
+                              16,     false};
     const Files files = files_of(cursor);
     EXPECT_NE(files.header.find(expected.call), std::string::npos)
         << files.header;
@@ -217,8 +217,8 @@ TEST(ColourSource, PremultipliesRoundedToTheNearest) {
       const unsigned char rgba[] = {static_cast<unsigned char>(colour), 0,
                                     static_cast<unsigned char>(255 - colour),
                                     static_cast<unsigned char>(alpha)};
-      const auto red = static_cast<std::uint32_t>(
-          std::lround(colour * alpha / 255.0));
+      const auto red =
+          static_cast<std::uint32_t>(std::lround(colour * alpha / 255.0));
       const auto blue = static_cast<std::uint32_t>(
           std::lround((255 - colour) * alpha / 255.0));
       const std::uint32_t expected = alpha << 24U | red << 16U | blue;
@@ -279,19 +279,20 @@ TEST(ColourSource, PadsTheAndMaskRowsTo16Bits) {
       {16, {0xFF, 0xFF, 0x92, 0x49}},
       {17, {0xFF, 0xFF, 0x80, 0x00, 0x92, 0x49, 0x00, 0x00}},
       {31, {0xFF, 0xFF, 0xFF, 0xFE, 0x92, 0x49, 0x24, 0x92}},
-      {33, {0xFF, 0xFF, 0xFF, 0xFF, 0x80, 0x00, 0x92, 0x49, 0x24, 0x92, 0x00,
-            0x00}}};
+      {33,
+       {0xFF, 0xFF, 0xFF, 0xFF, 0x80, 0x00, 0x92, 0x49, 0x24, 0x92, 0x00,
+        0x00}}};
   for (const MaskCase& expected : cases) {
-    std::vector<unsigned char> rgba(static_cast<std::size_t>(8 * expected.width),
-                                    0x40);
+    std::vector<unsigned char> rgba(
+        static_cast<std::size_t>(8 * expected.width), 0x40);
     for (int x = 0; x < expected.width; ++x) {
       rgba[4 * static_cast<std::size_t>(x) + 3] = 0;
       rgba[4 * static_cast<std::size_t>(expected.width + x) + 3] =
           x % 3 == 0 ? 0 : 1;
     }
     const auto image = image_of(expected.width, 2, rgba);
-    const ColourCursor cursor{"m", ColourForm::kWindowsColor, image.get(), 0,
-                              0, false};
+    const ColourCursor cursor{
+        "m", ColourForm::kWindowsColor, image.get(), 0, 0, false};
     const Files files = files_of(cursor);
     const Array mask = array_in(files.source, "m_and");
     EXPECT_EQ(mask.values, expected.rows) << "width " << expected.width;
@@ -312,10 +313,10 @@ TEST(ColourSource, WritesALargeImageRowByRowInPieces) {
   std::vector<unsigned char> rgba;
   for (int y = 0; y < kHeight; ++y) {
     for (int x = 0; x < kWidth; ++x) {
-      rgba.insert(rgba.end(), {static_cast<unsigned char>(x),
-                               static_cast<unsigned char>(y),
-                               static_cast<unsigned char>(x ^ y),
-                               static_cast<unsigned char>(255 - y)});
+      rgba.insert(rgba.end(),
+                  {static_cast<unsigned char>(x), static_cast<unsigned char>(y),
+                   static_cast<unsigned char>(x ^ y),
+                   static_cast<unsigned char>(255 - y)});
     }
   }
   const auto image = image_of(kWidth, kHeight, rgba);
@@ -358,9 +359,8 @@ TEST(ColourSource, WritesALargeImageRowByRowInPieces) {
 TEST(ColourSource, ReportsARefusedPieceAndStops) {
   const auto image =
       image_of(200, 100, std::vector<unsigned char>(4 * 200 * 100, 0x11));
-  for (const ColourForm form :
-       {ColourForm::kSdlColor, ColourForm::kXcursor,
-        ColourForm::kWindowsColor}) {
+  for (const ColourForm form : {ColourForm::kSdlColor, ColourForm::kXcursor,
+                                ColourForm::kWindowsColor}) {
     const ColourCursor cursor{"big", form, image.get(), 0, 0, false};
     for (const int refused : {0, 1}) {
       Collected source;

@@ -33,8 +33,9 @@ class PieceWriter {
   void named(const char* pattern, const char* name) {
     for (const char* at = pattern; *at != '\0';) {
       const char* const next = std::strchr(at, '@');
-      const std::size_t length =
-          next == nullptr ? std::strlen(at) : static_cast<std::size_t>(next - at);
+      const std::size_t length = next == nullptr
+                                     ? std::strlen(at)
+                                     : static_cast<std::size_t>(next - at);
       put(at, length);
       if (next == nullptr) {
         return;
@@ -215,10 +216,10 @@ int array_facts(const ColourCursor& cursor, ArrayFacts (&arrays)[2]) {
       return 1;
     case ColourForm::kWindowsColor:
       arrays[0] = {"_bgra", "unsigned char", 4 * pixels};
-      arrays[1] = {"_and", "unsigned char",
-                   static_cast<unsigned long>(
-                       and_row_bytes(cursor.image->width)) *
-                       static_cast<unsigned long>(cursor.image->height)};
+      arrays[1] = {
+          "_and", "unsigned char",
+          static_cast<unsigned long>(and_row_bytes(cursor.image->width)) *
+              static_cast<unsigned long>(cursor.image->height)};
       return 2;
   }
   return 0;
@@ -285,7 +286,8 @@ void write_and_mask(PieceWriter* out, const ColourImage& image) {
           byte |= 0x80U >> static_cast<unsigned>(bit);
         }
       }
-      const bool line_ends = i + 1 == row_bytes || (i + 1) % kMaskBytesALine == 0;
+      const bool line_ends =
+          i + 1 == row_bytes || (i + 1) % kMaskBytesALine == 0;
       if (i % kMaskBytesALine == 0) {
         *out << "\t";
       }

@@ -73,8 +73,8 @@ bool write_to_stream(void* stream, const char* bytes, std::size_t size);
 // arrays C linkage in C++ (and, when const, external linkage), and defines
 // each array, a row of pixels starting a line, at most 4 pixels a line (8
 // of xcursor's words, 16 bytes of the AND mask), so that no line is longer
-// than a tab and 95 characters. Returns false where the sink refused a piece, or where the
-// cursor breaks ColourCursor's rules (then writing nothing).
+// than a tab and 95 characters. Returns false where the sink refused a piece,
+// or where the cursor breaks ColourCursor's rules (then writing nothing).
 bool write_colour_source(const ColourCursor& cursor, ColourSink sink);
 
 // Writes NAME.h of `cursor` to `sink`: an include guard, the call in a
