@@ -14,7 +14,9 @@
 // 32-bit .cur against what LoadImageA loads of it.
 #include <cstdint>
 #include <cstdio>
+#include <functional>
 #include <memory>
+#include <numeric>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -55,7 +57,8 @@ bool read_shown(std::istringstream* lines, bool with_mask, Shown* shown) {
       shown->width <= 0 || shown->height <= 0) {
     return false;
   }
-  const auto count = static_cast<std::size_t>(shown->width * shown->height);
+  const std::size_t count = static_cast<std::size_t>(shown->width) *
+                            static_cast<std::size_t>(shown->height);
   for (std::size_t i = 0; i < count; ++i) {
     std::string word;
     int bit = 0;
@@ -162,7 +165,8 @@ Source bgra_cursor_file() {
                 static_cast<char>(alpha_at(x + 1, row))};
     }
   }
-  image += Bytes((kWidth + 31) / 32 * 4 * kHeight, '\0');  // the AND mask
+  image += Bytes(std::size_t{(kWidth + 31) / 32} * 4 * kHeight,
+                 '\0');  // the AND mask
   return {"32-bit .cur", "bgra.cur",
           windows_file(2, {{kWidth, kHeight, 20, 4, image}}), 0, 0};
 }
@@ -345,7 +349,7 @@ class ColourCallTest : public TempDirTest {
                          const ColourImage& image, unsigned hot_x,
                          unsigned hot_y, const std::string& cc,
                          bool constant = false) {
-    const std::string dir = path(folder);
+    std::string dir = path(folder);
     const ColourCursor cursor{"cursor", form, &image, hot_x, hot_y, constant};
     std::string output;
     if (!output_of("mkdir " + shell_quote(dir), &output) ||
@@ -392,10 +396,10 @@ class XColourCall : public ColourCallTest {
       call = "-DKAVRO_CALL_GLFW";
       libraries = KAVRO_GLFW_LIBRARY;
     }
-    build.insert(
-        build.end(),
-        {call, KAVRO_TESTS_DIR "/colour_call.c", dir + "/cursor.o", libraries,
-         KAVRO_XFIXES_LIBRARY, KAVRO_X11_LIBRARY, "-o", dir + "/call"});
+    build.insert(build.end(),
+                 {call, std::string(KAVRO_TESTS_DIR) + "/colour_call.c",
+                  dir + "/cursor.o", libraries, KAVRO_XFIXES_LIBRARY,
+                  KAVRO_X11_LIBRARY, "-o", dir + "/call"});
     std::string output;
     if (!output_of(command_of(build), &output)) {
       ADD_FAILURE() << "cannot build " << command_of(build);
@@ -454,6 +458,42 @@ TEST_F(XColourCall, XcursorShowsEachSource) {
   check_form(ColourForm::kXcursor);
 }
 
+// What kavro reads of the Xcursor file `file` at `size`; null where it
+// cannot.
+std::unique_ptr<ColourImage> theme_image(const char* file, unsigned size) {
+  const std::string bytes = bytes_of(file);
+  auto image = std::make_unique<ColourImage>();
+  XcursorFacts facts{};
+  ColourError error{};
+  const XcursorResult result = decode_xcursor(
+      memory_source(reinterpret_cast<const unsigned char*>(bytes.data()),
+                    bytes.size()),
+      size, image.get(), &facts, &error);
+  if (result != XcursorResult::kDecoded) {
+    ADD_FAILURE() << file
+                  << " (adwaita-icon-theme, dmz-cursor-theme): " << error.text;
+    return nullptr;
+  }
+  return image;
+}
+
+// What libXcursor loads of `file` at `size`, as a Shown.
+bool libxcursor_image(const char* file, unsigned size, Shown* loaded) {
+  XcursorImage* image = XcursorFilenameLoadImage(file, static_cast<int>(size));
+  if (image == nullptr) {
+    return false;
+  }
+  loaded->width = static_cast<int>(image->width);
+  loaded->height = static_cast<int>(image->height);
+  loaded->hot_x = static_cast<int>(image->xhot);
+  loaded->hot_y = static_cast<int>(image->yhot);
+  loaded->argb.assign(
+      image->pixels,
+      image->pixels + static_cast<std::size_t>(image->width) * image->height);
+  XcursorImageDestroy(image);
+  return true;
+}
+
 // The themes' own files: the xcursor form of what kavro reads of each, as
 // the server shows it, against what libXcursor loads of the same file.
 TEST_F(XColourCall, XcursorShowsTheThemesFilesAsLibXcursorLoadsThem) {
@@ -466,37 +506,19 @@ TEST_F(XColourCall, XcursorShowsTheThemesFilesAsLibXcursorLoadsThem) {
       {"/usr/share/icons/DMZ-Black/cursors/xterm", 48}};
   int folder = 0;
   for (const auto& [file, size] : files) {
-    const std::string bytes = bytes_of(file);
-    ASSERT_NE(bytes, "<none>") << file << " (adwaita-icon-theme, "
-                               << "dmz-cursor-theme)";
-    auto image = std::make_unique<ColourImage>();
-    XcursorFacts facts{};
-    ColourError error{};
-    ASSERT_EQ(
-        decode_xcursor(
-            memory_source(reinterpret_cast<const unsigned char*>(bytes.data()),
-                          bytes.size()),
-            size, image.get(), &facts, &error),
-        XcursorResult::kDecoded)
-        << file << ": " << error.text;
-    XcursorImage* loaded =
-        XcursorFilenameLoadImage(file, static_cast<int>(size));
-    ASSERT_NE(loaded, nullptr) << file;
-    const std::vector<std::uint32_t> argb(
-        loaded->pixels, loaded->pixels + loaded->width * loaded->height);
-    const auto width = static_cast<int>(loaded->width);
-    const auto height = static_cast<int>(loaded->height);
-    const auto hot_x = static_cast<int>(loaded->xhot);
-    const auto hot_y = static_cast<int>(loaded->yhot);
-    XcursorImageDestroy(loaded);
+    const auto image = theme_image(file, size);
+    Shown loaded;
+    ASSERT_TRUE(image != nullptr && libxcursor_image(file, size, &loaded))
+        << file;
     const std::string dir =
         write_form("theme" + std::to_string(folder++), ColourForm::kXcursor,
                    *image, image->hot_x, image->hot_y, KAVRO_HOST_CC, true);
     Shown cursor;
-    if (!dir.empty() && shown(ColourForm::kXcursor, dir, &cursor)) {
-      EXPECT_EQ(differences(cursor, width, height, hot_x, hot_y, argb), "")
-          << file << " at " << size;
-    }
+    ASSERT_TRUE(!dir.empty() && shown(ColourForm::kXcursor, dir, &cursor));
+    EXPECT_EQ(differences(cursor, loaded.width, loaded.height, loaded.hot_x,
+                          loaded.hot_y, loaded.argb),
+              "")
+        << file << " at " << size;
   }
 }
 
@@ -506,26 +528,26 @@ class WindowsColourCall : public ColourCallTest {
  protected:
   // What windows_colour_call.c, built with cursor.c of `dir`, prints: its
   // own cursor and, where `file` is given, LoadImageA's of it.
-  bool shown(const std::string& dir, const std::string& file, Shown* made,
-             Shown* loaded) {
+  static bool shown(const std::string& dir, const std::string& file,
+                    Shown* made, Shown* loaded) {
     if (g_windows_runner.empty()) {
       ADD_FAILURE() << "no Wine command after --";
       return false;
     }
-    const std::vector<std::string> build = {KAVRO_MINGW_CC,
-                                            "-std=c99",
-                                            "-Wall",
-                                            "-Wextra",
-                                            "-Werror",
-                                            "-I",
-                                            dir,
-                                            KAVRO_TESTS_DIR
-                                            "/windows_colour_call.c",
-                                            dir + "/cursor.o",
-                                            "-lgdi32",
-                                            "-luser32",
-                                            "-o",
-                                            dir + "/call.exe"};
+    const std::vector<std::string> build = {
+        KAVRO_MINGW_CC,
+        "-std=c99",
+        "-Wall",
+        "-Wextra",
+        "-Werror",
+        "-I",
+        dir,
+        std::string(KAVRO_TESTS_DIR) + "/windows_colour_call.c",
+        dir + "/cursor.o",
+        "-lgdi32",
+        "-luser32",
+        "-o",
+        dir + "/call.exe"};
     std::string output;
     if (!output_of(command_of(build), &output)) {
       ADD_FAILURE() << "cannot build " << command_of(build);
@@ -578,6 +600,16 @@ TEST_F(WindowsColourCall, CreateIconIndirectMakesEachSource) {
   }
 }
 
+// The mask bits of a cursor whose pixels below the alpha `opaque` are
+// transparent.
+std::vector<int> masks_of(const Shown& cursor, unsigned opaque) {
+  std::vector<int> mask;
+  for (const std::uint32_t word : cursor.argb) {
+    mask.push_back(word >> 24U < opaque ? 1 : 0);
+  }
+  return mask;
+}
+
 // icotool's 32-bit .cur, made of a PNG: what kavro makes of it with
 // CreateIconIndirect against what LoadImageA loads of the file itself.
 // Their colours are the same; their masks differ only where icotool marks
@@ -611,14 +643,11 @@ TEST_F(WindowsColourCall,
   EXPECT_EQ(differences(made, loaded.width, loaded.height, loaded.hot_x,
                         loaded.hot_y, loaded.argb),
             "");
-  int mask_differences = 0;
-  for (std::size_t i = 0; i < made.mask.size() && i < loaded.mask.size(); ++i) {
-    const unsigned alpha = made.argb[i] >> 24U;
-    const int icotools = alpha < 128 ? 1 : 0;
-    EXPECT_EQ(loaded.mask[i], icotools) << "pixel " << i << ", alpha " << alpha;
-    EXPECT_EQ(made.mask[i], alpha == 0 ? 1 : 0) << "pixel " << i;
-    mask_differences += made.mask[i] != loaded.mask[i] ? 1 : 0;
-  }
+  EXPECT_EQ(loaded.mask, masks_of(made, 128)) << "icotool's mask";
+  EXPECT_EQ(made.mask, masks_of(made, 1)) << "kavro's mask";
+  const int mask_differences = static_cast<int>(std::inner_product(
+      made.mask.begin(), made.mask.end(), loaded.mask.begin(), 0, std::plus<>(),
+      std::not_equal_to<>()));
   EXPECT_GT(mask_differences, 0) << "the source has pixels of alpha 1 and 64";
 }
 

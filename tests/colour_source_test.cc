@@ -188,8 +188,8 @@ const HeaderCase kHeaders[] = {
      "extern unsigned char tall_and[34];\n"}};
 
 TEST(ColourSource, EachHeaderNamesItsCallAndDeclaresItsArrays) {
-  const auto image =
-      image_of(15, 17, std::vector<unsigned char>(4 * 15 * 17, 0x80));
+  const auto image = image_of(
+      15, 17, std::vector<unsigned char>(std::size_t{4} * 15 * 17, 0x80));
   for (const HeaderCase& expected : kHeaders) {
     const ColourCursor cursor{"tall", expected.form, image.get(), 14,
                               16,     false};
@@ -303,62 +303,76 @@ TEST(ColourSource, PadsTheAndMaskRowsTo16Bits) {
   }
 }
 
-// A large image, not square: every pixel in its place, row 0 first and
-// each row starting a line, no line longer than a tab and 95
-// characters, and the text handed
-// over in pieces of at most kColourPieceBytes.
-TEST(ColourSource, WritesALargeImageRowByRowInPieces) {
-  constexpr int kWidth = 256;
-  constexpr int kHeight = 255;
+// The pixels of a large image: each colour a function of x and y.
+std::vector<unsigned char> large_pixels(int width, int height) {
   std::vector<unsigned char> rgba;
-  for (int y = 0; y < kHeight; ++y) {
-    for (int x = 0; x < kWidth; ++x) {
+  for (int y = 0; y < height; ++y) {
+    for (int x = 0; x < width; ++x) {
       rgba.insert(rgba.end(),
                   {static_cast<unsigned char>(x), static_cast<unsigned char>(y),
                    static_cast<unsigned char>(x ^ y),
                    static_cast<unsigned char>(255 - y)});
     }
   }
+  return rgba;
+}
+
+// The values of `form`'s first array for the pixels `rgba`.
+std::vector<unsigned long> values_of(ColourForm form,
+                                     const std::vector<unsigned char>& rgba) {
+  std::vector<unsigned long> values;
+  for (std::size_t pixel = 0; pixel < rgba.size(); pixel += 4) {
+    const unsigned char* at = &rgba[pixel];
+    if (form == ColourForm::kXcursor) {
+      values.push_back(premultiplied_argb(at));
+    } else if (form == ColourForm::kWindowsColor) {
+      values.insert(values.end(), {at[2], at[1], at[0], at[3]});
+    } else {
+      values.insert(values.end(), {at[0], at[1], at[2], at[3]});
+    }
+  }
+  return values;
+}
+
+// That `array` has `lines` lines, none longer than a tab and 95
+// characters.
+void expect_rows(const Array& array, std::size_t lines) {
+  EXPECT_EQ(array.lines.size(), lines);
+  std::size_t longest = 0;
+  for (const std::string& line : array.lines) {
+    longest = std::max(longest, line.size());
+  }
+  EXPECT_LE(longest, 96U);
+}
+
+// A large image, not square: every pixel in its place, row 0 first and
+// each row starting a line, no line longer than a tab and 95 characters,
+// and the text handed over in pieces of at most kColourPieceBytes.
+TEST(ColourSource, WritesALargeImageRowByRowInPieces) {
+  constexpr int kWidth = 256;
+  constexpr int kHeight = 255;
+  const std::vector<unsigned char> rgba = large_pixels(kWidth, kHeight);
   const auto image = image_of(kWidth, kHeight, rgba);
-  struct LargeCase {
-    ColourForm form;
-    const char* array;
-    int lines_a_row;
-  };
-  for (const LargeCase& large :
-       {LargeCase{ColourForm::kGlfw, "big_pixels", kWidth / 4},
-        LargeCase{ColourForm::kXcursor, "big_argb", kWidth / 8},
-        LargeCase{ColourForm::kWindowsColor, "big_bgra", kWidth / 4}}) {
-    const ColourCursor cursor{"big", large.form, image.get(), 255, 254, false};
+  for (const auto& [form, array, lines_a_row] :
+       {std::tuple{ColourForm::kGlfw, "big_pixels", kWidth / 4},
+        std::tuple{ColourForm::kXcursor, "big_argb", kWidth / 8},
+        std::tuple{ColourForm::kWindowsColor, "big_bgra", kWidth / 4}}) {
+    const ColourCursor cursor{"big", form, image.get(), 255, 254, false};
     Collected source;
     ASSERT_TRUE(write_colour_source(cursor, ColourSink{&source, collect}));
     EXPECT_GT(source.pieces, 1);
     EXPECT_LE(source.largest_piece, kColourPieceBytes);
-    const Array array = array_in(source.text, large.array);
-    ASSERT_EQ(array.lines.size(),
-              static_cast<std::size_t>(kHeight * large.lines_a_row));
-    for (const std::string& line : array.lines) {
-      ASSERT_LE(line.size(), 96U) << line;
-    }
-    std::vector<unsigned long> expected;
-    for (std::size_t pixel = 0; pixel < rgba.size(); pixel += 4) {
-      const unsigned char* at = &rgba[pixel];
-      if (large.form == ColourForm::kXcursor) {
-        expected.push_back(premultiplied_argb(at));
-      } else if (large.form == ColourForm::kWindowsColor) {
-        expected.insert(expected.end(), {at[2], at[1], at[0], at[3]});
-      } else {
-        expected.insert(expected.end(), {at[0], at[1], at[2], at[3]});
-      }
-    }
-    EXPECT_EQ(array.values, expected) << colour_form_word(large.form);
+    expect_rows(array_in(source.text, array),
+                std::size_t{kHeight} * static_cast<std::size_t>(lines_a_row));
+    EXPECT_EQ(array_in(source.text, array).values, values_of(form, rgba))
+        << colour_form_word(form);
   }
 }
 
 // A sink that fails: the writer says so, and gives it nothing more.
 TEST(ColourSource, ReportsARefusedPieceAndStops) {
-  const auto image =
-      image_of(200, 100, std::vector<unsigned char>(4 * 200 * 100, 0x11));
+  const auto image = image_of(
+      200, 100, std::vector<unsigned char>(std::size_t{4} * 200 * 100, 0x11));
   for (const ColourForm form : {ColourForm::kSdlColor, ColourForm::kXcursor,
                                 ColourForm::kWindowsColor}) {
     const ColourCursor cursor{"big", form, image.get(), 0, 0, false};
@@ -374,14 +388,23 @@ TEST(ColourSource, ReportsARefusedPieceAndStops) {
   }
 }
 
+// How many times `text` is in `file`.
+std::size_t occurrences(const std::string& file, const std::string& text) {
+  std::size_t found = 0;
+  for (std::size_t at = file.find(text); at != std::string::npos;
+       at = file.find(text, at + 1)) {
+    ++found;
+  }
+  return found;
+}
+
 // --const where the call holds a pointer that is not const is refused,
-// saying why, and nothing is written; the forms whose calls copy the
-// pixels take it and declare every array const.
+// saying why, and nothing is written.
 TEST(ColourSource, RefusesConstWhereTheCallTakesNoConstPointer) {
   const auto image = image_of(3, 2, kSmallPixels);
   struct ConstCase {
     ColourForm form;
-    const char* why;  // nullptr where --const is taken
+    const char* why;
   };
   const ConstCase cases[] = {
       {ColourForm::kSdlColor,
@@ -389,36 +412,37 @@ TEST(ColourSource, RefusesConstWhereTheCallTakesNoConstPointer) {
        "const void *, so the array cannot be const; leave out --const"},
       {ColourForm::kGlfw,
        "GLFWimage holds the pixels as unsigned char *, not const unsigned "
-       "char *, so the array cannot be const; leave out --const"},
-      {ColourForm::kXcursor, nullptr},
-      {ColourForm::kWindowsColor, nullptr}};
+       "char *, so the array cannot be const; leave out --const"}};
   for (const ConstCase& expected : cases) {
     const char* const why = colour_const_refusal(expected.form);
+    EXPECT_STREQ(why == nullptr ? "" : why, expected.why);
     const ColourCursor cursor{"arrow", expected.form, image.get(), 0, 0, true};
     const Files files = files_of(cursor);
-    if (expected.why != nullptr) {
-      ASSERT_NE(why, nullptr);
-      EXPECT_STREQ(why, expected.why);
-      EXPECT_FALSE(files.source_written);
-      EXPECT_FALSE(files.header_written);
-      EXPECT_EQ(files.source + files.header, "");
-      continue;
-    }
-    EXPECT_EQ(why, nullptr) << colour_form_word(expected.form);
-    EXPECT_TRUE(files.source_written && files.header_written);
-    const auto count = [](const std::string& file, const std::string& text) {
-      std::size_t found = 0;
-      for (std::size_t at = file.find(text); at != std::string::npos;
-           at = file.find(text, at + 1)) {
-        ++found;
-      }
-      return found;
-    };
-    const std::size_t arrays =
-        expected.form == ColourForm::kWindowsColor ? 2U : 1U;
-    EXPECT_EQ(count(files.header, "extern unsigned"), 0U) << files.header;
-    EXPECT_EQ(count(files.header, "extern const unsigned"), arrays);
-    EXPECT_EQ(count(files.source, "\nconst unsigned"), arrays) << files.source;
+    EXPECT_FALSE(files.source_written || files.header_written);
+    EXPECT_EQ(files.source + files.header, "");
+  }
+}
+
+// That `files` were written, and declare and define `arrays` arrays, each
+// const.
+void expect_const_files(const Files& files, std::size_t arrays) {
+  EXPECT_TRUE(files.source_written && files.header_written);
+  EXPECT_EQ(occurrences(files.header, "extern unsigned"), 0U) << files.header;
+  EXPECT_EQ(occurrences(files.header, "extern const unsigned"), arrays);
+  EXPECT_EQ(occurrences(files.source, "\nconst unsigned"), arrays)
+      << files.source;
+}
+
+// The forms whose calls copy the pixels take --const, and declare and
+// define every array const.
+TEST(ColourSource, TakesConstWhereTheCallCopiesThePixels) {
+  const auto image = image_of(3, 2, kSmallPixels);
+  for (const auto& [form, arrays] :
+       {std::pair{ColourForm::kXcursor, std::size_t{1}},
+        std::pair{ColourForm::kWindowsColor, std::size_t{2}}}) {
+    EXPECT_EQ(colour_const_refusal(form), nullptr) << colour_form_word(form);
+    expect_const_files(files_of({"arrow", form, image.get(), 0, 0, true}),
+                       arrays);
   }
 }
 
@@ -451,6 +475,9 @@ TEST(ColourSource, ReadsTheFormWords) {
     ColourForm read{};
     EXPECT_TRUE(read_colour_form(word, &read)) << word;
   }
+}
+
+TEST(ColourSource, ReadsNoOtherFormWord) {
   for (const char* word : {"sdl", "windows", "x11", "dos", "SDL-color",
                            "sdl-colour", "glfw3", ""}) {
     ColourForm read{};
