@@ -12,6 +12,7 @@
 // with half-transparent pixels; and the real files: the cursor themes'
 // Xcursor files against what libXcursor loads of them, and icotool's
 // 32-bit .cur against what LoadImageA loads of it.
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <functional>
@@ -441,14 +442,13 @@ class XColourCall : public ColourCallTest {
 };
 
 TEST_F(XColourCall, SdlShowsEachSource) {
-  int with_holes = 0;
   const std::vector<Source> all = sources();
-  for (const Source& source : all) {
-    with_holes += has_coloured_hole(*decoded(source)) ? 1 : 0;
-  }
+  const auto with_holes = std::count_if(
+      all.begin(), all.end(),
+      [](const Source& source) { return has_coloured_hole(*decoded(source)); });
   // Both of the ways the server takes SDL's pixels.
   ASSERT_GT(with_holes, 0);
-  ASSERT_LT(with_holes, static_cast<int>(all.size()));
+  ASSERT_LT(static_cast<std::size_t>(with_holes), all.size());
   check_form(ColourForm::kSdlColor);
 }
 
@@ -603,10 +603,10 @@ TEST_F(WindowsColourCall, CreateIconIndirectMakesEachSource) {
 // The mask bits of a cursor whose pixels below the alpha `opaque` are
 // transparent.
 std::vector<int> masks_of(const Shown& cursor, unsigned opaque) {
-  std::vector<int> mask;
-  for (const std::uint32_t word : cursor.argb) {
-    mask.push_back(word >> 24U < opaque ? 1 : 0);
-  }
+  std::vector<int> mask(cursor.argb.size());
+  std::transform(
+      cursor.argb.begin(), cursor.argb.end(), mask.begin(),
+      [opaque](std::uint32_t word) { return word >> 24U < opaque ? 1 : 0; });
   return mask;
 }
 

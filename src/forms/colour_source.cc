@@ -103,7 +103,7 @@ class PieceWriter {
   ColourSink sink_;
   bool taken_ = true;
   std::size_t used_ = 0;
-  char buffer_[kColourPieceBytes];
+  char buffer_[kColourPieceBytes]{};
 };
 
 // What a form's files say, '@' standing for NAME. Arrays, not pointers,
