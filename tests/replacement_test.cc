@@ -51,12 +51,10 @@ TEST_F(ReplacementTest, ReplacesOnlyOnCommit) {
   EXPECT_EQ(files(), Names{"out.c"});
 }
 
-// replace_file commits what its writer wrote, drops it where the writer
-// says a write failed (keeping the writer's errno), and touches nothing
-// where the replacement cannot begin.
-TEST_F(ReplacementTest, ReplacesAFileWholeOrKeepsItWhereTheWriteFails) {
+// replace_file drops the new text where its writer says a write failed,
+// keeping the writer's errno.
+TEST_F(ReplacementTest, ReplaceFileKeepsTheFileWhereTheWriteFails) {
   write_file("out.c", kEarlier);
-  const std::string target = path("out.c");
   Replacement replacement{};
   ReplacementEnd end = ReplacementEnd::kIncomplete;
   const auto failing = [](std::FILE* stream) {
@@ -64,25 +62,33 @@ TEST_F(ReplacementTest, ReplacesAFileWholeOrKeepsItWhereTheWriteFails) {
     errno = ENOSPC;
     return false;
   };
-  ASSERT_TRUE(replace_file(target.c_str(), failing, &replacement, &end));
+  ASSERT_TRUE(replace_file(path("out.c").c_str(), failing, &replacement, &end));
   EXPECT_EQ(end, ReplacementEnd::kKept);
   EXPECT_EQ(replacement.error, ENOSPC);
   EXPECT_EQ(contents("out.c"), kEarlier);
   EXPECT_EQ(files(), Names{"out.c"});
+}
 
-  ASSERT_TRUE(
-      replace_file(target.c_str(), kNew, sizeof kNew - 1, &replacement, &end));
+TEST_F(ReplacementTest, ReplaceFileCommitsTheBytesWritten) {
+  write_file("out.c", kEarlier);
+  Replacement replacement{};
+  ReplacementEnd end = ReplacementEnd::kIncomplete;
+  ASSERT_TRUE(replace_file(path("out.c").c_str(), kNew, sizeof kNew - 1,
+                           &replacement, &end));
   EXPECT_EQ(end, ReplacementEnd::kDone);
   EXPECT_EQ(contents("out.c"), kNew);
   EXPECT_EQ(files(), Names{"out.c"});
+}
 
-  end = ReplacementEnd::kIncomplete;
-  const std::string nowhere = path("no-folder/out.c");
-  EXPECT_FALSE(
-      replace_file(nowhere.c_str(), kNew, sizeof kNew - 1, &replacement, &end));
+// Where it cannot begin, it says so, and how it ended is left unset.
+TEST_F(ReplacementTest, ReplaceFileTellsThatItCannotBegin) {
+  Replacement replacement{};
+  ReplacementEnd end = ReplacementEnd::kIncomplete;
+  EXPECT_FALSE(replace_file(path("no-folder/out.c").c_str(), kNew,
+                            sizeof kNew - 1, &replacement, &end));
   EXPECT_EQ(replacement.error, ENOENT);
-  EXPECT_EQ(end, ReplacementEnd::kIncomplete) << "set though never begun";
-  EXPECT_EQ(files(), Names{"out.c"});
+  EXPECT_EQ(end, ReplacementEnd::kIncomplete);
+  EXPECT_EQ(files(), Names{});
 }
 
 // Whether another process could lock the file at `path` now.

@@ -85,9 +85,9 @@ constexpr unsigned pixel_bit(int column) {
 // The pixel in `row` and `column` (each 0..15) of `cursor`.
 inline PixelKind cursor_pixel(const Cursor& cursor, int row, int column) {
   const unsigned bit = pixel_bit(column);
-  const bool screen = (cursor.screen_mask[row] & bit) != 0;
-  const bool shown = (cursor.cursor_mask[row] & bit) != 0;
-  return static_cast<PixelKind>((screen ? 2 : 0) + (shown ? 1 : 0));
+  const bool screen_bit = (cursor.screen_mask[row] & bit) != 0;
+  const bool cursor_bit = (cursor.cursor_mask[row] & bit) != 0;
+  return static_cast<PixelKind>((screen_bit ? 2 : 0) + (cursor_bit ? 1 : 0));
 }
 
 enum class CursorFault {
