@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <random>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -487,6 +488,52 @@ void check_example(const char* example) {
   const Read read = read_text(picture);
   ASSERT_EQ(read.result, PictureResult::kRead) << read.error.text;
   EXPECT_EQ(bytes_of(read.cursor), bytes);
+}
+
+// What read_hot_spot_coordinate makes of the first `size` bytes of
+// `text`: its result, the bytes it took, and the value where it read one.
+std::tuple<CoordinateResult, long, int> coordinate_of(const std::string& text,
+                                                      std::size_t size) {
+  int value = 99;
+  long length = -1;
+  const CoordinateResult result = read_hot_spot_coordinate(
+      text.data(), static_cast<long>(size), &value, &length);
+  return {result, length, result == CoordinateResult::kRead ? value : 0};
+}
+
+// The one reading of a coordinate, which the hot spot line and kavro-embed's
+// --hot-spot share: where it stops, and what it makes of what it took.
+TEST(CursorFileTest, ReadsAHotSpotCoordinateAsFarAsItsDigitsGo) {
+  struct Case {
+    std::string text;
+    std::size_t size;  // of the bytes looked at
+    CoordinateResult result;
+    long length;
+    int value;  // where kRead
+  };
+  const Case cases[] = {
+      {"16", 2, CoordinateResult::kRead, 2, 16},
+      {"-16 2", 5, CoordinateResult::kRead, 3, -16},
+      {"007", 3, CoordinateResult::kRead, 3, 7},
+      {"-0", 2, CoordinateResult::kRead, 2, 0},
+      {"3x", 2, CoordinateResult::kRead, 1, 3},
+      // Only the bytes given are the number's.
+      {"123", 1, CoordinateResult::kRead, 1, 1},
+      {"17", 2, CoordinateResult::kOutside, 2, 0},
+      {"-17", 3, CoordinateResult::kOutside, 3, 0},
+      // 2^32 + 16, which wraps into range in 32 bits.
+      {"4294967312", 10, CoordinateResult::kOutside, 10, 0},
+      {"", 0, CoordinateResult::kNoDigits, 0, 0},
+      {"-", 1, CoordinateResult::kNoDigits, 1, 0},
+      {"-x", 2, CoordinateResult::kNoDigits, 1, 0},
+      {"+1", 2, CoordinateResult::kNoDigits, 0, 0},
+      {" 1", 2, CoordinateResult::kNoDigits, 0, 0},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(coordinate_of(c.text, c.size),
+              std::make_tuple(c.result, c.length, c.value))
+        << c.text;
+  }
 }
 
 // The shipped cursor files are kept beside their pictures; each is the

@@ -51,6 +51,46 @@ TEST_F(ReplacementTest, ReplacesOnlyOnCommit) {
   EXPECT_EQ(files(), Names{"out.c"});
 }
 
+// replace_file drops the new text where its writer says a write failed,
+// keeping the writer's errno.
+TEST_F(ReplacementTest, ReplaceFileKeepsTheFileWhereTheWriteFails) {
+  write_file("out.c", kEarlier);
+  Replacement replacement{};
+  ReplacementEnd end = ReplacementEnd::kIncomplete;
+  const auto failing = [](std::FILE* stream) {
+    std::fputs("dropped", stream);
+    errno = ENOSPC;
+    return false;
+  };
+  ASSERT_TRUE(replace_file(path("out.c").c_str(), failing, &replacement, &end));
+  EXPECT_EQ(end, ReplacementEnd::kKept);
+  EXPECT_EQ(replacement.error, ENOSPC);
+  EXPECT_EQ(contents("out.c"), kEarlier);
+  EXPECT_EQ(files(), Names{"out.c"});
+}
+
+TEST_F(ReplacementTest, ReplaceFileCommitsTheBytesWritten) {
+  write_file("out.c", kEarlier);
+  Replacement replacement{};
+  ReplacementEnd end = ReplacementEnd::kIncomplete;
+  ASSERT_TRUE(replace_file(path("out.c").c_str(), kNew, sizeof kNew - 1,
+                           &replacement, &end));
+  EXPECT_EQ(end, ReplacementEnd::kDone);
+  EXPECT_EQ(contents("out.c"), kNew);
+  EXPECT_EQ(files(), Names{"out.c"});
+}
+
+// Where it cannot begin, it says so, and how it ended is left unset.
+TEST_F(ReplacementTest, ReplaceFileTellsThatItCannotBegin) {
+  Replacement replacement{};
+  ReplacementEnd end = ReplacementEnd::kIncomplete;
+  EXPECT_FALSE(replace_file(path("no-folder/out.c").c_str(), kNew,
+                            sizeof kNew - 1, &replacement, &end));
+  EXPECT_EQ(replacement.error, ENOENT);
+  EXPECT_EQ(end, ReplacementEnd::kIncomplete);
+  EXPECT_EQ(files(), Names{});
+}
+
 // Whether another process could lock the file at `path` now.
 bool others_may_lock(const std::string& path) {
   const pid_t child = fork();

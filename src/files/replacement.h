@@ -4,6 +4,8 @@
 #ifndef KAVRO_REPLACEMENT_H_
 #define KAVRO_REPLACEMENT_H_
 
+#include <cerrno>
+#include <cstddef>
 #include <cstdio>
 
 // Longest path of a file replaced, or of the temporary file beside it,
@@ -104,5 +106,37 @@ ReplacementEnd commit_replacement(Replacement* replacement);
 // no other link (kRemoved, or kFailed where this run made it), and is left
 // otherwise (kIncomplete; kFailed for a device or FIFO).
 ReplacementEnd abandon_replacement(Replacement* replacement);
+
+// The whole of a replacement, as every program that replaces a file makes
+// it: begin_replacement for `path`, then `write(stream)`, which puts the new
+// text on the stream and returns false where a write failed (errno says
+// why, and goes to `replacement->error`), then commit_replacement, or
+// abandon_replacement where `write` failed. A writer may leave its write
+// errors on the stream and return true: the commit finds them there.
+// Returns false where the replacement could not begin (`replacement` says
+// why; `*end` is left as it was); else true, with `*end` how it ended.
+template <typename Write>
+bool replace_file(const char* path, const Write& write,
+                  Replacement* replacement, ReplacementEnd* end) {
+  if (!begin_replacement(path, replacement)) {
+    return false;
+  }
+  if (write(replacement->stream)) {
+    *end = commit_replacement(replacement);
+  } else {
+    replacement->error = errno;
+    *end = abandon_replacement(replacement);
+  }
+  return true;
+}
+
+// replace_file, with the `size` bytes at `bytes` for the new text.
+inline bool replace_file(const char* path, const void* bytes, std::size_t size,
+                         Replacement* replacement, ReplacementEnd* end) {
+  const auto write = [bytes, size](std::FILE* stream) {
+    return std::fwrite(bytes, 1, size, stream) == size;
+  };
+  return replace_file(path, write, replacement, end);
+}
 
 #endif  // KAVRO_REPLACEMENT_H_

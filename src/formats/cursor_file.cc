@@ -8,38 +8,38 @@
 
 namespace {
 
-constexpr unsigned kLeftmostBit = 0x8000U;
-
-// The pixel characters, indexed by screen-mask bit * 2 + cursor-mask bit.
-constexpr char kPixels[] = "#O.~";
-
 constexpr char kHotSpotWords[] = "hot spot ";
 constexpr long kHotSpotWordsLength = sizeof kHotSpotWords - 1;
-constexpr char kDrawWith[] =
-    "; draw each pixel as . (transparent), # (black), O (white) or ~ "
-    "(inverted)";
-
-int signed_word(unsigned word) {
-  return word >= 0x8000U ? static_cast<int>(word) - 0x10000
-                         : static_cast<int>(word);
-}
+constexpr char kDrawWith[] = "; " KAVRO_PIXEL_LEGEND_DRAW;
 
 void put_word(unsigned char* bytes, int index, unsigned word) {
-  unsigned char* const at = bytes + 2 * static_cast<std::ptrdiff_t>(index);
-  at[0] = static_cast<unsigned char>(word & 0xFFU);
-  at[1] = static_cast<unsigned char>((word >> 8U) & 0xFFU);
-}
-
-bool in_range(int value) {
-  return value >= -kHotSpotLimit && value <= kHotSpotLimit;
+  put_little_word(bytes + 2 * static_cast<std::ptrdiff_t>(index), word);
 }
 
 }  // namespace
 
-unsigned cursor_word(const unsigned char* bytes, int index) {
-  const unsigned char* const at =
-      bytes + 2 * static_cast<std::ptrdiff_t>(index);
-  return at[0] | (static_cast<unsigned>(at[1]) << 8U);
+CoordinateResult read_hot_spot_coordinate(const char* text, long size,
+                                          int* value, long* length) {
+  long at = 0;
+  const bool negative = size > 0 && text[0] == '-';
+  at += negative ? 1 : 0;
+  // Once past the limit it grows no more, so that no number of digits can
+  // wrap it back into range.
+  long magnitude = 0;
+  const long digits = at;
+  for (; at < size && text[at] >= '0' && text[at] <= '9'; ++at) {
+    magnitude = magnitude > kHotSpotLimit ? magnitude
+                                          : magnitude * 10 + (text[at] - '0');
+  }
+  *length = at;
+  if (at == digits) {
+    return CoordinateResult::kNoDigits;
+  }
+  if (magnitude > kHotSpotLimit) {
+    return CoordinateResult::kOutside;
+  }
+  *value = static_cast<int>(negative ? -magnitude : magnitude);
+  return CoordinateResult::kRead;
 }
 
 CursorFault decode_cursor(const unsigned char* bytes, std::size_t size,
@@ -55,7 +55,8 @@ CursorFault decode_cursor(const unsigned char* bytes, std::size_t size,
     cursor->cursor_mask[row] = static_cast<unsigned short>(
         cursor_word(bytes, kCursorHeaderWords + kCursorSize + row));
   }
-  if (!in_range(cursor->hot_x) || !in_range(cursor->hot_y)) {
+  if (!is_hot_spot_coordinate(cursor->hot_x) ||
+      !is_hot_spot_coordinate(cursor->hot_y)) {
     return CursorFault::kHotSpotOutside;
   }
   return cursor_word(bytes, 2) != 0 ? CursorFault::kThirdWordNotZero
@@ -86,10 +87,9 @@ int format_picture(const Cursor& cursor, char* text) {
   at = std::to_chars(at, limit, cursor.hot_y).ptr;
   *at++ = '\n';
   for (int row = 0; row < kCursorSize; ++row) {
-    for (unsigned bit = kLeftmostBit; bit != 0; bit >>= 1U) {
-      const unsigned screen = (cursor.screen_mask[row] & bit) != 0 ? 2U : 0U;
-      const unsigned shown = (cursor.cursor_mask[row] & bit) != 0 ? 1U : 0U;
-      *at++ = kPixels[screen + shown];
+    for (int column = 0; column < kCursorSize; ++column) {
+      *at++ =
+          kPixelCharacters[static_cast<int>(cursor_pixel(cursor, row, column))];
     }
     *at++ = '\n';
   }
@@ -348,17 +348,18 @@ bool starts_as_hot_spot(const unsigned char* text, long length,
 // What each byte adds to a row read so far, both masks in one word: its
 // screen-mask bit at bit 16 and its cursor-mask bit at bit 0, so that 16
 // pixels shifted in one by one fill the two halves; kNoPixel where it is no
-// pixel. One look per byte, where a search of kPixels would take up to five.
+// pixel. One look per byte, where a search of kPixelCharacters would take
+// up to five.
 constexpr unsigned kNoPixel = 0xFFFFFFFFU;
 
 struct PixelTable {
   unsigned bits[256];
 };
 
-// What `byte` adds, found in kPixels: at compile time only.
+// What `byte` adds, found in kPixelCharacters: at compile time only.
 constexpr unsigned pixel_bits(unsigned byte) {
-  for (unsigned pixel = 0; kPixels[pixel] != '\0'; ++pixel) {
-    if (static_cast<unsigned char>(kPixels[pixel]) == byte) {
+  for (unsigned pixel = 0; kPixelCharacters[pixel] != '\0'; ++pixel) {
+    if (static_cast<unsigned char>(kPixelCharacters[pixel]) == byte) {
       return ((pixel >> 1U) << 16U) | (pixel & 1U);
     }
   }
@@ -407,38 +408,30 @@ bool read_row(const Line& line, int row, Cursor* cursor, PictureError* error) {
 }
 
 constexpr char kHotSpotForm[] =
-    "the first line is to be \"hot spot X Y\", with X and Y from -16 to 16";
+    "the first line is to be \"hot spot X Y\", with X and Y "
+    "from " KAVRO_HOT_SPOT_FROM_TO;
 
-// Reads one number of the hot spot line from `*column` on, and moves
-// `*column` past it.
+// Reads one number of the hot spot line from `*column` on, of what was
+// read of it (none of a cut line's rest), and moves `*column` past it.
 bool read_coordinate(const Line& line, long* column, const char* axis,
                      int* value, PictureError* error) {
   const long start = *column;
-  const bool negative = byte_at(line, *column) == '-';
-  if (negative) {
-    ++*column;
-  }
-  // Once past the limit it grows no more, so that no number of digits can
-  // wrap it back into range.
-  long magnitude = 0;
-  const long digits = *column;
-  for (int c = byte_at(line, *column); c >= '0' && c <= '9';
-       c = byte_at(line, ++*column)) {
-    magnitude =
-        magnitude > kHotSpotLimit ? magnitude : magnitude * 10 + (c - '0');
-  }
-  if (*column == digits) {
+  long length = 0;
+  const CoordinateResult read = read_hot_spot_coordinate(
+      reinterpret_cast<const char*>(&line.text[start - 1]),
+      start <= line.length ? line.length - start + 1 : 0, value, &length);
+  *column += length;
+  if (read == CoordinateResult::kNoDigits) {
     return refuse(error, line, *column, kHotSpotForm);
   }
-  if (magnitude > kHotSpotLimit) {
+  if (read == CoordinateResult::kOutside) {
     error->line = line.number;
     error->column = start;
     std::snprintf(error->text, sizeof error->text,
-                  "the hot spot's %s, %.*s, is outside -16..16", axis,
-                  static_cast<int>(*column - start), &line.text[start - 1]);
+                  "the hot spot's %s, %.*s, is outside " KAVRO_HOT_SPOT_RANGE,
+                  axis, static_cast<int>(length), &line.text[start - 1]);
     return false;
   }
-  *value = static_cast<int>(negative ? -magnitude : magnitude);
   return true;
 }
 
@@ -541,7 +534,7 @@ bool read_rows(Scan* scan, Line* line, Cursor* cursor, PictureError* error) {
 
 constexpr char kFirstLineHolds[] =
     "the first line holds \"hot spot X Y\" or the first row of pixels "
-    "(. # O ~)";
+    "(" KAVRO_PIXEL_CHARACTERS ")";
 
 // Refuses a first line that is meant as neither a row nor the hot spot line
 // (a title, a comment, "Hot spot" in capitals), saying what it may hold.
@@ -580,8 +573,7 @@ bool is_pixel_character(int c) {
 }
 
 bool is_picture_start(int byte) {
-  return byte == 'h' || byte == '.' || byte == '#' || byte == 'O' ||
-         byte == '~';
+  return byte == 'h' || is_pixel_character(byte);
 }
 
 PictureResult read_picture(std::FILE* input, Cursor* cursor,

@@ -18,6 +18,8 @@
 #include <cstddef>
 #include <cstdio>
 
+#include "formats/byte_order.h"
+
 // Rows, and pixels in a row.
 constexpr int kCursorSize = 16;
 // The layout of a cursor file, for every program that reads or writes one:
@@ -30,6 +32,11 @@ constexpr int kCursorBytes = kCursorHeaderBytes + kCursorMaskBytes;
 // The hot spot's range, as the mouse driver's "set graphics cursor" call
 // (INT 33h function 9) takes it in BX and CX: -16 to 16.
 constexpr int kHotSpotLimit = 16;
+// The range as texts write it, string literals that help and messages put
+// together at compile time take in: "-16..16", and "from -16 to 16".
+#define KAVRO_HOT_SPOT_RANGE "-16..16"
+#define KAVRO_HOT_SPOT_FROM_TO "-16 to 16"
+static_assert(kHotSpotLimit == 16, "the range's texts say 16");
 // The longest picture text that format_picture makes.
 constexpr int kPictureTextBytes = 17 + kCursorSize * (kCursorSize + 1);
 // The most a picture file may hold, blank lines after the rows included:
@@ -44,6 +51,45 @@ struct Cursor {
   unsigned short cursor_mask[kCursorSize];
 };
 
+// Whether `value` is a hot spot coordinate in range.
+constexpr bool is_hot_spot_coordinate(int value) {
+  return value >= -kHotSpotLimit && value <= kHotSpotLimit;
+}
+
+// The four kinds of pixel, numbered screen-mask bit * 2 + cursor-mask bit.
+enum class PixelKind {
+  kBlack = 0,
+  kWhite = 1,
+  kTransparent = 2,
+  kInverted = 3
+};
+
+// Each kind's character in a picture, indexed by PixelKind.
+constexpr char kPixelCharacters[] = "#O.~";
+
+// The legend of those characters, in each way the texts lay it out: for a
+// message, for the programs' help, after a character that is no pixel, and
+// the characters alone.
+#define KAVRO_PIXEL_LEGEND ". transparent, # black, O white, ~ inverted"
+#define KAVRO_PIXEL_LEGEND_LINE \
+  "  .  transparent    #  black    O  white    ~  inverted\n"
+#define KAVRO_PIXEL_LEGEND_DRAW \
+  "draw each pixel as . (transparent), # (black), O (white) or ~ (inverted)"
+#define KAVRO_PIXEL_CHARACTERS ". # O ~"
+
+// A row's mask bit of the pixel in `column` (0..15): the leftmost in bit 15.
+constexpr unsigned pixel_bit(int column) {
+  return 0x8000U >> static_cast<unsigned>(column);
+}
+
+// The pixel in `row` and `column` (each 0..15) of `cursor`.
+inline PixelKind cursor_pixel(const Cursor& cursor, int row, int column) {
+  const unsigned bit = pixel_bit(column);
+  const bool screen_bit = (cursor.screen_mask[row] & bit) != 0;
+  const bool cursor_bit = (cursor.cursor_mask[row] & bit) != 0;
+  return static_cast<PixelKind>((screen_bit ? 2 : 0) + (cursor_bit ? 1 : 0));
+}
+
 enum class CursorFault {
   kNone,
   kShort,            // fewer than 70 bytes
@@ -53,7 +99,23 @@ enum class CursorFault {
 
 // Word `index` (0 for hot spot x) of the cursor file in `bytes`, low byte
 // first; `bytes` holds at least 2 * index + 2 bytes.
-unsigned cursor_word(const unsigned char* bytes, int index);
+inline unsigned cursor_word(const unsigned char* bytes, int index) {
+  return little_word(bytes + 2 * static_cast<std::ptrdiff_t>(index));
+}
+
+// How a hot spot coordinate reads: an optional '-', then decimal digits.
+enum class CoordinateResult {
+  kRead,      // in range, in `*value`
+  kNoDigits,  // no digit where the number starts, or after its '-'
+  kOutside,   // digits, but outside -16..16 however many they are
+};
+
+// Reads the hot spot coordinate that starts `text`, of `size` bytes, as
+// far as its digits go; sets `*length` to the bytes it took (the '-'
+// alone where no digit follows it). Every program reads a coordinate so:
+// the picture's hot spot line, and kavro-embed's --hot-spot.
+CoordinateResult read_hot_spot_coordinate(const char* text, long size,
+                                          int* value, long* length);
 
 // Reads the cursor in the first `size` bytes of a cursor file. Sets all of
 // `cursor` whenever size >= 70, also where it returns a fault, so that the

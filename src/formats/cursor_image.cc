@@ -2,19 +2,21 @@
 
 namespace {
 
-constexpr unsigned kLeftmostBit = 0x8000U;
-
 // The colour of the cursor's pixel at `column` of `row`, as the mouse
 // driver shows it: the screen AND the screen-mask bit, XOR the cursor-mask
 // bit.
 Rgba pixel_colour(const Cursor& cursor, int row, int column) {
-  const unsigned bit = kLeftmostBit >> static_cast<unsigned>(column);
-  const bool screen = (cursor.screen_mask[row] & bit) != 0;
-  const bool shown = (cursor.cursor_mask[row] & bit) != 0;
-  if (screen) {
-    return shown ? kInvertedColour : kTransparentColour;
+  switch (cursor_pixel(cursor, row, column)) {
+    case PixelKind::kBlack:
+      return kBlackColour;
+    case PixelKind::kWhite:
+      return kWhiteColour;
+    case PixelKind::kTransparent:
+      return kTransparentColour;
+    case PixelKind::kInverted:
+      break;
   }
-  return shown ? kWhiteColour : kBlackColour;
+  return kInvertedColour;
 }
 
 // The first square a side covers (0 or the hot spot's, where it is

@@ -4,6 +4,8 @@
 #include <charconv>
 #include <cstring>
 
+#include "formats/byte_order.h"
+
 namespace {
 
 constexpr char kWindowsTakes[] =
@@ -18,24 +20,6 @@ constexpr std::size_t kInfoHeaderBytes = 40;
 constexpr long kRowBytes = 4;
 // One mask of the .cur that encode_windows_cursor writes.
 constexpr std::size_t kWindowsMaskBytes = kRowBytes * kWindowsCursorSize;
-
-unsigned word_at(const unsigned char* at) {
-  return at[0] | (static_cast<unsigned>(at[1]) << 8U);
-}
-
-unsigned long long_at(const unsigned char* at) {
-  return word_at(at) | (static_cast<unsigned long>(word_at(at + 2)) << 16U);
-}
-
-void put_word(unsigned char* at, unsigned word) {
-  at[0] = static_cast<unsigned char>(word & 0xFFU);
-  at[1] = static_cast<unsigned char>((word >> 8U) & 0xFFU);
-}
-
-void put_long(unsigned char* at, unsigned long value) {
-  put_word(at, static_cast<unsigned>(value & 0xFFFFU));
-  put_word(at + 2, static_cast<unsigned>((value >> 16U) & 0xFFFFU));
-}
 
 bool refuse(ForeignError* error, const char* text) {
   std::snprintf(error->text, sizeof error->text, "%s", text);
@@ -61,17 +45,17 @@ bool read_image_header(const unsigned char* at, std::size_t left,
                   kWindowsTakes);
     return false;
   }
-  if (left < kInfoHeaderBytes || long_at(at) != kInfoHeaderBytes) {
+  if (left < kInfoHeaderBytes || little_long(at) != kInfoHeaderBytes) {
     return refuse(error,
                   "holds no BITMAPINFOHEADER where its directory places its "
                   "image; is it cut short?");
   }
   // Width and height are signed; a negative one reads as a huge size.
-  image->width = static_cast<long>(long_at(at + 4) & 0x7FFFFFFFUL);
-  image->height = static_cast<long>((long_at(at + 8) & 0x7FFFFFFFUL) / 2);
-  image->bits = word_at(at + 14);
-  image->colours = long_at(at + 32);
-  if (long_at(at + 16) != 0) {
+  image->width = static_cast<long>(little_long(at + 4) & 0x7FFFFFFFUL);
+  image->height = static_cast<long>((little_long(at + 8) & 0x7FFFFFFFUL) / 2);
+  image->bits = little_word(at + 14);
+  image->colours = little_long(at + 32);
+  if (little_long(at + 16) != 0) {
     return refuse(error,
                   "holds a compressed image; kavro takes an "
                   "uncompressed one (BI_RGB)");
@@ -140,13 +124,13 @@ bool read_masks(const WindowsImage& image, const unsigned char* xor_mask,
 ForeignForm foreign_form(const unsigned char* start, std::size_t size) {
   // The directory, and an entry whose reserved byte is 0 and whose image
   // lies after the entries and within what is read.
-  const unsigned count = size >= kDirectoryBytes ? word_at(start + 4) : 0;
-  if (size >= kDirectoryBytes + kEntryBytes && word_at(start) == 0 &&
-      (word_at(start + 2) == 1 || word_at(start + 2) == 2) && count != 0 &&
-      start[kDirectoryBytes + 3] == 0 &&
-      long_at(start + kDirectoryBytes + 12) >=
+  const unsigned count = size >= kDirectoryBytes ? little_word(start + 4) : 0;
+  if (size >= kDirectoryBytes + kEntryBytes && little_word(start) == 0 &&
+      (little_word(start + 2) == 1 || little_word(start + 2) == 2) &&
+      count != 0 && start[kDirectoryBytes + 3] == 0 &&
+      little_long(start + kDirectoryBytes + 12) >=
           kDirectoryBytes + kEntryBytes * count &&
-      long_at(start + kDirectoryBytes + 12) <
+      little_long(start + kDirectoryBytes + 12) <
           static_cast<unsigned long>(kForeignFileBytes)) {
     return ForeignForm::kWindows;
   }
@@ -167,7 +151,7 @@ bool decode_windows_cursor(const unsigned char* bytes, std::size_t size,
                   "is a Windows cursor or icon file cut short in its "
                   "directory");
   }
-  const unsigned count = word_at(bytes + 4);
+  const unsigned count = little_word(bytes + 4);
   if (count != 1) {
     std::snprintf(error->text, sizeof error->text,
                   "holds %u images; kavro takes a file of one (icotool -x "
@@ -176,7 +160,7 @@ bool decode_windows_cursor(const unsigned char* bytes, std::size_t size,
     return false;
   }
   const unsigned char* const entry = bytes + kDirectoryBytes;
-  const unsigned long offset = long_at(entry + 12);
+  const unsigned long offset = little_long(entry + 12);
   WindowsImage image{};
   if (offset > size ||
       !read_image_header(bytes + offset, size - offset, &image, error)) {
@@ -204,9 +188,9 @@ bool decode_windows_cursor(const unsigned char* bytes, std::size_t size,
   }
   // An icon's entry holds its planes and bit count where a cursor's holds
   // its hot spot.
-  const bool is_cursor = word_at(bytes + 2) == 2;
-  const unsigned hot_x = is_cursor ? word_at(entry + 4) : 0;
-  const unsigned hot_y = is_cursor ? word_at(entry + 6) : 0;
+  const bool is_cursor = little_word(bytes + 2) == 2;
+  const unsigned hot_x = is_cursor ? little_word(entry + 4) : 0;
+  const unsigned hot_y = is_cursor ? little_word(entry + 6) : 0;
   if (hot_x > kHotSpotLimit || hot_y > kHotSpotLimit) {
     std::snprintf(error->text, sizeof error->text,
                   "holds a cursor whose hot spot (%u, %u) is outside 0..16, "
@@ -221,26 +205,26 @@ bool decode_windows_cursor(const unsigned char* bytes, std::size_t size,
 
 void encode_windows_cursor(const Cursor& cursor, unsigned char* bytes) {
   std::memset(bytes, 0, kWindowsCursorBytes);
-  put_word(bytes + 2, 2);  // a cursor
-  put_word(bytes + 4, 1);  // of one image
+  put_little_word(bytes + 2, 2);  // a cursor
+  put_little_word(bytes + 4, 1);  // of one image
   unsigned char* const entry = bytes + kDirectoryBytes;
   entry[0] = kWindowsCursorSize;
   entry[1] = kWindowsCursorSize;
   entry[2] = 2;  // colours
-  put_word(entry + 4, static_cast<unsigned>(cursor.hot_x));
-  put_word(entry + 6, static_cast<unsigned>(cursor.hot_y));
+  put_little_word(entry + 4, static_cast<unsigned>(cursor.hot_x));
+  put_little_word(entry + 6, static_cast<unsigned>(cursor.hot_y));
   const std::size_t image_bytes =
       kWindowsCursorBytes - kDirectoryBytes - kEntryBytes;
-  put_long(entry + 8, image_bytes);
-  put_long(entry + 12, kDirectoryBytes + kEntryBytes);
+  put_little_long(entry + 8, image_bytes);
+  put_little_long(entry + 12, kDirectoryBytes + kEntryBytes);
   unsigned char* const header = entry + kEntryBytes;
-  put_long(header, kInfoHeaderBytes);
-  put_long(header + 4, kWindowsCursorSize);
-  put_long(header + 8, 2UL * kWindowsCursorSize);  // both masks
-  put_word(header + 12, 1);                        // planes
-  put_word(header + 14, 1);                        // bits a pixel
-  put_long(header + 20, 2 * kWindowsMaskBytes);
-  put_long(header + 32, 2);  // colours: black, then white
+  put_little_long(header, kInfoHeaderBytes);
+  put_little_long(header + 4, kWindowsCursorSize);
+  put_little_long(header + 8, 2UL * kWindowsCursorSize);  // both masks
+  put_little_word(header + 12, 1);                        // planes
+  put_little_word(header + 14, 1);                        // bits a pixel
+  put_little_long(header + 20, 2 * kWindowsMaskBytes);
+  put_little_long(header + 32, 2);  // colours: black, then white
   unsigned char* const table = header + kInfoHeaderBytes;
   table[4] = table[5] = table[6] = 0xFF;
   unsigned char* const xor_mask = table + 8;
@@ -428,8 +412,8 @@ bool read_bytes(Lexer* lexer, XBitmap* bitmap, ForeignError* error) {
         if ((static_cast<unsigned long>(value) >> static_cast<unsigned>(bit) &
              1U) != 0) {
           const int column = (count % 2) * 8 + bit;
-          bitmap->rows[row] = static_cast<unsigned short>(
-              bitmap->rows[row] | (0x8000U >> static_cast<unsigned>(column)));
+          bitmap->rows[row] = static_cast<unsigned short>(bitmap->rows[row] |
+                                                          pixel_bit(column));
         }
       }
     }

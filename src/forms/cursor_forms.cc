@@ -81,13 +81,6 @@ bool hot_spot_inside(const Cursor& cursor, int size, const char* call,
 
 }  // namespace
 
-PixelKind cursor_pixel(const Cursor& cursor, int row, int column) {
-  const unsigned bit = 0x8000U >> static_cast<unsigned>(column);
-  const bool screen = (cursor.screen_mask[row] & bit) != 0;
-  const bool shown = (cursor.cursor_mask[row] & bit) != 0;
-  return static_cast<PixelKind>((screen ? 2 : 0) + (shown ? 1 : 0));
-}
-
 bool sdl_form(const Cursor& cursor, SdlForm* form, FormError* error) {
   if (!hot_spot_inside(cursor, kSdlSize, "SDL_CreateCursor", error)) {
     return false;

@@ -1,7 +1,8 @@
 // A cursor in the form each system's cursor call takes.
 //
-// A cursor's pixels come in four kinds (see cursor_file.h); each call takes
-// them as two bit planes with a meaning, a bit order and a size of its own:
+// A cursor's pixels come in four kinds (PixelKind, in cursor_file.h); each call
+// takes them as two bit planes with a meaning, a bit order and a size of its
+// own:
 //
 //   kind         DOS screen/cursor  SDL data/mask  Windows AND/XOR  X bits/mask
 //   transparent        1 0              0 0             1 0            0 0
@@ -17,17 +18,6 @@
 #define KAVRO_CURSOR_FORMS_H_
 
 #include "formats/cursor_file.h"
-
-// The four kinds of pixel, numbered screen-mask bit * 2 + cursor-mask bit.
-enum class PixelKind {
-  kBlack = 0,
-  kWhite = 1,
-  kTransparent = 2,
-  kInverted = 3
-};
-
-// The pixel in `row` and `column` (each 0..15) of `cursor`.
-PixelKind cursor_pixel(const Cursor& cursor, int row, int column);
 
 // SDL_CreateCursor(data, mask, 16, 16, hot_x, hot_y), as SDL 1.2, 2 and 3
 // define it: 2 bytes a row. An inverted pixel is data 1, mask 0, which SDL

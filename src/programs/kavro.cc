@@ -142,13 +142,18 @@ const char* incomplete_note(ReplacementEnd end) {
 // text replaces an earlier cursor.c only once all of it is written, so that
 // no build picks up half a file.
 int write_conversion(const unsigned char* masks) {
+  // write_cursor_source leaves its write errors on the stream, where the
+  // commit finds them.
+  const auto write = [masks](std::FILE* stream) {
+    write_cursor_source(masks, stream);
+    return true;
+  };
   Replacement output{};
-  if (!begin_replacement(kCursorSourceName, &output)) {
+  ReplacementEnd end = ReplacementEnd::kDone;
+  if (!replace_file(kCursorSourceName, write, &output, &end)) {
     std::printf("Error creating file : %s\n", kCursorSourceName);
     return finish(kStatusFailed);
   }
-  write_cursor_source(masks, output.stream);
-  const ReplacementEnd end = commit_replacement(&output);
   if (end != ReplacementEnd::kDone) {
     std::printf("Error writing file : %s%s\n", kCursorSourceName,
                 incomplete_note(end));

@@ -23,9 +23,10 @@ constexpr char kDescription[] =
     "PICTURE draws. An earlier CURSOR-FILE is replaced whole, or kept as it\n"
     "was when anything fails.\n"
     "\n"
-    "PICTURE is text: an optional first line \"hot spot X Y\" (each from\n"
-    "-16 to 16; 0 0 without it), then 16 rows of 16 pixels, row 0 first:\n"
-    "  .  transparent    #  black    O  white    ~  inverted\n"
+    "PICTURE is text: an optional first line \"hot spot X Y\" (each "
+    "from\n" KAVRO_HOT_SPOT_FROM_TO
+    "; 0 0 without it), then 16 rows of 16 pixels, "
+    "row 0 first:\n" KAVRO_PIXEL_LEGEND_LINE
     "kavro-picture prints the picture of a cursor file.\n"
     "PICTURE may also be a Windows cursor or icon file (.cur, .ico) of 1 bit\n"
     "a pixel, 16x16 or 32x32 with all but the top-left 16x16 transparent,\n"
@@ -91,9 +92,9 @@ int main(int argc, char** argv) {
   // Replacing the picture with its cursor file would lose the drawing.
   if (!is_standard_stream(cursor_name) && is_same_file(cursor_name, picture)) {
     std::fprintf(stderr,
-                 "kavro-cursor: %s is the picture %s itself; give the cursor "
+                 "%s: %s is the picture %s itself; give the cursor "
                  "file another name\n",
-                 shown(cursor_name).text,
+                 kProgram.name, shown(cursor_name).text,
                  shown(input_label(picture_name)).text);
     return kStatusFailed;
   }
@@ -107,11 +108,11 @@ int main(int argc, char** argv) {
   if (cursor.hot_x < 0 || cursor.hot_x >= kCursorSize || cursor.hot_y < 0 ||
       cursor.hot_y >= kCursorSize) {
     std::fprintf(stderr,
-                 "kavro-cursor: %s: the hot spot %d %d is outside 0..15; "
+                 "%s: %s: the hot spot %d %d is outside 0..15; "
                  "--windows puts the cursor's 16x16 pixels at the top left "
                  "of the 32x32 image, and the hot spot must be one of them\n",
-                 shown(input_label(picture_name)).text, cursor.hot_x,
-                 cursor.hot_y);
+                 kProgram.name, shown(input_label(picture_name)).text,
+                 cursor.hot_x, cursor.hot_y);
     return kStatusFailed;
   }
   unsigned char bytes[kWindowsCursorBytes];

@@ -7,7 +7,6 @@
 // and only where it is one that kavro-embed wrote. Quiet on success; status
 // 1 on a failure, 2 on a usage error.
 
-#include <charconv>
 #include <cstdio>
 #include <cstring>
 
@@ -38,7 +37,8 @@ constexpr char kDescription[] =
     "_hot_x or _hot_y.\n"
     "\n"
     "  -o DIR          write the files in the folder DIR, not here\n"
-    "  --hot-spot X Y  the hot spot (each from -16 to 16), for a cursor file\n"
+    "  --hot-spot X Y  the hot spot (each from " KAVRO_HOT_SPOT_FROM_TO
+    "), for a cursor file\n"
     "                  whose header holds something else, a picture without\n"
     "                  a hot spot line, an icon (.ico, which has none) or an\n"
     "                  X bitmap; it replaces a .cur's or an X bitmap's own\n"
@@ -77,12 +77,14 @@ struct HotSpot {
   int y;
 };
 
-// Reads one coordinate of --hot-spot: a whole decimal number from -16 to 16.
+// Reads one coordinate of --hot-spot: the whole word is one, as a picture's
+// hot spot line writes it.
 bool read_coordinate(const char* word, int* value) {
-  const char* const end = word + std::strlen(word);
-  const auto [at, error] = std::from_chars(word, end, *value);
-  return error == std::errc{} && at == end && *value >= -kHotSpotLimit &&
-         *value <= kHotSpotLimit;
+  const auto size = static_cast<long>(std::strlen(word));
+  long length = 0;
+  return read_hot_spot_coordinate(word, size, value, &length) ==
+             CoordinateResult::kRead &&
+         length == size;
 }
 
 // Reads --hot-spot's values; reports what is wrong with them.
@@ -95,7 +97,9 @@ bool read_hot_spot(const GivenOption& given, HotSpot* hot_spot) {
   }
   char text[2 * sizeof(ShownName) + 128];
   std::snprintf(text, sizeof text,
-                "--hot-spot takes two whole numbers from -16 to 16, x and "
+                "--hot-spot takes two whole numbers "
+                "from " KAVRO_HOT_SPOT_FROM_TO
+                ", x and "
                 "then y, not '%s %s'",
                 shown(values[0]).text, shown(values[1]).text);
   report_usage_error(kProgram, text);
@@ -157,10 +161,10 @@ bool take_hot_spot(const char* name, const HotSpot& hot_spot,
   if (source->hot_spot_line &&
       (cursor.hot_x != hot_spot.x || cursor.hot_y != hot_spot.y)) {
     std::fprintf(stderr,
-                 "kavro-embed: --hot-spot %d %d differs from the hot spot "
+                 "%s: --hot-spot %d %d differs from the hot spot "
                  "%d %d of %s's first line; leave out one of them\n",
-                 hot_spot.x, hot_spot.y, cursor.hot_x, cursor.hot_y,
-                 shown(name).text);
+                 kProgram.name, hot_spot.x, hot_spot.y, cursor.hot_x,
+                 cursor.hot_y, shown(name).text);
     return false;
   }
   cursor.hot_x = hot_spot.x;
@@ -175,7 +179,7 @@ bool take_hot_spot(const char* name, const HotSpot& hot_spot,
 void report_form_error(const FormError& error, const char* source_name,
                        const CursorSource& source) {
   if (error.fault != FormFault::kInvertedPixel) {
-    std::fprintf(stderr, "kavro-embed: %s: %s\n", shown(source_name).text,
+    std::fprintf(stderr, "%s: %s: %s\n", kProgram.name, shown(source_name).text,
                  error.text);
     return;
   }
@@ -187,10 +191,10 @@ void report_form_error(const FormError& error, const char* source_name,
     return;
   }
   std::fprintf(stderr,
-               "kavro-embed: %s: the pixel in row %d, column %d (from 0) "
+               "%s: %s: the pixel in row %d, column %d (from 0) "
                "%s%s\n",
-               shown(source_name).text, error.row, error.column, error.text,
-               fix);
+               kProgram.name, shown(source_name).text, error.row, error.column,
+               error.text, fix);
 }
 
 // Writes NAME.c and NAME.h of `form`, a form other than DOS's, as

@@ -23,8 +23,8 @@ namespace {
 
 constexpr char kDescription[] =
     "Prints the picture of the cursor file CURSOR-FILE: its first line\n"
-    "\"hot spot X Y\", then 16 rows of 16 pixels, row 0 first:\n"
-    "  .  transparent    #  black    O  white    ~  inverted\n"
+    "\"hot spot X Y\", then 16 rows of 16 pixels, row 0 "
+    "first:\n" KAVRO_PIXEL_LEGEND_LINE
     "kavro-cursor makes the cursor file again from that picture.\n"
     "CURSOR-FILE may also be a Windows cursor or icon file (.cur, .ico) of\n"
     "1 bit a pixel, 16x16 or 32x32 with all but the top-left 16x16\n"
@@ -60,10 +60,10 @@ int write_png(const char* name, const Cursor& cursor, Backdrop backdrop) {
   static_assert(sizeof(Rgba) == 4, "the encoder takes 4 bytes a pixel");
   if (!png_encoder_built()) {
     std::fprintf(stderr,
-                 "kavro-picture: cannot write %s: this kavro-picture was "
+                 "%s: cannot write %s: this %s was "
                  "built without a PNG encoder (stb_image_write, from "
                  "libstb-dev)\n",
-                 shown(name).text);
+                 kProgram.name, shown(name).text, kProgram.name);
     return kStatusFailed;
   }
   static CursorImage image;  // a megabyte at most: not on the stack
@@ -73,7 +73,7 @@ int write_png(const char* name, const Cursor& cursor, Backdrop backdrop) {
       encode_png(reinterpret_cast<const unsigned char*>(image.pixels),
                  image.width, image.height, &size);
   if (png == nullptr) {
-    std::fprintf(stderr, "kavro-picture: cannot encode %s: out of memory\n",
+    std::fprintf(stderr, "%s: cannot encode %s: out of memory\n", kProgram.name,
                  shown(name).text);
     return kStatusFailed;
   }
@@ -130,9 +130,10 @@ int main(int argc, char** argv) {
     // Replacing the cursor file with its image would lose the cursor.
     if (!is_standard_stream(png_name) && is_same_file(png_name, facts)) {
       std::fprintf(stderr,
-                   "kavro-picture: %s is the cursor file %s itself; give the "
+                   "%s: %s is the cursor file %s itself; give the "
                    "PNG file another name\n",
-                   shown(png_name).text, shown(input_label(name)).text);
+                   kProgram.name, shown(png_name).text,
+                   shown(input_label(name)).text);
       return kStatusFailed;
     }
     return write_png(png_name, cursor,

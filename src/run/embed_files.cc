@@ -271,7 +271,10 @@ Step write_output(const Program& program, Output* output, const Output* first,
     return Step::kDone;
   }
   Replacement replacement{};
-  if (!begin_replacement(output->path, &replacement)) {
+  ReplacementEnd end = ReplacementEnd::kDone;
+  if (!replace_file(output->path, output->text,
+                    static_cast<std::size_t>(output->length), &replacement,
+                    &end)) {
     if (last) {
       report_failure(
           program, *output, first, replacement, false,
@@ -279,14 +282,6 @@ Step write_output(const Program& program, Output* output, const Output* first,
     }
     return Step::kFailed;
   }
-  const auto length = static_cast<std::size_t>(output->length);
-  const bool written =
-      std::fwrite(output->text, 1, length, replacement.stream) == length;
-  if (!written) {
-    replacement.error = errno;
-  }
-  const ReplacementEnd end = written ? commit_replacement(&replacement)
-                                     : abandon_replacement(&replacement);
   if (end == ReplacementEnd::kDone) {
     output->replaced = true;
     return Step::kDone;

@@ -108,8 +108,8 @@ const char* wanted_words(Wanted wanted) {
 }
 
 constexpr char kDrawAPicture[] =
-    "draw the cursor as a picture, a text of 16 rows of 16 pixels (. "
-    "transparent, # black, O white, ~ inverted)";
+    "draw the cursor as a picture, a text of 16 rows of 16 pixels "
+    "(" KAVRO_PIXEL_LEGEND ")";
 
 // Until kavro reads PNGs, the way from one to a file it reads: icoutils'
 // icotool makes a Windows cursor of it, which the tests prove.
@@ -185,8 +185,8 @@ void report_cursor_fault(const Program& program, Wanted wanted,
                  static_cast<unsigned long>(size), kCursorBytes);
   } else if (fault == CursorFault::kHotSpotOutside) {
     std::fprintf(stderr,
-                 "%s: %s is no cursor file: its hot spot (%d, %d) is outside "
-                 "-16..16 (%s)\n",
+                 "%s: %s is no cursor file: its hot spot (%d, %d) is "
+                 "outside " KAVRO_HOT_SPOT_RANGE " (%s)\n",
                  program.name, shown(name).text, cursor.hot_x, cursor.hot_y,
                  is_header_high_byte_first(bytes)
                      ? "are its words high byte first? a cursor file's are "
