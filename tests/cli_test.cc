@@ -5,7 +5,6 @@
 // for Windows runs the same cases under an emulator: cli_test -- wine kavro.exe
 
 #include <fcntl.h>
-#include <poll.h>
 #include <pwd.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -25,6 +24,7 @@
 #include <gtest/gtest.h>
 
 #include "counting_cursor.h"
+#include "program_runner.h"
 #include "test_support.h"
 #include "trace_support.h"
 
@@ -45,52 +45,13 @@ const char kBanner[] =
 
 using Names = std::vector<std::string>;
 
-struct Outcome {
-  int status;  // -1 when a signal ended the run
-  std::string out;
-  std::string err;
-  int signal = 0;  // the signal that ended the run, if any
-};
-
-struct Options {
-  bool no_program_name = false;       // start it with an empty argv
-  bool as_unprivileged = false;       // run as nobody, so that modes bind
-  const char* stdout_path = nullptr;  // instead of capturing it
-  bool stdout_reader_gone = false;    // a pipe whose reading end is closed
-  bool hangup_ignored = false;        // SIGHUP ignored, as under nohup
-  std::vector<std::string> prefix;    // words run before the command
-  // Called with the command's process while it runs.
-  std::function<void(pid_t)> while_running;
+// How kavro is run: as `RunOptions` say, and as nobody where asked.
+struct Options : RunOptions {
+  bool as_unprivileged = false;  // run as nobody, so that modes bind
 };
 
 std::string to_string(const Bytes& bytes) {
   return {bytes.begin(), bytes.end()};
-}
-
-// Reads both pipes to their end together, so that neither can fill and stall.
-void drain(int out_fd, int err_fd, std::string* out, std::string* err) {
-  pollfd fds[2] = {{out_fd, POLLIN, 0}, {err_fd, POLLIN, 0}};
-  std::string* sinks[2] = {out, err};
-  int open_fds = 2;
-  while (open_fds > 0) {
-    if (poll(fds, 2, -1) < 0) {
-      return;
-    }
-    for (int i = 0; i < 2; ++i) {
-      if (fds[i].fd < 0 || fds[i].revents == 0) {
-        continue;
-      }
-      char buffer[4096];
-      const ssize_t got = read(fds[i].fd, buffer, sizeof buffer);
-      if (got > 0) {
-        sinks[i]->append(buffer, static_cast<std::size_t>(got));
-      } else {
-        close(fds[i].fd);
-        fds[i].fd = -1;
-        --open_fds;
-      }
-    }
-  }
 }
 
 struct LinkCase;
@@ -140,76 +101,14 @@ std::vector<std::string> unprivileged_command() {
           g_unprivileged_program};
 }
 
-// In the child: standard output as `options` ask, the signals that the
-// tests send at their defaults whatever the test runner left them at.
-bool set_up_child(const Options& options, int out_fd) {
-  if (options.stdout_reader_gone) {
-    int gone[2];
-    if (pipe(gone) != 0 || close(gone[0]) != 0) {
-      return false;
-    }
-    out_fd = gone[1];
-  } else if (options.stdout_path != nullptr) {
-    out_fd = open(options.stdout_path, O_WRONLY);
-  }
-  for (const int signal_number : {SIGPIPE, SIGINT, SIGTERM, SIGHUP}) {
-    std::signal(signal_number, SIG_DFL);
-  }
-  if (options.hangup_ignored) {
-    std::signal(SIGHUP, SIG_IGN);
-  }
-  return out_fd >= 0 && dup2(out_fd, 1) >= 0;
-}
-
 Outcome CliTest::run(const std::vector<std::string>& args,
                      const Options& options) {
-  std::vector<std::string> words = options.prefix;
-  const std::vector<std::string> command =
+  std::vector<std::string> command =
       options.as_unprivileged ? unprivileged_command() : g_command;
-  words.insert(words.end(), command.begin(), command.end());
-  words.insert(words.end(), args.begin(), args.end());
-  std::vector<char*> argv(words.size() + 1, nullptr);
-  std::transform(words.begin(), words.end(), argv.begin(),
-                 [](std::string& word) { return word.data(); });
-
-  int out_pipe[2];
-  int err_pipe[2];
-  if (pipe(out_pipe) != 0 || pipe(err_pipe) != 0) {
-    ADD_FAILURE() << "pipe: " << std::strerror(errno);
-    return {-1, "", ""};
-  }
-  const pid_t child = fork();
-  if (child == 0) {
-    const int null_fd = open("/dev/null", O_RDONLY);
-    if (chdir(dir_.c_str()) != 0 || null_fd < 0 || dup2(null_fd, 0) < 0 ||
-        !set_up_child(options, out_pipe[1]) || dup2(err_pipe[1], 2) < 0) {
-      _exit(126);
-    }
-    close(out_pipe[0]);
-    close(err_pipe[0]);
-    if (options.no_program_name) {
-      char* no_args[] = {nullptr};
-      execve(argv[0], no_args, environ);
-    } else {
-      execvp(argv[0], argv.data());
-    }
-    _exit(127);
-  }
-  close(out_pipe[1]);
-  close(err_pipe[1]);
-  if (options.while_running) {
-    options.while_running(child);
-  }
-  Outcome result{-1, "", ""};
-  drain(out_pipe[0], err_pipe[0], &result.out, &result.err);
-  int wait_status = 0;
-  waitpid(child, &wait_status, 0);
-  result.status = WIFEXITED(wait_status) ? WEXITSTATUS(wait_status) : -1;
-  result.signal = WIFSIGNALED(wait_status) ? WTERMSIG(wait_status) : 0;
-  if (g_windows) {
-    result.out = without_cr_before_lf(result.out);
-  }
-  return result;
+  command.insert(command.end(), args.begin(), args.end());
+  RunOptions how = options;
+  how.out_crlf_to_lf = g_windows;
+  return run_program(command, dir_, how);
 }
 
 void expect_run(const Outcome& run, int status, const std::string& out) {
@@ -1366,24 +1265,11 @@ class CrowdTest : public CliTest {
 std::size_t CrowdTest::start(const std::vector<std::string>& words,
                              int input_fd) {
   const std::string report = reports_ + "/" + std::to_string(running_.size());
-  std::vector<std::string> all = words;
-  std::vector<char*> argv(all.size() + 1, nullptr);
-  std::transform(all.begin(), all.end(), argv.begin(),
-                 [](std::string& word) { return word.data(); });
-  const pid_t child = fork();
-  if (child == 0) {
-    const int in = input_fd >= 0 ? input_fd : open("/dev/null", O_RDONLY);
-    const int out = open(report.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    if (chdir(dir_.c_str()) != 0 || in < 0 || out < 0 || dup2(in, 0) < 0 ||
-        dup2(out, 1) < 0 || dup2(out, 2) < 0) {
-      _exit(126);
-    }
-    for (const int signal_number : {SIGPIPE, SIGINT, SIGTERM, SIGHUP}) {
-      std::signal(signal_number, SIG_DFL);
-    }
-    execvp(argv[0], argv.data());
-    _exit(127);
-  }
+  RunOptions options;
+  options.input_fd = input_fd;
+  options.stdout_path = report.c_str();
+  options.stderr_to_stdout = true;
+  const pid_t child = start_program(words, dir_, options);
   running_.push_back(child);
   statuses_.push_back(-1);
   return running_.size() - 1;

@@ -34,6 +34,7 @@
 
 #include "foreign_files.h"
 #include "mistaken_files.h"
+#include "program_runner.h"
 #include "test_support.h"
 #include "trace_support.h"
 
@@ -45,13 +46,6 @@ std::string g_picture_program;
 bool g_windows = false;
 
 using Names = std::vector<std::string>;
-
-struct Outcome {
-  int status = -1;  // -1 when a signal ended the run
-  int signal = 0;   // the signal that ended it, or 0
-  std::string out;
-  std::string err;  // CR LF made LF on Windows
-};
 
 const char kEarlier[] = "an earlier cursor file";
 
@@ -148,53 +142,15 @@ Outcome PictureToolsTest::run(const std::string& program,
                               const std::vector<std::string>& args,
                               const std::function<void(pid_t)>& while_running,
                               const char* out_path) {
-  // Beside the folder, so that its list of files stays the program's.
-  const std::string out_file = out_path != nullptr ? out_path : dir_ + ".out";
-  const std::string err_file = dir_ + ".err";
-  std::vector<std::string> words = g_prefix;
-  words.push_back(program);
-  words.insert(words.end(), args.begin(), args.end());
-  std::vector<char*> argv(words.size() + 1, nullptr);
-  std::transform(words.begin(), words.end(), argv.begin(),
-                 [](std::string& word) { return word.data(); });
-  const pid_t child = fork();
-  if (child == 0) {
-    const int in = standard_input_of(input_);
-    const int out = open(out_file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    const int err = open(err_file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    for (const int signal_number :
-         {SIGPIPE, SIGINT, SIGTERM, SIGHUP, SIGQUIT}) {
-      std::signal(signal_number, SIG_DFL);
-    }
-    const rlimit no_core = {0, 0};  // SIGQUIT leaves no core file behind
-    if (chdir(dir_.c_str()) != 0 || in < 0 || out < 0 || err < 0 ||
-        setrlimit(RLIMIT_CORE, &no_core) != 0 || dup2(in, 0) < 0 ||
-        dup2(out, 1) < 0 || dup2(err, 2) < 0) {
-      _exit(126);
-    }
-    for (const int fd : {in, out, err}) {
-      close(fd);  // so that the first file the program opens is 3
-    }
-    execvp(argv[0], argv.data());
-    _exit(127);
-  }
-  if (while_running) {
-    while_running(child);
-  }
-  int wait_status = 0;
-  waitpid(child, &wait_status, 0);
-  Outcome outcome{WIFEXITED(wait_status) ? WEXITSTATUS(wait_status) : -1,
-                  WIFSIGNALED(wait_status) ? WTERMSIG(wait_status) : 0,
-                  out_path != nullptr ? "" : bytes_of(out_file),
-                  bytes_of(err_file)};
-  std::remove(err_file.c_str());
-  if (out_path == nullptr) {
-    std::remove(out_file.c_str());
-  }
-  if (g_windows) {
-    outcome.err = without_cr_before_lf(outcome.err);
-  }
-  return outcome;
+  RunOptions options;
+  options.prefix = g_prefix;
+  options.input = input_;
+  options.stdout_path = out_path;
+  options.while_running = while_running;
+  options.err_crlf_to_lf = g_windows;
+  std::vector<std::string> command = {program};
+  command.insert(command.end(), args.begin(), args.end());
+  return run_program(command, dir_, options);
 }
 
 // `name` as the messages show it: each control character as '?'.
@@ -2122,23 +2078,12 @@ TEST_F(RemovedWhileLookingTest, TakesAFileRemovedWhileItLooksAsANewOne) {
 
 // Starts `words` in `dir`, its standard output and error to `report`;
 // returns its process.
-pid_t start_in(const std::string& dir, std::vector<std::string> words,
+pid_t start_in(const std::string& dir, const std::vector<std::string>& words,
                const std::string& report) {
-  std::vector<char*> argv(words.size() + 1, nullptr);
-  std::transform(words.begin(), words.end(), argv.begin(),
-                 [](std::string& word) { return word.data(); });
-  const pid_t child = fork();
-  if (child == 0) {
-    const int in = open("/dev/null", O_RDONLY);
-    const int out = open(report.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    if (chdir(dir.c_str()) != 0 || in < 0 || out < 0 || dup2(in, 0) < 0 ||
-        dup2(out, 1) < 0 || dup2(out, 2) < 0) {
-      _exit(126);
-    }
-    execvp(argv[0], argv.data());
-    _exit(127);
-  }
-  return child;
+  RunOptions options;
+  options.stdout_path = report.c_str();
+  options.stderr_to_stdout = true;
+  return start_program(words, dir, options);
 }
 
 // Waits for `run`; its status, or -1 where a signal ended it.
