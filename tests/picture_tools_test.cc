@@ -35,6 +35,7 @@
 #include "foreign_files.h"
 #include "mistaken_files.h"
 #include "program_runner.h"
+#include "replacement_faults.h"
 #include "test_support.h"
 #include "trace_support.h"
 
@@ -1107,45 +1108,6 @@ class CursorFileFaultTest : public PictureToolsTest {
   }
 };
 
-// What the cursor file is, in the table of what a failed run leaves.
-enum class Kind {
-  kFile,              // a file of its own: replaced
-  kNew,               // no file of that name yet
-  kLink,              // a symbolic link to sub/real.cur: that file replaced
-  kHardLink,          // a file also named other.cur: written in place
-  kLongName,          // a link to a file whose name has no room for more
-  kNewLongName,       // no file yet, and a name with no room for more
-  kOtherGroup,        // nobody's, of a group nobody is not in: in place
-  kOtherUsers,        // root's, in a folder anyone may write: in place
-  kUnwritableFolder,  // nobody's, in a folder nobody may not write
-  kDevice,            // a null device (make_null_device)
-};
-
-enum class Fault {
-  kWrite,   // the write of the 70 bytes fails with ENOSPC
-  kClose,   // the close of the file written fails with EIO
-  kFchmod,  // giving the new file its permission bits fails with EPERM
-  kRename,  // the rename over the earlier file fails with EXDEV
-  kStream,  // the stream cannot be made (fdopen's fcntl fails with EBADF)
-  kCreate,  // the new file cannot be made (out of inodes: ENOSPC)
-  kCut,     // cutting a file written in place to its length fails with EIO
-};
-
-// What a failed run must leave.
-enum class Left {
-  kKept,        // the earlier file as it was
-  kNone,        // no file: there was none, and none is left
-  kIncomplete,  // a start of the new bytes (all of them, once a close failed)
-  kRemoved,     // no file: written in place, and removed
-  kNothing,     // a device: nothing stored
-};
-
-struct FaultRow {
-  Kind kind;
-  Fault fault;
-  Left left;
-};
-
 const std::string kLongName(250, 'n');
 
 bool unprivileged(Kind kind) {
@@ -1258,6 +1220,9 @@ int WhatRemainsTest::fault_when(const FaultRow& row) {
       return nth_call(lines, "openat", ".kavro-");
     case Fault::kCut:
       return nth_call(lines, "ftruncate", "(");
+    case Fault::kShortFile:  // kavro's faults of its input
+    case Fault::kShortFifo:
+      break;
   }
   return 0;
 }
@@ -1291,6 +1256,9 @@ std::string injection(Fault fault, int when, int* error) {
     case Fault::kCut:
       call = "ftruncate";
       *error = EIO;
+      break;
+    case Fault::kShortFile:  // kavro's faults of its input
+    case Fault::kShortFifo:
       break;
   }
   const char* name = *error == ENOSPC  ? "ENOSPC"
@@ -1391,64 +1359,7 @@ void WhatRemainsTest::check(const FaultRow& row) {
 }
 
 TEST_F(WhatRemainsTest, OfEveryKindOfCursorFileOnEveryFailure) {
-  using F = Fault;
-  using K = Kind;
-  using L = Left;
-  const FaultRow table[] = {
-      {K::kFile, F::kWrite, L::kKept},
-      {K::kFile, F::kClose, L::kKept},
-      {K::kFile, F::kFchmod, L::kKept},
-      {K::kFile, F::kRename, L::kKept},
-      {K::kFile, F::kStream, L::kKept},
-      {K::kFile, F::kCreate, L::kKept},
-      // No earlier file: nothing to keep, and none is left.
-      {K::kNew, F::kWrite, L::kNone},
-      {K::kNew, F::kClose, L::kNone},
-      {K::kNew, F::kFchmod, L::kNone},
-      {K::kNew, F::kRename, L::kNone},
-      {K::kNew, F::kStream, L::kNone},
-      {K::kNew, F::kCreate, L::kNone},
-      {K::kLink, F::kWrite, L::kKept},
-      {K::kLink, F::kClose, L::kKept},
-      {K::kLink, F::kRename, L::kKept},
-      {K::kLink, F::kStream, L::kKept},
-      {K::kLink, F::kCreate, L::kKept},
-      // In place: written over, never emptied, so a write that reached
-      // nothing of it keeps it as it was; once the new bytes are there, a
-      // failure to cut it to their length leaves it incomplete.
-      {K::kHardLink, F::kWrite, L::kKept},
-      {K::kHardLink, F::kCut, L::kIncomplete},
-      {K::kHardLink, F::kClose, L::kIncomplete},
-      {K::kHardLink, F::kStream, L::kKept},
-      // In place, the user's own file with no other name is removed once
-      // the new bytes reached it, unless its close failed: that ended the
-      // lock, and the next run in place may have written the file since.
-      {K::kLongName, F::kWrite, L::kKept},
-      {K::kLongName, F::kCut, L::kRemoved},
-      {K::kLongName, F::kClose, L::kIncomplete},
-      {K::kLongName, F::kStream, L::kKept},
-      {K::kNewLongName, F::kWrite, L::kNone},
-      {K::kNewLongName, F::kCut, L::kNone},
-      {K::kNewLongName, F::kClose, L::kIncomplete},
-      {K::kNewLongName, F::kStream, L::kNone},
-      {K::kOtherGroup, F::kWrite, L::kKept},
-      {K::kOtherGroup, F::kCut, L::kRemoved},
-      {K::kOtherGroup, F::kClose, L::kIncomplete},
-      {K::kOtherGroup, F::kStream, L::kKept},
-      // Another user's file is never removed.
-      {K::kOtherUsers, F::kWrite, L::kKept},
-      {K::kOtherUsers, F::kCut, L::kIncomplete},
-      {K::kOtherUsers, F::kClose, L::kIncomplete},
-      {K::kOtherUsers, F::kStream, L::kKept},
-      {K::kUnwritableFolder, F::kWrite, L::kKept},
-      {K::kUnwritableFolder, F::kCut, L::kIncomplete},
-      {K::kUnwritableFolder, F::kClose, L::kIncomplete},
-      {K::kUnwritableFolder, F::kStream, L::kKept},
-      {K::kDevice, F::kWrite, L::kNothing},
-      {K::kDevice, F::kClose, L::kNothing},
-      {K::kDevice, F::kStream, L::kNothing},
-  };
-  for (const FaultRow& row : table) {
+  for (const FaultRow& row : fault_rows_of(Program::kKavroCursor)) {
     if (unprivileged(row.kind) && geteuid() != 0) {
       continue;  // only root can make nobody's files and run as nobody
     }

@@ -100,11 +100,10 @@ inline bool set_up_streams(const RunOptions& options,
                      : options.input_fd;
   const int out =
       standard_output_of(options, capture_file(folder, options.tag, "out"));
-  const int err =
-      options.stderr_to_stdout
-          ? out
-          : open(capture_file(folder, options.tag, "err").c_str(),
-                 O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  const int err = options.stderr_to_stdout
+                      ? out
+                      : open(capture_file(folder, options.tag, "err").c_str(),
+                             O_WRONLY | O_CREAT | O_TRUNC, 0644);
   if (in < 0 || out < 0 || err < 0 || dup2(in, 0) < 0 || dup2(out, 1) < 0 ||
       dup2(err, 2) < 0) {
     return false;
@@ -157,8 +156,8 @@ inline Outcome finish_program(pid_t child, const std::string& folder,
     outcome.status = WIFEXITED(wait_status) ? WEXITSTATUS(wait_status) : -1;
     outcome.signal = WIFSIGNALED(wait_status) ? WTERMSIG(wait_status) : 0;
   }
-  const bool captured = options.stdout_path == nullptr &&
-                        !options.stdout_reader_gone;
+  const bool captured =
+      options.stdout_path == nullptr && !options.stdout_reader_gone;
   if (captured) {
     outcome.out = bytes_of(out);
     std::remove(out.c_str());
