@@ -5,7 +5,6 @@
 // for Windows runs the same cases under an emulator: cli_test -- wine kavro.exe
 
 #include <fcntl.h>
-#include <poll.h>
 #include <pwd.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -25,6 +24,8 @@
 #include <gtest/gtest.h>
 
 #include "counting_cursor.h"
+#include "program_runner.h"
+#include "replacement_faults.h"
 #include "test_support.h"
 #include "trace_support.h"
 
@@ -45,52 +46,13 @@ const char kBanner[] =
 
 using Names = std::vector<std::string>;
 
-struct Outcome {
-  int status;  // -1 when a signal ended the run
-  std::string out;
-  std::string err;
-  int signal = 0;  // the signal that ended the run, if any
-};
-
-struct Options {
-  bool no_program_name = false;       // start it with an empty argv
-  bool as_unprivileged = false;       // run as nobody, so that modes bind
-  const char* stdout_path = nullptr;  // instead of capturing it
-  bool stdout_reader_gone = false;    // a pipe whose reading end is closed
-  bool hangup_ignored = false;        // SIGHUP ignored, as under nohup
-  std::vector<std::string> prefix;    // words run before the command
-  // Called with the command's process while it runs.
-  std::function<void(pid_t)> while_running;
+// How kavro is run: as `RunOptions` say, and as nobody where asked.
+struct Options : RunOptions {
+  bool as_unprivileged = false;  // run as nobody, so that modes bind
 };
 
 std::string to_string(const Bytes& bytes) {
   return {bytes.begin(), bytes.end()};
-}
-
-// Reads both pipes to their end together, so that neither can fill and stall.
-void drain(int out_fd, int err_fd, std::string* out, std::string* err) {
-  pollfd fds[2] = {{out_fd, POLLIN, 0}, {err_fd, POLLIN, 0}};
-  std::string* sinks[2] = {out, err};
-  int open_fds = 2;
-  while (open_fds > 0) {
-    if (poll(fds, 2, -1) < 0) {
-      return;
-    }
-    for (int i = 0; i < 2; ++i) {
-      if (fds[i].fd < 0 || fds[i].revents == 0) {
-        continue;
-      }
-      char buffer[4096];
-      const ssize_t got = read(fds[i].fd, buffer, sizeof buffer);
-      if (got > 0) {
-        sinks[i]->append(buffer, static_cast<std::size_t>(got));
-      } else {
-        close(fds[i].fd);
-        fds[i].fd = -1;
-        --open_fds;
-      }
-    }
-  }
 }
 
 struct LinkCase;
@@ -140,76 +102,14 @@ std::vector<std::string> unprivileged_command() {
           g_unprivileged_program};
 }
 
-// In the child: standard output as `options` ask, the signals that the
-// tests send at their defaults whatever the test runner left them at.
-bool set_up_child(const Options& options, int out_fd) {
-  if (options.stdout_reader_gone) {
-    int gone[2];
-    if (pipe(gone) != 0 || close(gone[0]) != 0) {
-      return false;
-    }
-    out_fd = gone[1];
-  } else if (options.stdout_path != nullptr) {
-    out_fd = open(options.stdout_path, O_WRONLY);
-  }
-  for (const int signal_number : {SIGPIPE, SIGINT, SIGTERM, SIGHUP}) {
-    std::signal(signal_number, SIG_DFL);
-  }
-  if (options.hangup_ignored) {
-    std::signal(SIGHUP, SIG_IGN);
-  }
-  return out_fd >= 0 && dup2(out_fd, 1) >= 0;
-}
-
 Outcome CliTest::run(const std::vector<std::string>& args,
                      const Options& options) {
-  std::vector<std::string> words = options.prefix;
-  const std::vector<std::string> command =
+  std::vector<std::string> command =
       options.as_unprivileged ? unprivileged_command() : g_command;
-  words.insert(words.end(), command.begin(), command.end());
-  words.insert(words.end(), args.begin(), args.end());
-  std::vector<char*> argv(words.size() + 1, nullptr);
-  std::transform(words.begin(), words.end(), argv.begin(),
-                 [](std::string& word) { return word.data(); });
-
-  int out_pipe[2];
-  int err_pipe[2];
-  if (pipe(out_pipe) != 0 || pipe(err_pipe) != 0) {
-    ADD_FAILURE() << "pipe: " << std::strerror(errno);
-    return {-1, "", ""};
-  }
-  const pid_t child = fork();
-  if (child == 0) {
-    const int null_fd = open("/dev/null", O_RDONLY);
-    if (chdir(dir_.c_str()) != 0 || null_fd < 0 || dup2(null_fd, 0) < 0 ||
-        !set_up_child(options, out_pipe[1]) || dup2(err_pipe[1], 2) < 0) {
-      _exit(126);
-    }
-    close(out_pipe[0]);
-    close(err_pipe[0]);
-    if (options.no_program_name) {
-      char* no_args[] = {nullptr};
-      execve(argv[0], no_args, environ);
-    } else {
-      execvp(argv[0], argv.data());
-    }
-    _exit(127);
-  }
-  close(out_pipe[1]);
-  close(err_pipe[1]);
-  if (options.while_running) {
-    options.while_running(child);
-  }
-  Outcome result{-1, "", ""};
-  drain(out_pipe[0], err_pipe[0], &result.out, &result.err);
-  int wait_status = 0;
-  waitpid(child, &wait_status, 0);
-  result.status = WIFEXITED(wait_status) ? WEXITSTATUS(wait_status) : -1;
-  result.signal = WIFSIGNALED(wait_status) ? WTERMSIG(wait_status) : 0;
-  if (g_windows) {
-    result.out = without_cr_before_lf(result.out);
-  }
-  return result;
+  command.insert(command.end(), args.begin(), args.end());
+  RunOptions how = options;
+  how.out_crlf_to_lf = g_windows;
+  return run_program(command, dir_, how);
 }
 
 void expect_run(const Outcome& run, int status, const std::string& out) {
@@ -1027,39 +927,6 @@ TEST_F(UnprivilegedTest, WritesAnotherUsersFileInPlace) {
   }
 }
 
-// What cursor.c is, in the table of what a failed run leaves.
-enum class Target {
-  kFile,              // a file of its own: replaced
-  kLink,              // a symbolic link to sub/real.c: that file replaced
-  kHardLink,          // a file also named other.c: written in place
-  kUnwritableFolder,  // in a folder kavro may not write: written in place
-  kOtherUsers,        // another user's, in a folder anyone may write
-  kDevice,            // a null device (make_null_device)
-  kNameTooLong,       // a link to a file whose name has no room for more
-};
-
-enum class Failure {
-  kShortFile,    // a regular file of 69 bytes
-  kShortFifo,    // a FIFO that ends after 40 bytes
-  kWriteFull,    // the write of the text fails with ENOSPC
-  kCloseFailed,  // the close of the file written fails with EIO
-  kCutFailed,    // cutting a file written in place to length fails (EIO)
-};
-
-// What a failed run must leave.
-enum class Left {
-  kEarlierText,  // the earlier text, and a plain message
-  kIncomplete,   // a start of the new text, and the message says so
-  kRemoved,      // no file: the incomplete one was removed
-  kNothing,      // a device: nothing stored
-};
-
-struct RemainsRow {
-  Target target;
-  Failure failure;
-  Left left;
-};
-
 const std::string kLongName(250, 'n');
 
 // Root ignores file modes, so the rows that need them run as nobody; their
@@ -1085,29 +952,27 @@ class WhatRemainsTest : public UnprivilegedTest {
     UnprivilegedTest::TearDown();
   }
 
-  void check(const RemainsRow& row);
-  void make_folder(const RemainsRow& row);
-  std::vector<std::string> fault_for(const RemainsRow& row,
-                                     std::string* message);
-  Outcome run_row(const RemainsRow& row,
-                  const std::vector<std::string>& prefix);
-  int fault_when(const RemainsRow& row);
+  void check(const FaultRow& row);
+  void make_folder(const FaultRow& row);
+  std::vector<std::string> fault_for(const FaultRow& row, std::string* message);
+  Outcome run_row(const FaultRow& row, const std::vector<std::string>& prefix);
+  int fault_when(const FaultRow& row);
 
   // The file that holds cursor.c's text, below the test's folder.
-  static std::string written(Target target) {
-    return target == Target::kLink          ? "sub/real.c"
-           : target == Target::kNameTooLong ? kLongName
-                                            : "cursor.c";
+  static std::string written(Kind kind) {
+    return kind == Kind::kLink       ? "sub/real.c"
+           : kind == Kind::kLongName ? kLongName
+                                     : "cursor.c";
   }
 
-  static std::string input(Failure failure) {
-    return failure == Failure::kShortFile   ? "short.cur"
-           : failure == Failure::kShortFifo ? "pipe.cur"
-                                            : "counting.cur";
+  static std::string input(Fault fault) {
+    return fault == Fault::kShortFile   ? "short.cur"
+           : fault == Fault::kShortFifo ? "pipe.cur"
+                                        : "counting.cur";
   }
 
-  static bool unprivileged(Target target) {
-    return target == Target::kUnwritableFolder || target == Target::kOtherUsers;
+  static bool unprivileged(Kind kind) {
+    return kind == Kind::kUnwritableFolder || kind == Kind::kOtherUsers;
   }
 
   pid_t writer_ = -1;
@@ -1123,19 +988,19 @@ bool put_file(const std::string& path, const std::string& text,
 }
 
 // Makes cursor.c in `dir` as `target` says; whether all was made.
-bool make_target(const std::string& dir, Target target) {
+bool make_target(const std::string& dir, Kind kind) {
   const std::string cursor_c = dir + "/cursor.c";
-  switch (target) {
-    case Target::kLink:
+  switch (kind) {
+    case Kind::kLink:
       return mkdir((dir + "/sub").c_str(), 0777) == 0 &&
              put_file(dir + "/sub/real.c", kEarlier) &&
              symlink("sub/real.c", cursor_c.c_str()) == 0;
-    case Target::kDevice:
+    case Kind::kDevice:
       return make_null_device(cursor_c);
-    case Target::kNameTooLong:
+    case Kind::kLongName:
       return put_file(dir + "/" + kLongName, kEarlier) &&
              symlink(kLongName.c_str(), cursor_c.c_str()) == 0;
-    case Target::kHardLink:
+    case Kind::kHardLink:
       return put_file(cursor_c, kEarlier) &&
              link(cursor_c.c_str(), (dir + "/other.c").c_str()) == 0;
     default:
@@ -1145,45 +1010,45 @@ bool make_target(const std::string& dir, Target target) {
 
 // Makes the test's folder afresh, with cursor.c as `row` says and the input
 // it reads.
-void WhatRemainsTest::make_folder(const RemainsRow& row) {
+void WhatRemainsTest::make_folder(const FaultRow& row) {
   stop_fifo_writer(&writer_);
   ASSERT_TRUE(remove_tree(dir_) && mkdir(dir_.c_str(), 0777) == 0 &&
               chmod(dir_.c_str(), 0777) == 0);
   const std::string counting = to_string(counting_cursor());
   ASSERT_TRUE(put_file(path("counting.cur"), counting) &&
               put_file(path("short.cur"), counting.substr(0, 69)) &&
-              make_target(dir_, row.target));
-  if (row.failure == Failure::kShortFifo) {
+              make_target(dir_, row.kind));
+  if (row.fault == Fault::kShortFifo) {
     writer_ =
         start_fifo_writer(path("pipe.cur"), counting.substr(0, 40), false);
   }
-  ASSERT_TRUE(row.failure != Failure::kShortFifo || writer_ > 0);
-  const mode_t folder = row.target == Target::kUnwritableFolder ? 0555 : 0777;
+  ASSERT_TRUE(row.fault != Fault::kShortFifo || writer_ > 0);
+  const mode_t folder = row.kind == Kind::kUnwritableFolder ? 0555 : 0777;
   ASSERT_EQ(chmod(dir_.c_str(), folder), 0);
 }
 
-Outcome WhatRemainsTest::run_row(const RemainsRow& row,
+Outcome WhatRemainsTest::run_row(const FaultRow& row,
                                  const std::vector<std::string>& prefix) {
   Options options;
-  options.as_unprivileged = unprivileged(row.target);
+  options.as_unprivileged = unprivileged(row.kind);
   options.prefix = prefix;
-  return run({input(row.failure)}, options);
+  return run({input(row.fault)}, options);
 }
 
 // Which call the row's fault fails, from the trace of a run that works.
-int WhatRemainsTest::fault_when(const RemainsRow& row) {
+int WhatRemainsTest::fault_when(const FaultRow& row) {
   const std::string log = dir_ + ".trace";
-  const RemainsRow working{row.target, Failure::kWriteFull, Left::kEarlierText};
+  const FaultRow working{Program::kKavro, row.kind, Fault::kWrite, Left::kKept};
   make_folder(working);
   const Outcome traced = run_row(
       working,
       under_strace({"-o", log, "-e", "trace=openat,write,close,ftruncate"}));
   EXPECT_EQ(traced.out, "Done!\n") << "the run to trace failed";
   const Names lines = take_lines(log);
-  if (row.failure == Failure::kCutFailed) {
+  if (row.fault == Fault::kCut) {
     return nth_call(lines, "ftruncate", "(");
   }
-  return row.failure == Failure::kWriteFull
+  return row.fault == Fault::kWrite
              ? nth_call(lines, "write", "\"/****")
              // The file the text went to is the last opened to be
              // written: the new file (O_CREAT), or cursor.c in place
@@ -1195,20 +1060,19 @@ int WhatRemainsTest::fault_when(const RemainsRow& row) {
 
 // The words that make the row's fault, and the message the run must end
 // with; no words for the failures that need no strace.
-std::vector<std::string> WhatRemainsTest::fault_for(const RemainsRow& row,
+std::vector<std::string> WhatRemainsTest::fault_for(const FaultRow& row,
                                                     std::string* message) {
   *message =
-      "Error reading file : " + input(row.failure) + " (shorter than 70 bytes)";
-  if (row.failure == Failure::kShortFile ||
-      row.failure == Failure::kShortFifo) {
+      "Error reading file : " + input(row.fault) + " (shorter than 70 bytes)";
+  if (row.fault == Fault::kShortFile || row.fault == Fault::kShortFifo) {
     return {};
   }
   *message = "Error writing file : cursor.c";
   const int when = fault_when(row);
   const char* fault =
-      row.failure == Failure::kWriteFull   ? "inject=write:error=ENOSPC:when="
-      : row.failure == Failure::kCutFailed ? "inject=ftruncate:error=EIO:when="
-                                           : "inject=close:error=EIO:when=";
+      row.fault == Fault::kWrite ? "inject=write:error=ENOSPC:when="
+      : row.fault == Fault::kCut ? "inject=ftruncate:error=EIO:when="
+                                 : "inject=close:error=EIO:when=";
   if (when <= 0) {
     ADD_FAILURE() << "the call is not in the trace";
   }
@@ -1218,11 +1082,12 @@ std::vector<std::string> WhatRemainsTest::fault_for(const RemainsRow& row,
 // Whether the file text left fits `left`.
 bool fits(Left left, const std::string& text) {
   switch (left) {
-    case Left::kEarlierText:
+    case Left::kKept:
       return text == kEarlier;
     case Left::kIncomplete:
       return text != kEarlier &&
              std::string(kCountingSource).rfind(text, 0) == 0;
+    case Left::kNone:
     case Left::kRemoved:
       return text == "<none>";
     case Left::kNothing:
@@ -1231,10 +1096,10 @@ bool fits(Left left, const std::string& text) {
   return false;
 }
 
-void WhatRemainsTest::check(const RemainsRow& row) {
+void WhatRemainsTest::check(const FaultRow& row) {
   SCOPED_TRACE(testing::Message()
-               << "cursor.c kind " << static_cast<int>(row.target)
-               << ", failure " << static_cast<int>(row.failure));
+               << "cursor.c kind " << static_cast<int>(row.kind) << ", failure "
+               << static_cast<int>(row.fault));
   std::string message;
   const std::vector<std::string> prefix = fault_for(row, &message);
   if (row.left == Left::kIncomplete) {
@@ -1250,62 +1115,17 @@ void WhatRemainsTest::check(const RemainsRow& row) {
   }
   expect_run(run_row(row, prefix), 1, message + "\n");
   ASSERT_EQ(chmod(dir_.c_str(), 0777), 0);
-  const std::string text = contents(written(row.target));
+  const std::string text = contents(written(row.kind));
   EXPECT_TRUE(fits(row.left, text)) << text;
-  if (row.target == Target::kHardLink) {
+  if (row.kind == Kind::kHardLink) {
     EXPECT_EQ(contents("other.c"), text);
   }
   EXPECT_EQ(files(), expected_files);
 }
 
 TEST_F(WhatRemainsTest, OfEveryKindOfCursorCOnEveryFailure) {
-  using F = Failure;
-  using L = Left;
-  using T = Target;
-  const RemainsRow rows[] = {
-      {T::kFile, F::kShortFile, L::kEarlierText},
-      {T::kFile, F::kShortFifo, L::kEarlierText},
-      {T::kFile, F::kWriteFull, L::kEarlierText},
-      {T::kFile, F::kCloseFailed, L::kEarlierText},
-      {T::kLink, F::kShortFile, L::kEarlierText},
-      {T::kLink, F::kShortFifo, L::kEarlierText},
-      {T::kLink, F::kWriteFull, L::kEarlierText},
-      {T::kLink, F::kCloseFailed, L::kEarlierText},
-      // In place: an input is read whole before cursor.c is written, over
-      // its earlier text, never emptied: a write that reached nothing of
-      // it keeps it; once the text is there, a failed cut to its length
-      // leaves it incomplete.
-      {T::kHardLink, F::kShortFile, L::kEarlierText},
-      {T::kHardLink, F::kShortFifo, L::kEarlierText},
-      {T::kHardLink, F::kWriteFull, L::kEarlierText},
-      {T::kHardLink, F::kCutFailed, L::kIncomplete},
-      {T::kHardLink, F::kCloseFailed, L::kIncomplete},
-      {T::kUnwritableFolder, F::kShortFile, L::kEarlierText},
-      {T::kUnwritableFolder, F::kShortFifo, L::kEarlierText},
-      {T::kUnwritableFolder, F::kWriteFull, L::kEarlierText},
-      {T::kUnwritableFolder, F::kCutFailed, L::kIncomplete},
-      {T::kUnwritableFolder, F::kCloseFailed, L::kIncomplete},
-      // Another user's file is never removed.
-      {T::kOtherUsers, F::kShortFile, L::kEarlierText},
-      {T::kOtherUsers, F::kShortFifo, L::kEarlierText},
-      {T::kOtherUsers, F::kWriteFull, L::kEarlierText},
-      {T::kOtherUsers, F::kCutFailed, L::kIncomplete},
-      {T::kOtherUsers, F::kCloseFailed, L::kIncomplete},
-      {T::kDevice, F::kShortFile, L::kNothing},
-      {T::kDevice, F::kShortFifo, L::kNothing},
-      {T::kDevice, F::kWriteFull, L::kNothing},
-      {T::kDevice, F::kCloseFailed, L::kNothing},
-      // In place, as no new file's name fits; the user's own file is removed
-      // once the text reached it, unless its close failed: that ended the
-      // lock, and the next run in place may have written the file since.
-      {T::kNameTooLong, F::kShortFile, L::kEarlierText},
-      {T::kNameTooLong, F::kShortFifo, L::kEarlierText},
-      {T::kNameTooLong, F::kWriteFull, L::kEarlierText},
-      {T::kNameTooLong, F::kCutFailed, L::kRemoved},
-      {T::kNameTooLong, F::kCloseFailed, L::kIncomplete},
-  };
-  for (const RemainsRow& row : rows) {
-    if (row.target == Target::kOtherUsers && geteuid() != 0) {
+  for (const FaultRow& row : fault_rows_of(Program::kKavro)) {
+    if (row.kind == Kind::kOtherUsers && geteuid() != 0) {
       continue;  // only root can run kavro as another user
     }
     check(row);
@@ -1366,24 +1186,11 @@ class CrowdTest : public CliTest {
 std::size_t CrowdTest::start(const std::vector<std::string>& words,
                              int input_fd) {
   const std::string report = reports_ + "/" + std::to_string(running_.size());
-  std::vector<std::string> all = words;
-  std::vector<char*> argv(all.size() + 1, nullptr);
-  std::transform(all.begin(), all.end(), argv.begin(),
-                 [](std::string& word) { return word.data(); });
-  const pid_t child = fork();
-  if (child == 0) {
-    const int in = input_fd >= 0 ? input_fd : open("/dev/null", O_RDONLY);
-    const int out = open(report.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    if (chdir(dir_.c_str()) != 0 || in < 0 || out < 0 || dup2(in, 0) < 0 ||
-        dup2(out, 1) < 0 || dup2(out, 2) < 0) {
-      _exit(126);
-    }
-    for (const int signal_number : {SIGPIPE, SIGINT, SIGTERM, SIGHUP}) {
-      std::signal(signal_number, SIG_DFL);
-    }
-    execvp(argv[0], argv.data());
-    _exit(127);
-  }
+  RunOptions options;
+  options.input_fd = input_fd;
+  options.stdout_path = report.c_str();
+  options.stderr_to_stdout = true;
+  const pid_t child = start_program(words, dir_, options);
   running_.push_back(child);
   statuses_.push_back(-1);
   return running_.size() - 1;

@@ -1,5 +1,5 @@
 // A cursor file whose mask bytes count from 0 to 63, and the cursor.c that
-// it must give, written out in full.
+// it must give, written out in full; and the lines every cursor.c opens with.
 #ifndef KAVRO_TESTS_COUNTING_CURSOR_H_
 #define KAVRO_TESTS_COUNTING_CURSOR_H_
 
@@ -16,16 +16,20 @@ inline Bytes counting_cursor() {
   return bytes;
 }
 
-constexpr char kCountingSource[] =
-    "/*************************************\r\n"
-    "/* CURSOR.C                          *\r\n"
-    "/* Created with KAVRO Version 1.0    *\r\n"
-    "*************************************/\r\n"
-    "\r\n"
-    "typedef unsigned char TUC;\r\n"
-    "\r\n"
-    "TUC QELCursor[] = {\r\n"
-    "/* SCREEN MASK (16 words) */\r\n"
+// The lines that open every cursor.c, up to its first mask's rows: a macro,
+// so that the texts built on it stay literals.
+#define KAVRO_CURSOR_C_OPENING                 \
+  "/*************************************\r\n" \
+  "/* CURSOR.C                          *\r\n" \
+  "/* Created with KAVRO Version 1.0    *\r\n" \
+  "*************************************/\r\n" \
+  "\r\n"                                       \
+  "typedef unsigned char TUC;\r\n"             \
+  "\r\n"                                       \
+  "TUC QELCursor[] = {\r\n"                    \
+  "/* SCREEN MASK (16 words) */\r\n"
+
+constexpr char kCountingSource[] = KAVRO_CURSOR_C_OPENING
     "\t0, 1, 2, 3,\r\n"
     "\t4, 5, 6, 7,\r\n"
     "\t8, 9, 10, 11,\r\n"

@@ -30,6 +30,7 @@
 
 #include "foreign_files.h"
 #include "mistaken_files.h"
+#include "program_runner.h"
 #include "test_support.h"
 #include "trace_support.h"
 
@@ -42,12 +43,6 @@ bool g_windows = false;
 
 using Words = std::vector<std::string>;
 using Files = std::map<std::string, std::string>;  // name: bytes
-
-struct Outcome {
-  int status = -1;
-  std::string out;
-  std::string err;  // CR LF made LF on Windows
-};
 
 std::string rows(const std::string& row, int count = 16) {
   std::string text;
@@ -210,6 +205,8 @@ class EmbedTest : public TempDirTest {
     return outcome;
   }
   const std::string* input_ = nullptr;  // standard input, else empty
+  // How start and finish run and collect the run tagged `tag`.
+  [[nodiscard]] RunOptions options_of(const std::string& tag) const;
   void expect_named(const MistakenFile& c);
 
   static Words with(const std::string& program, const Words& args) {
@@ -261,45 +258,20 @@ class EmbedTest : public TempDirTest {
   }
 };
 
+RunOptions EmbedTest::options_of(const std::string& tag) const {
+  RunOptions options;
+  options.input = input_;
+  options.err_crlf_to_lf = g_windows;
+  options.tag = tag;
+  return options;
+}
+
 pid_t EmbedTest::start(const Words& words, const std::string& tag) {
-  // Beside the folder, so that its list of files stays the program's.
-  const std::string out = dir_ + "." + tag + ".out";
-  const std::string err = dir_ + "." + tag + ".err";
-  std::vector<std::string> copy = words;
-  std::vector<char*> argv(copy.size() + 1, nullptr);
-  std::transform(copy.begin(), copy.end(), argv.begin(),
-                 [](std::string& word) { return word.data(); });
-  const pid_t child = fork();
-  if (child == 0) {
-    const int in_fd = standard_input_of(input_);
-    const int out_fd = open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    const int err_fd = open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    for (const int signal_number : {SIGPIPE, SIGINT, SIGTERM, SIGHUP}) {
-      std::signal(signal_number, SIG_DFL);
-    }
-    if (chdir(dir_.c_str()) != 0 || in_fd < 0 || out_fd < 0 || err_fd < 0 ||
-        dup2(in_fd, 0) < 0 || dup2(out_fd, 1) < 0 || dup2(err_fd, 2) < 0) {
-      _exit(126);
-    }
-    execvp(argv[0], argv.data());
-    _exit(127);
-  }
-  return child;
+  return start_program(words, dir_, options_of(tag));
 }
 
 Outcome EmbedTest::finish(pid_t child, const std::string& tag) {
-  const std::string out = dir_ + "." + tag + ".out";
-  const std::string err = dir_ + "." + tag + ".err";
-  int wait_status = 0;
-  waitpid(child, &wait_status, 0);
-  Outcome outcome{WIFEXITED(wait_status) ? WEXITSTATUS(wait_status) : -1,
-                  bytes_of(out), bytes_of(err)};
-  std::remove(out.c_str());
-  std::remove(err.c_str());
-  if (g_windows) {
-    outcome.err = without_cr_before_lf(outcome.err);
-  }
-  return outcome;
+  return finish_program(child, dir_, options_of(tag));
 }
 
 struct Case {

@@ -27,6 +27,7 @@
 #include <stb/stb_image_write.h>
 
 #include "foreign_files.h"
+#include "program_runner.h"
 #include "test_support.h"
 
 namespace {
@@ -36,12 +37,6 @@ std::string g_cursor_program;
 std::string g_picture_program;
 std::string g_embed_program;
 bool g_windows = false;
-
-struct Outcome {
-  int status = -1;
-  std::string out;
-  std::string err;
-};
 
 // A picture's text: its hot spot line, then its rows.
 std::string picture_text(const Rows& rows, int hot_x, int hot_y) {
@@ -82,30 +77,14 @@ class ForeignProgramsTest : public TempDirTest {
   // file of that name is piped to its standard input, which cannot seek.
   Outcome run(const std::string& program, const std::vector<std::string>& args,
               const std::string& piped = "") {
-    const std::string out = dir_ + ".out";
-    const std::string err = dir_ + ".err";
-    std::string command = "cd " + shell_quote(dir_) + " &&";
-    if (!piped.empty()) {
-      command += " cat " + shell_quote(piped) + " |";
-    }
-    for (const std::string& word : g_prefix) {
-      command += " " + shell_quote(word);
-    }
-    command += " " + shell_quote(program);
-    for (const std::string& word : args) {
-      command += " " + shell_quote(word);
-    }
-    command += (piped.empty() ? " </dev/null >" : " >") + shell_quote(out) +
-               " 2>" + shell_quote(err);
-    const int status = std::system(command.c_str());
-    Outcome outcome{WIFEXITED(status) ? WEXITSTATUS(status) : -1, bytes_of(out),
-                    bytes_of(err)};
-    std::remove(out.c_str());
-    std::remove(err.c_str());
-    if (g_windows) {
-      outcome.err = without_cr_before_lf(outcome.err);
-    }
-    return outcome;
+    const std::string input = piped.empty() ? "" : contents(piped);
+    RunOptions options;
+    options.prefix = g_prefix;
+    options.input = piped.empty() ? nullptr : &input;
+    options.err_crlf_to_lf = g_windows;
+    std::vector<std::string> command = {program};
+    command.insert(command.end(), args.begin(), args.end());
+    return run_program(command, dir_, options);
   }
 
   // The options that give `mask`, if any.

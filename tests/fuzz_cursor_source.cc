@@ -10,21 +10,14 @@
 
 #include "forms/cursor_source.h"
 
+#include "counting_cursor.h"
+
 namespace {
 
 // The text of cursor.c for the 64 mask bytes at `masks`, written out
 // separately from the writer so that a fault in one shows against the other.
 std::string reference_source(const std::uint8_t* masks) {
-  std::string text =
-      "/*************************************\r\n"
-      "/* CURSOR.C                          *\r\n"
-      "/* Created with KAVRO Version 1.0    *\r\n"
-      "*************************************/\r\n"
-      "\r\n"
-      "typedef unsigned char TUC;\r\n"
-      "\r\n"
-      "TUC QELCursor[] = {\r\n"
-      "/* SCREEN MASK (16 words) */\r\n";
+  std::string text = KAVRO_CURSOR_C_OPENING;
   for (int line = 0; line < 16; ++line) {
     if (line == 8) {
       text += "/* CURSOR MASK (16 words) */\r\n";

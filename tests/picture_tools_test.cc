@@ -34,6 +34,8 @@
 
 #include "foreign_files.h"
 #include "mistaken_files.h"
+#include "program_runner.h"
+#include "replacement_faults.h"
 #include "test_support.h"
 #include "trace_support.h"
 
@@ -45,13 +47,6 @@ std::string g_picture_program;
 bool g_windows = false;
 
 using Names = std::vector<std::string>;
-
-struct Outcome {
-  int status = -1;  // -1 when a signal ended the run
-  int signal = 0;   // the signal that ended it, or 0
-  std::string out;
-  std::string err;  // CR LF made LF on Windows
-};
 
 const char kEarlier[] = "an earlier cursor file";
 
@@ -148,53 +143,15 @@ Outcome PictureToolsTest::run(const std::string& program,
                               const std::vector<std::string>& args,
                               const std::function<void(pid_t)>& while_running,
                               const char* out_path) {
-  // Beside the folder, so that its list of files stays the program's.
-  const std::string out_file = out_path != nullptr ? out_path : dir_ + ".out";
-  const std::string err_file = dir_ + ".err";
-  std::vector<std::string> words = g_prefix;
-  words.push_back(program);
-  words.insert(words.end(), args.begin(), args.end());
-  std::vector<char*> argv(words.size() + 1, nullptr);
-  std::transform(words.begin(), words.end(), argv.begin(),
-                 [](std::string& word) { return word.data(); });
-  const pid_t child = fork();
-  if (child == 0) {
-    const int in = standard_input_of(input_);
-    const int out = open(out_file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    const int err = open(err_file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    for (const int signal_number :
-         {SIGPIPE, SIGINT, SIGTERM, SIGHUP, SIGQUIT}) {
-      std::signal(signal_number, SIG_DFL);
-    }
-    const rlimit no_core = {0, 0};  // SIGQUIT leaves no core file behind
-    if (chdir(dir_.c_str()) != 0 || in < 0 || out < 0 || err < 0 ||
-        setrlimit(RLIMIT_CORE, &no_core) != 0 || dup2(in, 0) < 0 ||
-        dup2(out, 1) < 0 || dup2(err, 2) < 0) {
-      _exit(126);
-    }
-    for (const int fd : {in, out, err}) {
-      close(fd);  // so that the first file the program opens is 3
-    }
-    execvp(argv[0], argv.data());
-    _exit(127);
-  }
-  if (while_running) {
-    while_running(child);
-  }
-  int wait_status = 0;
-  waitpid(child, &wait_status, 0);
-  Outcome outcome{WIFEXITED(wait_status) ? WEXITSTATUS(wait_status) : -1,
-                  WIFSIGNALED(wait_status) ? WTERMSIG(wait_status) : 0,
-                  out_path != nullptr ? "" : bytes_of(out_file),
-                  bytes_of(err_file)};
-  std::remove(err_file.c_str());
-  if (out_path == nullptr) {
-    std::remove(out_file.c_str());
-  }
-  if (g_windows) {
-    outcome.err = without_cr_before_lf(outcome.err);
-  }
-  return outcome;
+  RunOptions options;
+  options.prefix = g_prefix;
+  options.input = input_;
+  options.stdout_path = out_path;
+  options.while_running = while_running;
+  options.err_crlf_to_lf = g_windows;
+  std::vector<std::string> command = {program};
+  command.insert(command.end(), args.begin(), args.end());
+  return run_program(command, dir_, options);
 }
 
 // `name` as the messages show it: each control character as '?'.
@@ -1161,45 +1118,6 @@ class CursorFileFaultTest : public PictureToolsTest {
   }
 };
 
-// What the cursor file is, in the table of what a failed run leaves.
-enum class Kind {
-  kFile,              // a file of its own: replaced
-  kNew,               // no file of that name yet
-  kLink,              // a symbolic link to sub/real.cur: that file replaced
-  kHardLink,          // a file also named other.cur: written in place
-  kLongName,          // a link to a file whose name has no room for more
-  kNewLongName,       // no file yet, and a name with no room for more
-  kOtherGroup,        // nobody's, of a group nobody is not in: in place
-  kOtherUsers,        // root's, in a folder anyone may write: in place
-  kUnwritableFolder,  // nobody's, in a folder nobody may not write
-  kDevice,            // a null device (make_null_device)
-};
-
-enum class Fault {
-  kWrite,   // the write of the 70 bytes fails with ENOSPC
-  kClose,   // the close of the file written fails with EIO
-  kFchmod,  // giving the new file its permission bits fails with EPERM
-  kRename,  // the rename over the earlier file fails with EXDEV
-  kStream,  // the stream cannot be made (fdopen's fcntl fails with EBADF)
-  kCreate,  // the new file cannot be made (out of inodes: ENOSPC)
-  kCut,     // cutting a file written in place to its length fails with EIO
-};
-
-// What a failed run must leave.
-enum class Left {
-  kKept,        // the earlier file as it was
-  kNone,        // no file: there was none, and none is left
-  kIncomplete,  // a start of the new bytes (all of them, once a close failed)
-  kRemoved,     // no file: written in place, and removed
-  kNothing,     // a device: nothing stored
-};
-
-struct FaultRow {
-  Kind kind;
-  Fault fault;
-  Left left;
-};
-
 const std::string kLongName(250, 'n');
 
 bool unprivileged(Kind kind) {
@@ -1312,6 +1230,9 @@ int WhatRemainsTest::fault_when(const FaultRow& row) {
       return nth_call(lines, "openat", ".kavro-");
     case Fault::kCut:
       return nth_call(lines, "ftruncate", "(");
+    case Fault::kShortFile:  // kavro's faults of its input
+    case Fault::kShortFifo:
+      break;
   }
   return 0;
 }
@@ -1345,6 +1266,9 @@ std::string injection(Fault fault, int when, int* error) {
     case Fault::kCut:
       call = "ftruncate";
       *error = EIO;
+      break;
+    case Fault::kShortFile:  // kavro's faults of its input
+    case Fault::kShortFifo:
       break;
   }
   const char* name = *error == ENOSPC  ? "ENOSPC"
@@ -1445,64 +1369,7 @@ void WhatRemainsTest::check(const FaultRow& row) {
 }
 
 TEST_F(WhatRemainsTest, OfEveryKindOfCursorFileOnEveryFailure) {
-  using F = Fault;
-  using K = Kind;
-  using L = Left;
-  const FaultRow table[] = {
-      {K::kFile, F::kWrite, L::kKept},
-      {K::kFile, F::kClose, L::kKept},
-      {K::kFile, F::kFchmod, L::kKept},
-      {K::kFile, F::kRename, L::kKept},
-      {K::kFile, F::kStream, L::kKept},
-      {K::kFile, F::kCreate, L::kKept},
-      // No earlier file: nothing to keep, and none is left.
-      {K::kNew, F::kWrite, L::kNone},
-      {K::kNew, F::kClose, L::kNone},
-      {K::kNew, F::kFchmod, L::kNone},
-      {K::kNew, F::kRename, L::kNone},
-      {K::kNew, F::kStream, L::kNone},
-      {K::kNew, F::kCreate, L::kNone},
-      {K::kLink, F::kWrite, L::kKept},
-      {K::kLink, F::kClose, L::kKept},
-      {K::kLink, F::kRename, L::kKept},
-      {K::kLink, F::kStream, L::kKept},
-      {K::kLink, F::kCreate, L::kKept},
-      // In place: written over, never emptied, so a write that reached
-      // nothing of it keeps it as it was; once the new bytes are there, a
-      // failure to cut it to their length leaves it incomplete.
-      {K::kHardLink, F::kWrite, L::kKept},
-      {K::kHardLink, F::kCut, L::kIncomplete},
-      {K::kHardLink, F::kClose, L::kIncomplete},
-      {K::kHardLink, F::kStream, L::kKept},
-      // In place, the user's own file with no other name is removed once
-      // the new bytes reached it, unless its close failed: that ended the
-      // lock, and the next run in place may have written the file since.
-      {K::kLongName, F::kWrite, L::kKept},
-      {K::kLongName, F::kCut, L::kRemoved},
-      {K::kLongName, F::kClose, L::kIncomplete},
-      {K::kLongName, F::kStream, L::kKept},
-      {K::kNewLongName, F::kWrite, L::kNone},
-      {K::kNewLongName, F::kCut, L::kNone},
-      {K::kNewLongName, F::kClose, L::kIncomplete},
-      {K::kNewLongName, F::kStream, L::kNone},
-      {K::kOtherGroup, F::kWrite, L::kKept},
-      {K::kOtherGroup, F::kCut, L::kRemoved},
-      {K::kOtherGroup, F::kClose, L::kIncomplete},
-      {K::kOtherGroup, F::kStream, L::kKept},
-      // Another user's file is never removed.
-      {K::kOtherUsers, F::kWrite, L::kKept},
-      {K::kOtherUsers, F::kCut, L::kIncomplete},
-      {K::kOtherUsers, F::kClose, L::kIncomplete},
-      {K::kOtherUsers, F::kStream, L::kKept},
-      {K::kUnwritableFolder, F::kWrite, L::kKept},
-      {K::kUnwritableFolder, F::kCut, L::kIncomplete},
-      {K::kUnwritableFolder, F::kClose, L::kIncomplete},
-      {K::kUnwritableFolder, F::kStream, L::kKept},
-      {K::kDevice, F::kWrite, L::kNothing},
-      {K::kDevice, F::kClose, L::kNothing},
-      {K::kDevice, F::kStream, L::kNothing},
-  };
-  for (const FaultRow& row : table) {
+  for (const FaultRow& row : fault_rows_of(Program::kKavroCursor)) {
     if (unprivileged(row.kind) && geteuid() != 0) {
       continue;  // only root can make nobody's files and run as nobody
     }
@@ -2163,23 +2030,12 @@ TEST_F(RemovedWhileLookingTest, TakesAFileRemovedWhileItLooksAsANewOne) {
 
 // Starts `words` in `dir`, its standard output and error to `report`;
 // returns its process.
-pid_t start_in(const std::string& dir, std::vector<std::string> words,
+pid_t start_in(const std::string& dir, const std::vector<std::string>& words,
                const std::string& report) {
-  std::vector<char*> argv(words.size() + 1, nullptr);
-  std::transform(words.begin(), words.end(), argv.begin(),
-                 [](std::string& word) { return word.data(); });
-  const pid_t child = fork();
-  if (child == 0) {
-    const int in = open("/dev/null", O_RDONLY);
-    const int out = open(report.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    if (chdir(dir.c_str()) != 0 || in < 0 || out < 0 || dup2(in, 0) < 0 ||
-        dup2(out, 1) < 0 || dup2(out, 2) < 0) {
-      _exit(126);
-    }
-    execvp(argv[0], argv.data());
-    _exit(127);
-  }
-  return child;
+  RunOptions options;
+  options.stdout_path = report.c_str();
+  options.stderr_to_stdout = true;
+  return start_program(words, dir, options);
 }
 
 // Waits for `run`; its status, or -1 where a signal ended it.
