@@ -49,7 +49,8 @@ variable_watch(KAVRO_STEP_SCRIPT _kavro_script_gone)
 # The forms kavro-embed writes, from the table its own build includes:
 # forms.def beside this file where kavro is installed, else in its source.
 # Each form's word is in the global property KAVRO_FORMS, and the names its
-# NAME.h declares (NAME standing for the cursor's) in KAVRO_FORM_<word>.
+# NAME.h declares (NAME standing for the cursor's) in KAVRO_FORM_<word>,
+# but the hot spot's macros.
 function(_kavro_read_forms folder)
   set(table "${folder}/kavro_forms.def")
   if(NOT EXISTS "${table}")
@@ -63,9 +64,21 @@ function(_kavro_read_forms folder)
     endif()
     list(APPEND words "${CMAKE_MATCH_1}")
     string(REPLACE " " ";" names "${CMAKE_MATCH_2}")
+    # kavro-embed refuses a NAME that ends like the hot spot's macros, and
+    # no other name a header declares ends so: they clash with nothing
+    # that another NAME does not, so kavro_add_cursor need not keep them.
+    list(FILTER names EXCLUDE REGEX "_hot_[xy]$")
     set_property(GLOBAL PROPERTY "KAVRO_FORM_${CMAKE_MATCH_1}" "${names}")
   endforeach()
   set_property(GLOBAL PROPERTY KAVRO_FORMS "${words}")
+  # The table's first form is the default, kavro-embed's without --for,
+  # whose header kavro_add_cursor takes to declare NAME alone.
+  list(GET words 0 default)
+  get_property(names GLOBAL PROPERTY "KAVRO_FORM_${default}")
+  if(NOT names STREQUAL "NAME")
+    message(FATAL_ERROR "kavro: ${table}'s first form, the default, "
+      "declares '${names}', where kavro_add_cursor takes NAME alone")
+  endif()
 endfunction()
 _kavro_read_forms("${CMAKE_CURRENT_LIST_DIR}")
 
@@ -136,28 +149,21 @@ function(kavro_add_cursor)
   endif()
   set_property(TARGET "${target}" PROPERTY "kavro_cursor_${lower}" "${name}"
                "${cursor_file}" "-${arg_NAME}")
-  # FOR is known now; kavro-embed would refuse it only at build time.
-  set(form dos)
+  # Every name the cursor's header declares is its own in the target. The
+  # default form declares NAME alone (checked as the table is read), so
+  # that a thousand cursors without FOR cost a test each; FOR is checked
+  # with the names of its form.
   if(DEFINED arg_FOR)
-    set(form "${arg_FOR}")
-  endif()
-  get_property(declares GLOBAL PROPERTY "KAVRO_FORM_${form}")
-  if(NOT declares)
-    _kavro_form_words(forms)
-    message(FATAL_ERROR "kavro_add_cursor: FOR takes ${forms}, not "
-      "'${arg_FOR}' (for '${cursor_file}' of target '${target}').")
-  endif()
-  # Every name the cursor's header declares is its own in the target.
-  string(REPLACE "NAME" "${name}" declares "${declares}")
-  foreach(declared IN LISTS declares)
-    get_target_property(owner "${target}" "kavro_declares_${declared}")
+    _kavro_claim_names("${target}" "${name}" "${cursor_file}" "${arg_FOR}")
+  else()
+    get_target_property(owner "${target}" "kavro_declares_${name}")
     if(owner)
-      _kavro_refuse_clash("${target}" "${owner}" "${declared}" "${name}"
+      _kavro_refuse_clash("${target}" "${owner}" "${name}" "${name}"
                           "${cursor_file}")
     endif()
-    set_property(TARGET "${target}" PROPERTY "kavro_declares_${declared}"
+    set_property(TARGET "${target}" PROPERTY "kavro_declares_${name}"
                  "${name}" "${cursor_file}")
-  endforeach()
+  endif()
   if(NOT EXISTS "${cursor}" OR IS_DIRECTORY "${cursor}")
     _kavro_check_file("the cursor file" "${cursor}")
   endif()
@@ -174,30 +180,33 @@ function(kavro_add_cursor)
     set(touch COMMAND "${CMAKE_COMMAND}" -E touch "${folder}/${name}.made")
   endif()
   # kavro-embed's options. The values are passed on as given: kavro-embed
-  # says which it takes.
+  # says which it takes. Most cursors have none, which one test tells.
   set(options "")
-  if(DEFINED arg_HOT_SPOT)
-    set(options --hot-spot ${arg_HOT_SPOT})
-  endif()
-  if(DEFINED arg_FOR)
-    list(APPEND options --for "${arg_FOR}")
-  endif()
-  if(DEFINED arg_INVERTED)
-    list(APPEND options --inverted "${arg_INVERTED}")
-  endif()
-  if(arg_CONST)
-    list(APPEND options --const)
-  endif()
   set(mask "")
-  if(DEFINED arg_MASK)
-    get_filename_component(mask "${arg_MASK}" ABSOLUTE
-                           BASE_DIR "${CMAKE_CURRENT_SOURCE_DIR}")
-    _kavro_check_path("the mask file" "${arg_MASK}")
-    _kavro_check_path("the mask file" "${mask}")
-    if(NOT EXISTS "${mask}" OR IS_DIRECTORY "${mask}")
-      _kavro_check_file("the mask file" "${mask}")
+  if(DEFINED arg_HOT_SPOT OR DEFINED arg_FOR OR DEFINED arg_INVERTED
+     OR arg_CONST OR DEFINED arg_MASK)
+    if(DEFINED arg_HOT_SPOT)
+      set(options --hot-spot ${arg_HOT_SPOT})
     endif()
-    list(APPEND options --mask "${mask}")
+    if(DEFINED arg_FOR)
+      list(APPEND options --for "${arg_FOR}")
+    endif()
+    if(DEFINED arg_INVERTED)
+      list(APPEND options --inverted "${arg_INVERTED}")
+    endif()
+    if(arg_CONST)
+      list(APPEND options --const)
+    endif()
+    if(DEFINED arg_MASK)
+      get_filename_component(mask "${arg_MASK}" ABSOLUTE
+                             BASE_DIR "${CMAKE_CURRENT_SOURCE_DIR}")
+      _kavro_check_path("the mask file" "${arg_MASK}")
+      _kavro_check_path("the mask file" "${mask}")
+      if(NOT EXISTS "${mask}" OR IS_DIRECTORY "${mask}")
+        _kavro_check_file("the mask file" "${mask}")
+      endif()
+      list(APPEND options --mask "${mask}")
+    endif()
   endif()
   add_custom_command(
     OUTPUT ${outputs}
@@ -459,4 +468,32 @@ function(_kavro_refuse_clash target owner declared name cursor_file)
     "('${cursor_file}') of target '${target}' would declare ${declared}, "
     "which the header of its cursor ${owner_name} ('${owner_file}') "
     "declares already; choose another NAME.")
+endfunction()
+
+# Stops: <form>, the FOR of <cursor_file> for <target>, is no form of the
+# table.
+function(_kavro_refuse_form form cursor_file target)
+  _kavro_form_words(forms)
+  message(FATAL_ERROR "kavro_add_cursor: FOR takes ${forms}, not "
+    "'${form}' (for '${cursor_file}' of target '${target}').")
+endfunction()
+
+# Stops unless <form> is a form of the table; then claims for the cursor
+# <name> of <cursor_file> each name its header declares in <target>,
+# stopping where another cursor's header declares it.
+function(_kavro_claim_names target name cursor_file form)
+  get_property(declares GLOBAL PROPERTY "KAVRO_FORM_${form}")
+  if(NOT declares OR form STREQUAL "")
+    _kavro_refuse_form("${form}" "${cursor_file}" "${target}")
+  endif()
+  string(REPLACE "NAME" "${name}" declares "${declares}")
+  foreach(declared IN LISTS declares)
+    get_target_property(owner "${target}" "kavro_declares_${declared}")
+    if(owner)
+      _kavro_refuse_clash("${target}" "${owner}" "${declared}" "${name}"
+                          "${cursor_file}")
+    endif()
+    set_property(TARGET "${target}" PROPERTY "kavro_declares_${declared}"
+                 "${name}" "${cursor_file}")
+  endforeach()
 endfunction()

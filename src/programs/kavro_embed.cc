@@ -59,8 +59,10 @@ constexpr char kDescriptionEnd[] =
     "  --help          print this help and exit\n"
     "  --version       print the version and exit\n";
 
-// The form without --for.
+// The form without --for: forms.def's first, as kavro_add_cursor takes it
+// without FOR.
 constexpr CursorForm kDefaultForm = CursorForm::kDos;
+static_assert(static_cast<int>(kDefaultForm) == 0, "forms.def's first");
 
 // The help, put together before the command line is read.
 char g_description[sizeof kDescriptionStart + sizeof kDescriptionEnd + 2048];
