@@ -301,6 +301,9 @@ TEST_F(ForeignProgramsTest, WritesAWindowsCursorWithAHotSpotInsideItsImage) {
     EXPECT_EQ(run(g_picture_program, {"hand.cur"}).out,
               picture_text(kFourKinds, x, y));
   }
+}
+
+TEST_F(ForeignProgramsTest, RefusesAWindowsHotSpotOutsideItsImage) {
   for (const auto& [x, y] : {std::pair{-1, 0}, std::pair{3, -16}}) {
     write_file("far.txt", picture_text(kFourKinds, x, y));
     const Outcome refused =

@@ -22,15 +22,16 @@ struct Made {
 };
 
 Made made_of(CursorForm form, const Cursor& cursor, const char* name = "hand") {
-  static char source[kEmbedTextBytes];
-  static char header[kEmbedTextBytes];
-  FormTexts texts = {source, 0, header, 0};
+  std::string source(kEmbedTextBytes, '\0');
+  std::string header(kEmbedTextBytes, '\0');
+  FormTexts texts = {source.data(), 0, header.data(), 0};
   const FormCursor form_cursor = {name, form, cursor, InvertedAs::kBlack,
                                   false};
   Made made;
   made.made = format_form(form_cursor, &texts, &made.error);
   if (made.made) {
-    made.header.assign(header, static_cast<std::size_t>(texts.header_length));
+    made.header =
+        header.substr(0, static_cast<std::size_t>(texts.header_length));
   }
   return made;
 }
@@ -48,6 +49,25 @@ struct HotSpotCase {
   int y;
   const char* refusal;  // nullptr where taken
 };
+
+// Whether the form takes the case's hot spot, and what it says where not.
+void expect_hot_spot(const HotSpotCase& c) {
+  SCOPED_TRACE(std::string(c.form) + " " + std::to_string(c.x) + " " +
+               std::to_string(c.y));
+  Cursor cursor{};
+  ASSERT_TRUE(cursor_of(kCallPictures[0], &cursor));
+  cursor.hot_x = c.x;
+  cursor.hot_y = c.y;
+  const Made made = made_of(form_named(c.form), cursor);
+  EXPECT_EQ(made.made, c.refusal == nullptr) << made.error.text;
+  EXPECT_EQ(takes_hot_spot(*find_form(c.form), c.x, c.y), made.made);
+  if (made.made || c.refusal == nullptr) {
+    return;
+  }
+  EXPECT_EQ(made.error.fault, FormFault::kHotSpotOutside);
+  EXPECT_EQ(made.error.text, "the hot spot " + std::to_string(c.x) + " " +
+                                 std::to_string(c.y) + " " + c.refusal);
+}
 
 TEST(FormTable, TakesAHotSpotInsideTheImageOnly) {
   constexpr char kSdlRange[] =
@@ -80,19 +100,7 @@ TEST(FormTable, TakesAHotSpotInsideTheImageOnly) {
       {"dos", 16, -16, nullptr},
   };
   for (const HotSpotCase& c : cases) {
-    Cursor cursor{};
-    ASSERT_TRUE(cursor_of(kCallPictures[0], &cursor));
-    cursor.hot_x = c.x;
-    cursor.hot_y = c.y;
-    const Made made = made_of(form_named(c.form), cursor);
-    EXPECT_EQ(made.made, c.refusal == nullptr)
-        << c.form << " " << c.x << " " << c.y << ": " << made.error.text;
-    EXPECT_EQ(takes_hot_spot(*find_form(c.form), c.x, c.y), made.made);
-    if (!made.made && c.refusal != nullptr) {
-      EXPECT_EQ(made.error.fault, FormFault::kHotSpotOutside);
-      EXPECT_EQ(made.error.text, "the hot spot " + std::to_string(c.x) + " " +
-                                     std::to_string(c.y) + " " + c.refusal);
-    }
+    expect_hot_spot(c);
   }
 }
 
@@ -116,36 +124,46 @@ TEST(FormTable, ListsTheFormsAsASentence) {
   EXPECT_STREQ(shorter, "dos, sd");
 }
 
+// The names that `header` declares: its arrays and its macros but the
+// guard and the stamp.
+std::set<std::string> declared_in(const std::string& header) {
+  const std::regex declared(R"((?:extern[^;\n]* (\w+)\[)|(?:#define (\w+)))");
+  std::set<std::string> names;
+  for (std::sregex_iterator at(header.begin(), header.end(), declared);
+       at != std::sregex_iterator(); ++at) {
+    const std::string name = (*at)[1].matched ? (*at)[1] : (*at)[2];
+    if (name.rfind("KAVRO_", 0) != 0) {
+      names.insert(name);
+    }
+  }
+  return names;
+}
+
+std::set<std::string> words_of(const char* text) {
+  std::istringstream words(text);
+  return {std::istream_iterator<std::string>(words),
+          std::istream_iterator<std::string>()};
+}
+
+void expect_declares(const FormRow& row, const Cursor& cursor) {
+  SCOPED_TRACE(row.word);
+  EXPECT_EQ(&form_row(row.form), &row);
+  const Made made = made_of(row.form, cursor, "NAME");
+  ASSERT_TRUE(made.made) << made.error.text;
+  EXPECT_EQ(words_of(row.declares), declared_in(made.header));
+}
+
 // The names each row says its NAME.h declares, which kavro_add_cursor
-// checks against every other cursor of a target, are those that its
-// header declares: its arrays and its macros but the guard and the stamp.
+// checks against every other cursor of a target, are those its header
+// declares.
 TEST(FormTable, DeclaresTheNamesOfItsHeader) {
   Cursor cursor{};
   ASSERT_TRUE(cursor_of(kCallPictures[0], &cursor));
   std::size_t count = 0;
   const FormRow* const rows = form_rows(&count);
   ASSERT_EQ(count, 4U);
-  const std::regex declared(R"((?:extern[^;\n]* (\w+)\[)|(?:#define (\w+)))");
   for (std::size_t i = 0; i < count; ++i) {
-    const FormRow& row = rows[i];
-    SCOPED_TRACE(row.word);
-    EXPECT_EQ(&form_row(row.form), &row);
-    const Made made = made_of(row.form, cursor, "NAME");
-    ASSERT_TRUE(made.made) << made.error.text;
-    std::set<std::string> in_header;
-    for (std::sregex_iterator at(made.header.begin(), made.header.end(),
-                                 declared);
-         at != std::sregex_iterator(); ++at) {
-      const std::string name = (*at)[1].matched ? (*at)[1] : (*at)[2];
-      if (name.rfind("KAVRO_", 0) != 0) {
-        in_header.insert(name);
-      }
-    }
-    std::istringstream words(row.declares);
-    const std::set<std::string> in_row{
-        std::istream_iterator<std::string>(words),
-        std::istream_iterator<std::string>()};
-    EXPECT_EQ(in_row, in_header);
+    expect_declares(rows[i], cursor);
   }
 }
 
