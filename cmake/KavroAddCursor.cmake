@@ -8,8 +8,8 @@
 # can #include "<identifier>.h", which declares the array for C and C++ and
 # defines <identifier>_hot_x and <identifier>_hot_y. HOT_SPOT gives the hot
 # spot of a file whose header holds something else. FOR writes what another
-# cursor call takes (kavro-embed --for: dos, the default, sdl, windows or
-# x11; NAME.h names the arrays). MASK, INVERTED and CONST are kavro-embed's
+# cursor call takes (kavro-embed --for, dos the default; NAME.h names the
+# arrays), one of the forms of kavro's table, forms.def. MASK, INVERTED and CONST are kavro-embed's
 # --mask (the X bitmap of an X bitmap's mask), --inverted (black or white,
 # what x11 draws in place of an inverted pixel) and --const. kavro-embed
 # checks the name, the file and the hot spot, and a build it refuses fails
@@ -25,9 +25,11 @@
 # (from find_package(kavro)) is visible, in a project that has enabled C.
 # The cache variable KAVRO_EMBED_EXECUTABLE, set to a program, runs that
 # instead, as a cross build needs. What must be known before the build is
-# refused at configure: a call of the wrong form, a target that cannot take
-# the cursor here, a missing file, a path no build rule can pass on, a name
-# twice in one target, and a name whose header would hide a system header.
+# refused at configure: a call of the wrong form, a FOR that names no form,
+# a target that cannot take the cursor here, a missing file, a path no
+# build rule can pass on, a name twice in one target, a name that another
+# cursor's header of the target declares (a_mask beside an sdl cursor a),
+# and a name whose header would hide a system header.
 
 set(KAVRO_EMBED_EXECUTABLE "" CACHE FILEPATH
     "The kavro-embed that kavro_add_cursor runs, one for the build machine (empty: kavro::kavro-embed)")
@@ -43,6 +45,50 @@ function(_kavro_script_gone variable access)
 endfunction()
 variable_watch(KAVRO_RUN_SCRIPT _kavro_script_gone)
 variable_watch(KAVRO_STEP_SCRIPT _kavro_script_gone)
+
+# The forms kavro-embed writes, from the table its own build includes:
+# forms.def beside this file where kavro is installed, else in its source.
+# Each form's word is in the global property KAVRO_FORMS, and the names its
+# NAME.h declares (NAME standing for the cursor's) in KAVRO_FORM_<word>,
+# but the hot spot's macros.
+function(_kavro_read_forms folder)
+  set(table "${folder}/kavro_forms.def")
+  if(NOT EXISTS "${table}")
+    set(table "${folder}/../src/forms/forms.def")
+  endif()
+  file(STRINGS "${table}" rows REGEX "^KAVRO_FORM\\(")
+  set(words "")
+  foreach(row IN LISTS rows)
+    if(NOT row MATCHES "^KAVRO_FORM\\([A-Za-z0-9_]+, \"([^\"]+)\", \"([^\"]*)\"\\)$")
+      message(FATAL_ERROR "kavro: ${table} holds '${row}', which is no form")
+    endif()
+    list(APPEND words "${CMAKE_MATCH_1}")
+    string(REPLACE " " ";" names "${CMAKE_MATCH_2}")
+    # kavro-embed refuses a NAME that ends like the hot spot's macros, and
+    # no other name a header declares ends so: they clash with nothing
+    # that another NAME does not, so kavro_add_cursor need not keep them.
+    list(FILTER names EXCLUDE REGEX "_hot_[xy]$")
+    set_property(GLOBAL PROPERTY "KAVRO_FORM_${CMAKE_MATCH_1}" "${names}")
+  endforeach()
+  set_property(GLOBAL PROPERTY KAVRO_FORMS "${words}")
+  # The table's first form is the default, kavro-embed's without --for,
+  # whose header kavro_add_cursor takes to declare NAME alone.
+  list(GET words 0 default)
+  get_property(names GLOBAL PROPERTY "KAVRO_FORM_${default}")
+  if(NOT names STREQUAL "NAME")
+    message(FATAL_ERROR "kavro: ${table}'s first form, the default, "
+      "declares '${names}', where kavro_add_cursor takes NAME alone")
+  endif()
+endfunction()
+_kavro_read_forms("${CMAKE_CURRENT_LIST_DIR}")
+
+# The forms as a sentence lists them: "dos, sdl, windows or x11".
+function(_kavro_form_words out)
+  get_property(words GLOBAL PROPERTY KAVRO_FORMS)
+  list(POP_BACK words last)
+  list(JOIN words ", " text)
+  set("${out}" "${text} or ${last}" PARENT_SCOPE)
+endfunction()
 
 function(kavro_add_cursor)
   # Counted here, not by CMake, so that the message says what to write.
@@ -103,6 +149,21 @@ function(kavro_add_cursor)
   endif()
   set_property(TARGET "${target}" PROPERTY "kavro_cursor_${lower}" "${name}"
                "${cursor_file}" "-${arg_NAME}")
+  # Every name the cursor's header declares is its own in the target. The
+  # default form declares NAME alone (checked as the table is read), so
+  # that a thousand cursors without FOR cost a test each; FOR is checked
+  # with the names of its form.
+  if(DEFINED arg_FOR)
+    _kavro_claim_names("${target}" "${name}" "${cursor_file}" "${arg_FOR}")
+  else()
+    get_target_property(owner "${target}" "kavro_declares_${name}")
+    if(owner)
+      _kavro_refuse_clash("${target}" "${owner}" "${name}" "${name}"
+                          "${cursor_file}")
+    endif()
+    set_property(TARGET "${target}" PROPERTY "kavro_declares_${name}"
+                 "${name}" "${cursor_file}")
+  endif()
   if(NOT EXISTS "${cursor}" OR IS_DIRECTORY "${cursor}")
     _kavro_check_file("the cursor file" "${cursor}")
   endif()
@@ -119,30 +180,33 @@ function(kavro_add_cursor)
     set(touch COMMAND "${CMAKE_COMMAND}" -E touch "${folder}/${name}.made")
   endif()
   # kavro-embed's options. The values are passed on as given: kavro-embed
-  # says which it takes.
+  # says which it takes. Most cursors have none, which one test tells.
   set(options "")
-  if(DEFINED arg_HOT_SPOT)
-    set(options --hot-spot ${arg_HOT_SPOT})
-  endif()
-  if(DEFINED arg_FOR)
-    list(APPEND options --for "${arg_FOR}")
-  endif()
-  if(DEFINED arg_INVERTED)
-    list(APPEND options --inverted "${arg_INVERTED}")
-  endif()
-  if(arg_CONST)
-    list(APPEND options --const)
-  endif()
   set(mask "")
-  if(DEFINED arg_MASK)
-    get_filename_component(mask "${arg_MASK}" ABSOLUTE
-                           BASE_DIR "${CMAKE_CURRENT_SOURCE_DIR}")
-    _kavro_check_path("the mask file" "${arg_MASK}")
-    _kavro_check_path("the mask file" "${mask}")
-    if(NOT EXISTS "${mask}" OR IS_DIRECTORY "${mask}")
-      _kavro_check_file("the mask file" "${mask}")
+  if(DEFINED arg_HOT_SPOT OR DEFINED arg_FOR OR DEFINED arg_INVERTED
+     OR arg_CONST OR DEFINED arg_MASK)
+    if(DEFINED arg_HOT_SPOT)
+      set(options --hot-spot ${arg_HOT_SPOT})
     endif()
-    list(APPEND options --mask "${mask}")
+    if(DEFINED arg_FOR)
+      list(APPEND options --for "${arg_FOR}")
+    endif()
+    if(DEFINED arg_INVERTED)
+      list(APPEND options --inverted "${arg_INVERTED}")
+    endif()
+    if(arg_CONST)
+      list(APPEND options --const)
+    endif()
+    if(DEFINED arg_MASK)
+      get_filename_component(mask "${arg_MASK}" ABSOLUTE
+                             BASE_DIR "${CMAKE_CURRENT_SOURCE_DIR}")
+      _kavro_check_path("the mask file" "${arg_MASK}")
+      _kavro_check_path("the mask file" "${mask}")
+      if(NOT EXISTS "${mask}" OR IS_DIRECTORY "${mask}")
+        _kavro_check_file("the mask file" "${mask}")
+      endif()
+      list(APPEND options --mask "${mask}")
+    endif()
   endif()
   add_custom_command(
     OUTPUT ${outputs}
@@ -168,9 +232,10 @@ function(_kavro_check_arguments unparsed missing_values hot_spot)
       "[INVERTED <colour>] [CONST]).")
   endif()
   if("FOR" IN_LIST missing_values)
+    _kavro_form_words(forms)
     message(FATAL_ERROR
-      "kavro_add_cursor: FOR needs a value: write FOR dos, sdl, windows or "
-      "x11, the cursor call whose form to write, or leave FOR out for dos.")
+      "kavro_add_cursor: FOR needs a value: write FOR ${forms}, the cursor "
+      "call whose form to write, or leave FOR out for dos.")
   endif()
   if("MASK" IN_LIST missing_values)
     message(FATAL_ERROR
@@ -391,4 +456,44 @@ function(_kavro_refuse_second target earlier cursor_file given_name)
     "cursor named '${earlier_name}' ('${earlier_file}'); choose another "
     "NAME for '${cursor_file}' (names that differ only in case count as "
     "the same).")
+endfunction()
+
+# Stops: the cursor <name> of <cursor_file> would declare <declared>, which
+# the header of <owner>, another cursor of <target> (its name and file),
+# declares already.
+function(_kavro_refuse_clash target owner declared name cursor_file)
+  list(GET owner 0 owner_name)
+  list(GET owner 1 owner_file)
+  message(FATAL_ERROR "kavro_add_cursor: the cursor ${name} "
+    "('${cursor_file}') of target '${target}' would declare ${declared}, "
+    "which the header of its cursor ${owner_name} ('${owner_file}') "
+    "declares already; choose another NAME.")
+endfunction()
+
+# Stops: <form>, the FOR of <cursor_file> for <target>, is no form of the
+# table.
+function(_kavro_refuse_form form cursor_file target)
+  _kavro_form_words(forms)
+  message(FATAL_ERROR "kavro_add_cursor: FOR takes ${forms}, not "
+    "'${form}' (for '${cursor_file}' of target '${target}').")
+endfunction()
+
+# Stops unless <form> is a form of the table; then claims for the cursor
+# <name> of <cursor_file> each name its header declares in <target>,
+# stopping where another cursor's header declares it.
+function(_kavro_claim_names target name cursor_file form)
+  get_property(declares GLOBAL PROPERTY "KAVRO_FORM_${form}")
+  if(NOT declares OR form STREQUAL "")
+    _kavro_refuse_form("${form}" "${cursor_file}" "${target}")
+  endif()
+  string(REPLACE "NAME" "${name}" declares "${declares}")
+  foreach(declared IN LISTS declares)
+    get_target_property(owner "${target}" "kavro_declares_${declared}")
+    if(owner)
+      _kavro_refuse_clash("${target}" "${owner}" "${declared}" "${name}"
+                          "${cursor_file}")
+    endif()
+    set_property(TARGET "${target}" PROPERTY "kavro_declares_${declared}"
+                 "${name}" "${cursor_file}")
+  endforeach()
 endfunction()

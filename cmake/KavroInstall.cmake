@@ -7,7 +7,8 @@
 #                                      kavro::kavro-embed,
 #                                      kavro::kavro-cursor,
 #                                      kavro::kavro-picture and
-#                                      kavro_add_cursor
+#                                      kavro_add_cursor, with the table
+#                                      of forms, kavro_forms.def
 #   share/kavro/kavro.mk               kavro_cursor for make
 #   share/kavro/mingw-w64-i686.cmake   the toolchain files for Debian's
 #   share/kavro/mingw-w64-x86_64.cmake MinGW-w64 that kavro is tested with
@@ -57,6 +58,10 @@ install(FILES "${PROJECT_BINARY_DIR}/kavroConfig.cmake"
               "${PROJECT_BINARY_DIR}/kavroConfigVersion.cmake"
               "${PROJECT_SOURCE_DIR}/cmake/KavroAddCursor.cmake"
         DESTINATION ${KAVRO_CMAKE_DIR})
+# The table of forms that kavro-embed is built with, which
+# KavroAddCursor.cmake reads beside itself to check FOR at configure.
+install(FILES "${PROJECT_SOURCE_DIR}/src/forms/forms.def"
+        DESTINATION ${KAVRO_CMAKE_DIR} RENAME kavro_forms.def)
 
 install(FILES ${kavro_compressed_pages} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 install(FILES "${kavro_docs}/copyright" "${kavro_docs}/changelog.gz"

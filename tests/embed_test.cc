@@ -1525,7 +1525,7 @@ TEST_F(EmbedFormTest, WritesEachFormOrRefusesWhatItsCallCannotTake) {
       {{"--for", "windows", "hand", "negative.txt"},
        1,
        "kavro-embed: negative.txt: the hot spot -1 2 lies outside the 32x32 "
-       "image that CreateCursor takes; move it into 0..31 for each of x and "
+       "image that CreateCursor takes; move it into 0..16 for each of x and "
        "y\n",
        nullptr},
       {{"--for", "windows", "hand", "inverted.txt"}, 0, "", "CreateCursor"},

@@ -269,23 +269,30 @@ TEST_F(ForeignProgramsTest, RefuseAMaskForAnythingButAnXBitmap) {
 }
 
 TEST_F(ForeignProgramsTest, WritesAWindowsCursorWithAHotSpotInsideItsImage) {
-  write_file("hand.txt", picture_text(kFourKinds, 15, 0));
-  EXPECT_EQ(
-      ending(run(g_cursor_program, {"--windows", "hand.txt", "hand.cur"})),
-      "0\n");
-  EXPECT_EQ(contents("hand.cur").size(), 326U);
-  EXPECT_EQ(run(g_picture_program, {"hand.cur"}).out,
-            picture_text(kFourKinds, 15, 0));
-  for (const auto& [x, y] : {std::pair{-1, 0}, std::pair{3, 16}}) {
+  // 16 is the last: a cursor's hot spot goes no further, and the 32x32
+  // image holds it, as CreateCursor's (kavro-embed --for windows) does.
+  for (const auto& [x, y] : {std::pair{15, 0}, std::pair{16, 16}}) {
+    write_file("hand.txt", picture_text(kFourKinds, x, y));
+    EXPECT_EQ(
+        ending(run(g_cursor_program, {"--windows", "hand.txt", "hand.cur"})),
+        "0\n");
+    EXPECT_EQ(contents("hand.cur").size(), 326U);
+    EXPECT_EQ(run(g_picture_program, {"hand.cur"}).out,
+              picture_text(kFourKinds, x, y));
+  }
+}
+
+TEST_F(ForeignProgramsTest, RefusesAWindowsHotSpotOutsideItsImage) {
+  for (const auto& [x, y] : {std::pair{-1, 0}, std::pair{3, -16}}) {
     write_file("far.txt", picture_text(kFourKinds, x, y));
     const Outcome refused =
         run(g_cursor_program, {"--windows", "far.txt", "far.cur"});
     EXPECT_EQ(ending(refused) + contents("far.cur"),
               "1\nkavro-cursor: far.txt: the hot spot " + std::to_string(x) +
                   " " + std::to_string(y) +
-                  " is outside 0..15; --windows puts the cursor's 16x16 "
+                  " is outside 0..16; --windows puts the cursor's 16x16 "
                   "pixels at the top left of the 32x32 image, and the hot "
-                  "spot must be one of them\n<none>");
+                  "spot must lie in it\n<none>");
   }
 }
 

@@ -1,5 +1,7 @@
 #include "forms/form_source.h"
 
+#include "forms/form_table.h"
+
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -24,16 +26,16 @@ Files files_of(const FormCursor& cursor) {
   // One byte beyond the room promised, which must stay unwritten.
   std::string source(kEmbedTextBytes + 1, '\x7f');
   std::string header(kEmbedTextBytes + 1, '\x7f');
-  int source_length = -1;
-  int header_length = -1;
+  FormTexts texts = {source.data(), -1, header.data(), -1};
   Files files;
-  files.made = format_form_files(cursor, source.data(), &source_length,
-                                 header.data(), &header_length, &files.error);
+  files.made = format_form(cursor, &texts, &files.error);
   if (files.made) {
     EXPECT_EQ(source.back(), '\x7f');
     EXPECT_EQ(header.back(), '\x7f');
-    files.source = source.substr(0, static_cast<std::size_t>(source_length));
-    files.header = header.substr(0, static_cast<std::size_t>(header_length));
+    files.source =
+        source.substr(0, static_cast<std::size_t>(texts.source_length));
+    files.header =
+        header.substr(0, static_cast<std::size_t>(texts.header_length));
   }
   return files;
 }
@@ -128,8 +130,8 @@ TEST(FormSource, WritesEachFormsPlanesARowALine) {
   WindowsForm windows{};
   X11Form x11{};
   FormError error{};
-  ASSERT_TRUE(sdl_form(cursor, &sdl, &error));
-  ASSERT_TRUE(windows_form(cursor, &windows, &error));
+  sdl_form(cursor, &sdl);
+  windows_form(cursor, &windows);
   ASSERT_TRUE(x11_form(cursor, InvertedAs::kBlack, &x11, &error));
   expect_files({CursorForm::kSdl, "arrow_data", "arrow_mask",
                 Bytes(sdl.data, sdl.data + kSdlBytes),
@@ -168,17 +170,6 @@ TEST(FormSource, RefusesWhatTheCallCannotTakeAndWritesNothing) {
   files = files_of(cursor);
   EXPECT_FALSE(files.made);
   EXPECT_EQ(files.error.fault, FormFault::kHotSpotOutside);
-}
-
-TEST(FormSource, ReadsTheFormsNames) {
-  CursorForm form = CursorForm::kDos;
-  EXPECT_TRUE(read_cursor_form("windows", &form));
-  EXPECT_EQ(form, CursorForm::kWindows);
-  EXPECT_TRUE(read_cursor_form("dos", &form));
-  EXPECT_EQ(form, CursorForm::kDos);
-  for (const char* word : {"", "x", "X11", "sdl2", "win"}) {
-    EXPECT_FALSE(read_cursor_form(word, &form)) << word;
-  }
 }
 
 TEST(FormSource, ReadsTheColoursOfInvertedPixels) {

@@ -1098,6 +1098,10 @@ elseif(CHECK STREQUAL "consumer_errors")
       "same_name_but_case|kavro_add_cursor: target 'program' already has a cursor named 'arrow' .* choose another NAME for"
       "no_value|kavro_add_cursor: NAME needs a value: write NAME <identifier>"
       "for_no_value|kavro_add_cursor: FOR needs a value: write FOR dos, sdl, windows or x11"
+      "for_capital|kavro_add_cursor: FOR takes dos, sdl, windows or x11, not 'SDL' \\(for '[^']*arrow.cur' of target 'program'\\)"
+      "for_sdl2|kavro_add_cursor: FOR takes dos, sdl, windows or x11, not 'sdl2'"
+      "declared_array|kavro_add_cursor: the cursor a_mask \\('[^']*arrow.cur'\\) of target 'program' would declare a_mask, which the header of its cursor a \\('[^']*arrow.cur'\\) declares already; choose another NAME"
+      "declared_later|kavro_add_cursor: the cursor a_mask \\('[^']*arrow.cur'\\) of target 'program' would declare a_mask_bits, which the header of its cursor a "
       "same_name|kavro_add_cursor: target 'program' already has a cursor named 'arrow' \\('[^']*arrow.cur'\\); choose another NAME"
       "second_unnamed|kavro_add_cursor: target 'program' already has an unnamed cursor \\('[^']*arrow.cur'\\), whose array is QELCursor. Give each further cursor its own array"
       "unnamed_after_qelcursor|kavro_add_cursor: target 'program' already has a cursor named 'qelcursor' \\('[^']*arrow.cur'\\); choose another NAME"
@@ -1123,6 +1127,11 @@ elseif(CHECK STREQUAL "consumer_errors")
     run_fails("${message}" "${CMAKE_COMMAND}" -S "${SOURCE_DIR}/tests/cursor_errors"
               -B "${build}" "${with_stage}" "-DCASE=${case}")
   endforeach()
+
+  # Names that only another target declares, or the cursor itself, are
+  # no clash.
+  run("${CMAKE_COMMAND}" -S "${SOURCE_DIR}/tests/cursor_errors" -B "${build}"
+      "${with_stage}" -DCASE=declared_apart)
 
   # A project whose variable for the cursor file is empty.
   run_fails("kavro_add_cursor: '[^']*/cursor_project' is a folder, not a cursor file"

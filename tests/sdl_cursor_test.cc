@@ -11,6 +11,7 @@
 
 #include "cursor_pictures.h"
 #include "forms/cursor_forms.h"
+#include "forms/form_table.h"
 #include "x_cursor_support.h"  // before SDL_syswm.h, which includes Xlib.h
 
 #include <SDL.h>
@@ -83,8 +84,7 @@ TEST_F(SdlCursor, ShowsEachPicture) {
     Cursor cursor{};
     ASSERT_TRUE(cursor_of(picture, &cursor)) << picture.name;
     SdlForm form{};
-    FormError error{};
-    ASSERT_TRUE(sdl_form(cursor, &form, &error)) << error.text;
+    sdl_form(cursor, &form);
     const std::uint32_t colours[] = {kClear, kBlack, kWhite, kInvertedAsShown};
     EXPECT_EQ(
         differences(shown(form, cursor.hot_x, cursor.hot_y), picture, colours),
@@ -104,20 +104,16 @@ bool sdl_takes(const SdlForm& form, int x, int y) {
   return true;
 }
 
-// The hot spots that sdl_form takes are SDL's own: either takes x and y
-// of 15, and neither 16.
+// The hot spots that the sdl row takes are SDL's own: either takes x and
+// y of 15, and neither 16.
 TEST_F(SdlCursor, TakesTheHotSpotsThatSdlTakes) {
   Cursor cursor{};
   ASSERT_TRUE(cursor_of(kCallPictures[1], &cursor));
   SdlForm form{};
-  FormError error{};
-  ASSERT_TRUE(sdl_form(cursor, &form, &error)) << error.text;
+  sdl_form(cursor, &form);
   for (const auto& [x, y] : {std::pair{15, 0}, std::pair{0, 15},
                              std::pair{16, 0}, std::pair{0, 16}}) {
-    cursor.hot_x = x;
-    cursor.hot_y = y;
-    SdlForm unused{};
-    const bool taken = sdl_form(cursor, &unused, &error);
+    const bool taken = takes_hot_spot(form_row(CursorForm::kSdl), x, y);
     EXPECT_EQ(taken, sdl_takes(form, x, y)) << x << " " << y;
     EXPECT_EQ(taken, x < kSdlSize && y < kSdlSize) << x << " " << y;
   }

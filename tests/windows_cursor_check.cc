@@ -170,11 +170,11 @@ int check_file(const TestPicture& picture) {
 int check(const TestPicture& picture) {
   Cursor cursor{};
   WindowsForm form{};
-  FormError error{};
-  if (!cursor_of(picture, &cursor) || !windows_form(cursor, &form, &error)) {
-    std::printf("%s: no Windows form: %s\n", picture.name, error.text);
+  if (!cursor_of(picture, &cursor)) {
+    std::printf("%s: no cursor\n", picture.name);
     return 1;
   }
+  windows_form(cursor, &form);
   HCURSOR made =
       CreateCursor(GetModuleHandle(nullptr), cursor.hot_x, cursor.hot_y,
                    kWindowsSize, kWindowsSize, form.and_plane, form.xor_plane);

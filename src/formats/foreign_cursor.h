@@ -56,7 +56,7 @@ bool decode_windows_cursor(const unsigned char* bytes, std::size_t size,
 
 // The kWindowsCursorBytes of the Windows cursor file of `cursor`, 32x32
 // with the cursor at the top left and the rest transparent; its hot spot
-// must be from 0 to 15.
+// must lie in that image, from 0 to 16 (form_table.h's windows row).
 void encode_windows_cursor(const Cursor& cursor, unsigned char* bytes);
 
 // An X bitmap of 16x16: row 0 first, the leftmost pixel in bit 15, a set

@@ -64,48 +64,22 @@ void fill_planes(const Cursor& cursor, const Layout& layout, PixelKind inverted,
   }
 }
 
-// Whether the hot spot lies in a `size` x `size` image; says so where not.
-bool hot_spot_inside(const Cursor& cursor, int size, const char* call,
-                     FormError* error) {
-  const auto inside = [size](int value) { return value >= 0 && value < size; };
-  if (inside(cursor.hot_x) && inside(cursor.hot_y)) {
-    return true;
-  }
-  error->fault = FormFault::kHotSpotOutside;
-  std::snprintf(error->text, sizeof error->text,
-                "the hot spot %d %d lies outside the %dx%d image that %s "
-                "takes; move it into 0..%d for each of x and y",
-                cursor.hot_x, cursor.hot_y, size, size, call, size - 1);
-  return false;
-}
-
 }  // namespace
 
-bool sdl_form(const Cursor& cursor, SdlForm* form, FormError* error) {
-  if (!hot_spot_inside(cursor, kSdlSize, "SDL_CreateCursor", error)) {
-    return false;
-  }
+void sdl_form(const Cursor& cursor, SdlForm* form) {
   const Layout layout{kSdlBits, kSdlSize, BitOrder::kMostSignificantFirst};
   fill_planes(cursor, layout, PixelKind::kInverted, form->data, form->mask);
-  return true;
 }
 
-bool windows_form(const Cursor& cursor, WindowsForm* form, FormError* error) {
-  if (!hot_spot_inside(cursor, kWindowsSize, "CreateCursor", error)) {
-    return false;
-  }
+void windows_form(const Cursor& cursor, WindowsForm* form) {
   const Layout layout{kWindowsBits, kWindowsSize,
                       BitOrder::kMostSignificantFirst};
   fill_planes(cursor, layout, PixelKind::kInverted, form->and_plane,
               form->xor_plane);
-  return true;
 }
 
 bool x11_form(const Cursor& cursor, InvertedAs inverted, X11Form* form,
               FormError* error) {
-  if (!hot_spot_inside(cursor, kX11Size, "XCreatePixmapCursor", error)) {
-    return false;
-  }
   for (int row = 0; inverted == InvertedAs::kRefused && row < kX11Size; ++row) {
     for (int column = 0; column < kX11Size; ++column) {
       if (cursor_pixel(cursor, row, column) == PixelKind::kInverted) {

@@ -65,13 +65,12 @@ struct FormError {
   char text[160];
 };
 
-// Each sets its form from `cursor` and returns true, or returns false with
-// `error` set (and the form unspecified) where the call cannot take the
-// cursor: where the hot spot lies outside the form's image (0..15, or 0..31
-// for Windows, for each of x and y), and for X, first in row order, where a
-// pixel is inverted and `inverted` is kRefused.
-bool sdl_form(const Cursor& cursor, SdlForm* form, FormError* error);
-bool windows_form(const Cursor& cursor, WindowsForm* form, FormError* error);
+// Each sets its form from `cursor`. x11_form returns false with `error`
+// set (and the form unspecified), first in row order, where a pixel is
+// inverted and `inverted` is kRefused. The hot spot is passed on as it is:
+// which ones a call takes is its row's rule (form_table.h).
+void sdl_form(const Cursor& cursor, SdlForm* form);
+void windows_form(const Cursor& cursor, WindowsForm* form);
 bool x11_form(const Cursor& cursor, InvertedAs inverted, X11Form* form,
               FormError* error);
 

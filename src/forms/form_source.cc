@@ -1,9 +1,7 @@
 #include "forms/form_source.h"
 
-#include <algorithm>
 #include <charconv>
 #include <cstring>
-#include <iterator>
 
 #include "forms/embed_source.h"
 #include "text/source_text.h"
@@ -57,9 +55,6 @@ constexpr FormText kX11Text = {
     "_bits",
     "_mask_bits",
     kX11Size};
-
-// The word of --for that names each form, in CursorForm's order.
-constexpr char kFormWords[][8] = {"dos", "sdl", "windows", "x11"};
 
 void first_line(SourceText* out, const FormCursor& cursor,
                 const FormText& form) {
@@ -136,19 +131,6 @@ int write_header(const FormCursor& cursor, const FormText& form, char* text) {
 
 }  // namespace
 
-bool read_cursor_form(const char* word, CursorForm* form) {
-  const auto* const known =
-      std::find_if(std::begin(kFormWords), std::end(kFormWords),
-                   [word](const char* known_word) {
-                     return std::strcmp(word, known_word) == 0;
-                   });
-  if (known == std::end(kFormWords)) {
-    return false;
-  }
-  *form = static_cast<CursorForm>(known - std::begin(kFormWords));
-  return true;
-}
-
 bool read_inverted_as(const char* word, InvertedAs* inverted) {
   if (std::strcmp(word, "black") == 0 || std::strcmp(word, "white") == 0) {
     *inverted = word[0] == 'b' ? InvertedAs::kBlack : InvertedAs::kWhite;
@@ -157,36 +139,43 @@ bool read_inverted_as(const char* word, InvertedAs* inverted) {
   return false;
 }
 
-bool format_form_files(const FormCursor& cursor, char* source,
-                       int* source_length, char* header, int* header_length,
-                       FormError* error) {
-  // Each sets all of its form where it returns true.
-  SdlForm sdl;
-  WindowsForm windows;
-  X11Form x11;
-  const FormText* form = &kSdlText;
-  const unsigned char* first = sdl.data;
-  const unsigned char* second = sdl.mask;
-  bool made = false;
-  if (cursor.form == CursorForm::kSdl) {
-    made = sdl_form(cursor.cursor, &sdl, error);
-  } else if (cursor.form == CursorForm::kWindows) {
-    form = &kWindowsText;
-    first = windows.and_plane;
-    second = windows.xor_plane;
-    made = windows_form(cursor.cursor, &windows, error);
-  } else {
-    form = &kX11Text;
-    first = x11.bits;
-    second = x11.mask_bits;
-    made = x11_form(cursor.cursor, cursor.inverted, &x11, error);
-  }
-  if (!made) {
+namespace {
+
+// Writes the header first: the source checks its stamp.
+void write_texts(const FormCursor& cursor, const FormText& form,
+                 const unsigned char* first, const unsigned char* second,
+                 FormTexts* texts) {
+  texts->header_length = write_header(cursor, form, texts->header);
+  texts->header[texts->header_length] = '\0';
+  texts->source_length =
+      write_source(cursor, form, first, second, texts->header, texts->source);
+}
+
+}  // namespace
+
+bool format_sdl_files(const FormCursor& cursor, FormTexts* texts,
+                      FormError* /*error*/) {
+  SdlForm sdl;  // sdl_form sets all of it
+  sdl_form(cursor.cursor, &sdl);
+  write_texts(cursor, kSdlText, sdl.data, sdl.mask, texts);
+  return true;
+}
+
+bool format_windows_files(const FormCursor& cursor, FormTexts* texts,
+                          FormError* /*error*/) {
+  WindowsForm windows;  // windows_form sets all of it
+  windows_form(cursor.cursor, &windows);
+  write_texts(cursor, kWindowsText, windows.and_plane, windows.xor_plane,
+              texts);
+  return true;
+}
+
+bool format_x11_files(const FormCursor& cursor, FormTexts* texts,
+                      FormError* error) {
+  X11Form x11;  // x11_form sets all of it where it returns true
+  if (!x11_form(cursor.cursor, cursor.inverted, &x11, error)) {
     return false;
   }
-  // The header first: the source checks its stamp.
-  *header_length = write_header(cursor, *form, header);
-  header[*header_length] = '\0';
-  *source_length = write_source(cursor, *form, first, second, header, source);
+  write_texts(cursor, kX11Text, x11.bits, x11.mask_bits, texts);
   return true;
 }

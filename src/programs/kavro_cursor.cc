@@ -12,6 +12,7 @@
 #include "files/file_facts.h"
 #include "formats/cursor_file.h"
 #include "formats/foreign_cursor.h"
+#include "forms/form_table.h"
 #include "run/command_line.h"
 #include "run/cursor_input.h"
 #include "run/output_file.h"
@@ -35,8 +36,8 @@ constexpr char kDescription[] =
     "\n"
     "  --windows    write a Windows cursor file (.cur) instead: 32x32, 1 bit\n"
     "               a pixel, the cursor's 16x16 at the top left and the\n"
-    "               rest transparent; the hot spot must be one of the\n"
-    "               cursor's pixels, 0 to 15 for each of x and y\n"
+    "               rest transparent; the hot spot must lie in that image,\n"
+    "               0 to 16 for each of x and y\n"
     "  --mask FILE  the X bitmap of an X bitmap's mask (without it, every\n"
     "               pixel shows, black where a bit is set, else white)\n"
     "  --help       print this help and exit\n"
@@ -104,15 +105,16 @@ int main(int argc, char** argv) {
     return write_cursor_file(cursor_name, bytes, sizeof bytes);
   }
   // The cursor covers the top-left 16x16 of the Windows cursor's image,
-  // whose hot spot is kept on one of its pixels.
-  if (cursor.hot_x < 0 || cursor.hot_x >= kCursorSize || cursor.hot_y < 0 ||
-      cursor.hot_y >= kCursorSize) {
+  // whose hot spots are CreateCursor's.
+  const FormRow& windows = form_row(CursorForm::kWindows);
+  if (!takes_hot_spot(windows, cursor.hot_x, cursor.hot_y)) {
     std::fprintf(stderr,
-                 "%s: %s: the hot spot %d %d is outside 0..15; "
+                 "%s: %s: the hot spot %d %d is outside %d..%d; "
                  "--windows puts the cursor's 16x16 pixels at the top left "
-                 "of the 32x32 image, and the hot spot must be one of them\n",
+                 "of the %dx%d image, and the hot spot must lie in it\n",
                  kProgram.name, shown(input_label(picture_name)).text,
-                 cursor.hot_x, cursor.hot_y);
+                 cursor.hot_x, cursor.hot_y, windows.hot_spot.low,
+                 windows.hot_spot.high, windows.width, windows.height);
     return kStatusFailed;
   }
   unsigned char bytes[kWindowsCursorBytes];

@@ -13,13 +13,18 @@
 #include "formats/cursor_file.h"
 #include "forms/embed_source.h"
 #include "forms/form_source.h"
+#include "forms/form_table.h"
 #include "run/command_line.h"
 #include "run/cursor_input.h"
 #include "run/embed_files.h"
+#include "run/input_faults.h"
+#include "text/source_text.h"
 
 namespace {
 
-constexpr char kDescription[] =
+// The help, around a line for each form of the table and the forms that
+// --inverted is for, which write_description puts in.
+constexpr char kDescriptionStart[] =
     "Writes NAME.c, the array NAME of the 64 mask bytes of the cursor in\n"
     "SOURCE, and NAME.h, which declares it for C and C++ and defines\n"
     "NAME_hot_x and NAME_hot_y. SOURCE is a cursor file or a picture (as\n"
@@ -45,15 +50,20 @@ constexpr char kDescription[] =
     "  --mask FILE     the X bitmap of an X bitmap's mask (without it, every\n"
     "                  pixel shows, black where a bit is set, else white)\n"
     "  --const         declare the array const\n"
-    "  --for FORM      write what FORM's call takes: dos (INT 33h function 9,\n"
-    "                  the default), sdl (SDL_CreateCursor), windows\n"
-    "                  (CreateCursor) or x11 (XCreatePixmapCursor); see\n"
-    "                  NAME.h for the names\n"
-    "  --inverted black|white\n"
-    "                  for x11, which has no inverted pixel: what to draw\n"
-    "                  in its place\n"
+    "  --for FORM      write what FORM's call takes, NAME.h naming its arrays\n"
+    "                  (where a hot spot is given, the call takes it only\n"
+    "                  inside its image):\n";
+constexpr char kDescriptionEnd[] =
     "  --help          print this help and exit\n"
     "  --version       print the version and exit\n";
+
+// The form without --for: forms.def's first, as kavro_add_cursor takes it
+// without FOR.
+constexpr CursorForm kDefaultForm = CursorForm::kDos;
+static_assert(static_cast<int>(kDefaultForm) == 0, "forms.def's first");
+
+// The help, put together before the command line is read.
+char g_description[sizeof kDescriptionStart + sizeof kDescriptionEnd + 2048];
 
 constexpr Option kOptions[] = {{"-o", 1},    {"--hot-spot", 2}, {"--const", 0},
                                {"--for", 1}, {"--inverted", 1}, {"--mask", 1}};
@@ -68,7 +78,40 @@ enum OptionIndex {
 };
 
 constexpr Program kProgram = {"kavro-embed", "NAME SOURCE", 2,
-                              kDescription,  kOptions,      kOptionCount};
+                              g_description, kOptions,      kOptionCount};
+
+// Puts the help together: a line for each form, its word and its call,
+// and its hot spots where the call takes fewer than a cursor has. The
+// room holds a line of 80 characters for each form beyond.
+void write_description() {
+  SourceText out{g_description};
+  out << kDescriptionStart;
+  std::size_t count = 0;
+  const FormRow* const rows = form_rows(&count);
+  for (std::size_t i = 0; i < count; ++i) {
+    const FormRow& row = rows[i];
+    out << "                    " << row.word;
+    for (std::size_t pad = std::strlen(row.word); pad < 9; ++pad) {
+      out << " ";
+    }
+    out << row.call;
+    if (row.form == kDefaultForm) {
+      out << ", the default";
+    }
+    if (row.hot_spot.low != -kHotSpotLimit ||
+        row.hot_spot.high != kHotSpotLimit) {
+      out << ", hot spot " << row.hot_spot.low << " to " << row.hot_spot.high;
+    }
+    out << "\n";
+  }
+  char inverted[64];
+  list_form_words(inverted, sizeof inverted, takes_inverted);
+  out << "  --inverted black|white\n                  for " << inverted
+      << ", which has no inverted pixel: what to draw\n"
+         "                  in its place\n"
+      << kDescriptionEnd;
+  *out.at = '\0';
+}
 
 // The hot spot that --hot-spot gives.
 struct HotSpot {
@@ -108,25 +151,33 @@ bool read_hot_spot(const GivenOption& given, HotSpot* hot_spot) {
 
 // Reads --for and --inverted.
 bool read_form(const GivenOption* given, FormCursor* form) {
-  form->form = CursorForm::kDos;
+  form->form = kDefaultForm;
   form->inverted = InvertedAs::kRefused;
-  char text[sizeof(ShownName) + 96];
-  const char* const word = given[kForm].given ? given[kForm].values[0] : "dos";
-  if (!read_cursor_form(word, &form->form)) {
-    std::snprintf(text, sizeof text,
-                  "--for takes dos, sdl, windows or x11, not '%s'",
-                  shown(word).text);
-    report_usage_error(kProgram, text);
-    return false;
+  char forms[128];
+  char text[sizeof(ShownName) + sizeof forms + 96];
+  if (given[kForm].given) {
+    const char* const word = given[kForm].values[0];
+    const FormRow* const row = find_form(word);
+    if (row == nullptr) {
+      list_form_words(forms, sizeof forms, nullptr);
+      std::snprintf(text, sizeof text, "--for takes %s, not '%s'", forms,
+                    shown(word).text);
+      report_usage_error(kProgram, text);
+      return false;
+    }
+    form->form = row->form;
   }
   if (!given[kInverted].given) {
     return true;
   }
   const char* const colour = given[kInverted].values[0];
-  if (form->form != CursorForm::kX11) {
-    report_usage_error(kProgram,
-                       "--inverted is for --for x11 only; the other calls "
-                       "show inverted pixels");
+  if (!form_row(form->form).takes_inverted) {
+    list_form_words(forms, sizeof forms, takes_inverted);
+    std::snprintf(text, sizeof text,
+                  "--inverted is for --for %s only; the other calls show "
+                  "inverted pixels",
+                  forms);
+    report_usage_error(kProgram, text);
     return false;
   }
   if (!read_inverted_as(colour, &form->inverted)) {
@@ -197,31 +248,29 @@ void report_form_error(const FormError& error, const char* source_name,
                error.text, fix);
 }
 
-// Writes NAME.c and NAME.h of `form`, a form other than DOS's, as
-// write_embed_files does; reports where the form's call cannot take the
-// cursor `read` from `source_name`.
+// Writes NAME.c and NAME.h of `form` as write_embed_texts does; reports
+// where the form's call cannot take the cursor `read` from `source_name`.
 int write_form_files(const char* folder, const FormCursor& form,
                      const char* source_name, const CursorSource& read) {
   // Static, as write_embed_files keeps its texts: 4 KiB is too much for
   // some systems' stacks.
   static char source[kEmbedTextBytes];
   static char header[kEmbedTextBytes];
-  int source_length = 0;
-  int header_length = 0;
+  FormTexts texts = {source, 0, header, 0};
   FormError error;  // set where it fails
-  if (!format_form_files(form, source, &source_length, header, &header_length,
-                         &error)) {
+  if (!format_form(form, &texts, &error)) {
     report_form_error(error, source_name, read);
     return kStatusFailed;
   }
-  const EmbedTexts texts = {form.name, source, source_length, header,
-                            header_length};
-  return write_embed_texts(kProgram, folder, texts);
+  const EmbedTexts made = {form.name, source, texts.source_length, header,
+                           texts.header_length};
+  return write_embed_texts(kProgram, folder, made);
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
+  write_description();
   CommandLine line{};
   int status = kStatusDone;
   if (!read_command_line(kProgram, argc, argv, &line, &status)) {
@@ -251,18 +300,10 @@ int main(int argc, char** argv) {
       !take_hot_spot(input_label(source_name), hot_spot, &source)) {
     return kStatusFailed;
   }
-  unsigned char bytes[kCursorBytes];
-  encode_cursor(source.cursor, bytes);
-  const EmbedCursor cursor = {name, bytes + kCursorHeaderBytes,
-                              source.cursor.hot_x, source.cursor.hot_y,
-                              given[kConstant].given};
+  form.name = name;
+  form.cursor = source.cursor;
+  form.constant = given[kConstant].given;
   const char* const folder =
       given[kFolder].given ? given[kFolder].values[0] : nullptr;
-  if (form.form != CursorForm::kDos) {
-    form.name = cursor.name;
-    form.cursor = source.cursor;
-    form.constant = cursor.constant;
-    return write_form_files(folder, form, input_label(source_name), source);
-  }
-  return write_embed_files(kProgram, folder, cursor);
+  return write_form_files(folder, form, input_label(source_name), source);
 }

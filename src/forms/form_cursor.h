@@ -1,0 +1,36 @@
+// What a form's writer takes and gives: the cursor, under its name, in one
+// of the forms of forms.def, and the texts of NAME.c and NAME.h.
+#ifndef KAVRO_FORM_CURSOR_H_
+#define KAVRO_FORM_CURSOR_H_
+
+#include "formats/cursor_file.h"
+#include "forms/cursor_forms.h"
+
+// The calls kavro-embed writes for, in forms.def's order: DOS's INT 33h
+// function 9, SDL_CreateCursor, CreateCursor and XCreatePixmapCursor.
+enum class CursorForm {
+#define KAVRO_FORM(identifier, word, names) identifier,
+#include "forms/forms.def"
+#undef KAVRO_FORM
+};
+
+// The cursor to write. A form of another kind of picture (colour) takes
+// its image from a member of its own beside `cursor`.
+struct FormCursor {
+  const char* name;  // checked by check_embed_name
+  CursorForm form;
+  Cursor cursor;
+  InvertedAs inverted;  // for a form whose row takes_inverted
+  bool constant;        // the arrays are declared const
+};
+
+// The texts of NAME.c and NAME.h, each in a buffer of kEmbedTextBytes
+// (embed_source.h), and their lengths.
+struct FormTexts {
+  char* source;
+  int source_length;
+  char* header;
+  int header_length;
+};
+
+#endif  // KAVRO_FORM_CURSOR_H_
