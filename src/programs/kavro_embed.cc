@@ -23,7 +23,7 @@
 namespace {
 
 // The help, around a line for each form of the table and the forms that
-// --inverted is for, which write_description puts in.
+// --inverted is for, which describe puts in.
 constexpr char kDescriptionStart[] =
     "Writes NAME.c, the array NAME of the 64 mask bytes of the cursor in\n"
     "SOURCE, and NAME.h, which declares it for C and C++ and defines\n"
@@ -62,8 +62,10 @@ constexpr char kDescriptionEnd[] =
 constexpr CursorForm kDefaultForm = CursorForm::kDos;
 static_assert(static_cast<int>(kDefaultForm) == 0, "forms.def's first");
 
-// The help, put together before the command line is read.
+// The help, put together when --help asks for it.
 char g_description[sizeof kDescriptionStart + sizeof kDescriptionEnd + 2048];
+
+const char* describe();
 
 constexpr Option kOptions[] = {{"-o", 1},    {"--hot-spot", 2}, {"--const", 0},
                                {"--for", 1}, {"--inverted", 1}, {"--mask", 1}};
@@ -77,13 +79,13 @@ enum OptionIndex {
   kOptionCount
 };
 
-constexpr Program kProgram = {"kavro-embed", "NAME SOURCE", 2,
-                              g_description, kOptions,      kOptionCount};
+constexpr Program kProgram = {"kavro-embed", "NAME SOURCE", 2,       nullptr,
+                              kOptions,      kOptionCount,  describe};
 
 // Puts the help together: a line for each form, its word and its call,
 // and its hot spots where the call takes fewer than a cursor has. The
 // room holds a line of 80 characters for each form beyond.
-void write_description() {
+const char* describe() {
   SourceText out{g_description};
   out << kDescriptionStart;
   std::size_t count = 0;
@@ -111,6 +113,7 @@ void write_description() {
          "                  in its place\n"
       << kDescriptionEnd;
   *out.at = '\0';
+  return g_description;
 }
 
 // The hot spot that --hot-spot gives.
@@ -270,7 +273,6 @@ int write_form_files(const char* folder, const FormCursor& form,
 }  // namespace
 
 int main(int argc, char** argv) {
-  write_description();
   CommandLine line{};
   int status = kStatusDone;
   if (!read_command_line(kProgram, argc, argv, &line, &status)) {

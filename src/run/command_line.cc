@@ -321,9 +321,10 @@ namespace {
 
 int print_help(const Program& program) {
   char text[2048];
-  const int length = std::snprintf(text, sizeof text, "Usage: %s%s [--] %s\n%s",
-                                   program.name, options_word(program),
-                                   program.operands, program.description);
+  const int length = std::snprintf(
+      text, sizeof text, "Usage: %s%s [--] %s\n%s", program.name,
+      options_word(program), program.operands,
+      program.describe != nullptr ? program.describe() : program.description);
   if (length < 0 || static_cast<std::size_t>(length) >= sizeof text) {
     return kStatusFailed;
   }

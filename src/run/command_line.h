@@ -33,7 +33,9 @@ constexpr int kMostOperands = 2;
 // What the program is called in its messages, its usage line's operands
 // ("PICTURE CURSOR-FILE"), how many operands it takes (at most
 // kMostOperands), what --help says after the usage line, and its own
-// options, if any (at most kMostOptions).
+// options, if any (at most kMostOptions). A description that is put
+// together (from a table) is made by `describe`, where given, only when
+// --help asks for it, so that no other run pays for it.
 struct Program {
   const char* name;
   const char* operands;
@@ -41,6 +43,7 @@ struct Program {
   const char* description;
   const Option* options = nullptr;
   int option_count = 0;
+  const char* (*describe)() = nullptr;
 };
 
 // One of the program's own options as the command line gives it.
