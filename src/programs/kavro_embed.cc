@@ -8,6 +8,7 @@
 // and only where it is one that kavro-embed wrote. Quiet on success; status
 // 1 on a failure, 2 on a usage error.
 
+#include <algorithm>
 #include <cerrno>
 #include <charconv>
 #include <cstdio>
@@ -383,7 +384,12 @@ int write_form_files(const char* folder, const FormCursor& form,
 }  // namespace
 
 int main(int argc, char** argv) {
-  write_description();
+  // Put together only for --help, so that a conversion costs nothing more.
+  if (std::find_if(argv + 1, argv + argc, [](const char* word) {
+        return std::strcmp(word, "--help") == 0;
+      }) != argv + argc) {
+    write_description();
+  }
   CommandLine line{};
   int status = kStatusDone;
   if (!read_command_line(kProgram, argc, argv, &line, &status)) {
