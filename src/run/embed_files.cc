@@ -374,9 +374,11 @@ int write_embed_files(const Program& program, const char* folder,
 
 int write_embed_texts(const Program& program, const char* folder,
                       const EmbedTexts& texts) {
-  // The whole buffers: a copy of a known size is the plain call.
-  std::memcpy(g_source.text, texts.source, sizeof g_source.text);
-  std::memcpy(g_header.text, texts.header, sizeof g_header.text);
+  // Their lengths only: every conversion of every form comes this way.
+  std::memcpy(g_source.text, texts.source,
+              static_cast<std::size_t>(texts.source_length));
+  std::memcpy(g_header.text, texts.header,
+              static_cast<std::size_t>(texts.header_length));
   g_source.length = texts.source_length;
   g_header.length = texts.header_length;
   return write_texts(program, folder, texts.name);
