@@ -77,16 +77,9 @@ int main(int argc, char** argv) {
   }
   const InputRequest request = {picture_name, Wanted::kPicture,
                                 mask.given ? mask.values[0] : nullptr, false};
-  std::FILE* const input = open_cursor_source(kProgram, request);
-  if (input == nullptr) {
-    return kStatusFailed;
-  }
   FileFacts picture{};
-  if (!describe_open_file(input, &picture)) {
-    picture.has_identity = false;
-  }
   CursorSource source{};
-  if (!read_cursor_source(kProgram, request, input, &source)) {
+  if (!read_identified_source(kProgram, request, &picture, &source)) {
     return kStatusFailed;
   }
   const Cursor& cursor = source.cursor;

@@ -112,16 +112,9 @@ int main(int argc, char** argv) {
   const InputRequest request = {
       name, png.given ? Wanted::kEither : Wanted::kCursorFile,
       mask.given ? mask.values[0] : nullptr, false};
-  std::FILE* const input = open_cursor_source(kProgram, request);
-  if (input == nullptr) {
-    return kStatusFailed;
-  }
   FileFacts facts{};
-  if (!describe_open_file(input, &facts)) {
-    facts.has_identity = false;
-  }
   CursorSource source{};
-  if (!read_cursor_source(kProgram, request, input, &source)) {
+  if (!read_identified_source(kProgram, request, &facts, &source)) {
     return kStatusFailed;
   }
   const Cursor& cursor = source.cursor;

@@ -17,6 +17,7 @@
 
 #include <cstdio>
 
+#include "files/file_facts.h"
 #include "formats/cursor_file.h"
 #include "run/command_line.h"
 #include "run/input_faults.h"
@@ -56,5 +57,22 @@ std::FILE* open_cursor_source(const Program& program,
 // --mask was given for a file that is no X bitmap.
 bool read_cursor_source(const Program& program, const InputRequest& request,
                         std::FILE* stream, CursorSource* source);
+
+// Opens, tells which file it is in `facts` (has_identity false where the
+// system cannot), and reads the cursor of `request.name`: for a program
+// that must not write over its input. Inline, so that a program that does
+// not ask links none of file_facts.h's calls.
+inline bool read_identified_source(const Program& program,
+                                   const InputRequest& request,
+                                   FileFacts* facts, CursorSource* source) {
+  std::FILE* const stream = open_cursor_source(program, request);
+  if (stream == nullptr) {
+    return false;
+  }
+  if (!describe_open_file(stream, facts)) {
+    facts->has_identity = false;
+  }
+  return read_cursor_source(program, request, stream, source);
+}
 
 #endif  // KAVRO_RUN_CURSOR_INPUT_H_
