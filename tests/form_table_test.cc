@@ -1,8 +1,8 @@
 #include "forms/form_table.h"
 
+#include <cctype>
 #include <cstddef>
 #include <iterator>
-#include <regex>
 #include <set>
 #include <sstream>
 #include <string>
@@ -127,12 +127,30 @@ TEST(FormTable, ListsTheFormsAsASentence) {
 // The names that `header` declares: its arrays and its macros but the
 // guard and the stamp.
 std::set<std::string> declared_in(const std::string& header) {
-  const std::regex declared(R"((?:extern[^;\n]* (\w+)\[)|(?:#define (\w+)))");
+  const auto is_word = [](char c) {
+    return std::isalnum(static_cast<unsigned char>(c)) != 0 || c == '_';
+  };
   std::set<std::string> names;
-  for (std::sregex_iterator at(header.begin(), header.end(), declared);
-       at != std::sregex_iterator(); ++at) {
-    const std::string name = (*at)[1].matched ? (*at)[1] : (*at)[2];
-    if (name.rfind("KAVRO_", 0) != 0) {
+  std::istringstream lines(header);
+  for (std::string line; std::getline(lines, line);) {
+    std::string name;
+    if (line.rfind("#define ", 0) == 0) {
+      const std::size_t start = sizeof "#define " - 1;
+      std::size_t end = start;
+      while (end < line.size() && is_word(line[end])) {
+        ++end;
+      }
+      name = line.substr(start, end - start);
+    } else if (line.rfind("extern ", 0) == 0 &&
+               line.find('[') != std::string::npos) {
+      const std::size_t end = line.find('[');
+      std::size_t start = end;
+      while (start > 0 && is_word(line[start - 1])) {
+        --start;
+      }
+      name = line.substr(start, end - start);
+    }
+    if (!name.empty() && name.rfind("KAVRO_", 0) != 0) {
       names.insert(name);
     }
   }
