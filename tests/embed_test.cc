@@ -755,6 +755,8 @@ class EmbedFaultTest : public EmbedTest {
   void make_pair_folder(const SecondFaultRow& row);
   int second_fault_when(const SecondFaultRow& row);
   void check_second(const SecondFaultRow& row);
+  Outcome fail_rename_of_hand_h(int nth);
+  void leave_new_c_beside_old_h();
   void expect_read_error(const char* source);
 };
 
@@ -873,6 +875,29 @@ void EmbedFaultTest::check_second(const SecondFaultRow& row) {
             pair_alone("hand", "b.txt"));
 }
 
+// A run of b.txt whose `nth` rename fails.
+Outcome EmbedFaultTest::fail_rename_of_hand_h(int nth) {
+  return finish(
+      start(under_strace({"-o", "/dev/null", "-e",
+                          "inject=rename:error=EIO:when=" + std::to_string(nth),
+                          g_embed, "hand", "b.txt"})));
+}
+
+// Leaves hand.c of b.txt beside hand.h of a.txt, by a run whose rename of
+// hand.h failed.
+void EmbedFaultTest::leave_new_c_beside_old_h() {
+  const SecondFaultRow row{
+      "the rename of hand.h", true, "rename", "hand.h", "EIO", ""};
+  make_pair_folder(row);
+  const int when = second_fault_when(row);
+  ASSERT_GT(when, 0);
+  make_pair_folder(row);
+  EXPECT_EQ(
+      fail_rename_of_hand_h(when).err,
+      "kavro-embed: cannot write hand.h: " + std::string(std::strerror(EIO)) +
+          "; hand.c was replaced; hand.h is the earlier one; run again\n");
+}
+
 // A run again after a failure of the second file that fails on it too
 // says that the first holds the new text already: the pair is still no one
 // run's, though this run replaced nothing.
@@ -880,28 +905,14 @@ TEST_F(EmbedFaultTest, SaysTheFirstFileHoldsTheNewTextWhenItFailsAgain) {
   if (g_windows) {
     GTEST_SKIP() << "strace runs no Windows program";
   }
-  const SecondFaultRow row{
-      "the rename of hand.h", true, "rename", "hand.h", "EIO", ""};
-  make_pair_folder(row);
-  const int when = second_fault_when(row);
-  ASSERT_GT(when, 0);
-  make_pair_folder(row);
+  leave_new_c_beside_old_h();
+  ASSERT_FALSE(HasFatalFailure());
   const std::string earlier_header = contents("hand.h");
-  const auto fail_rename = [](int nth) {
-    return Words{"-o",    "/dev/null",
-                 "-e",    "inject=rename:error=EIO:when=" + std::to_string(nth),
-                 g_embed, "hand",
-                 "b.txt"};
-  };
-  const std::string io = std::strerror(EIO);
-  EXPECT_EQ(
-      finish(start(under_strace(fail_rename(when)))).err,
-      "kavro-embed: cannot write hand.h: " + io +
-          "; hand.c was replaced; hand.h is the earlier one; run again\n");
   // Now hand.c holds the new text, and hand.h's rename is the run's first.
-  const Outcome again = finish(start(under_strace(fail_rename(1))));
+  const Outcome again = fail_rename_of_hand_h(1);
   EXPECT_EQ(again.status, 1);
-  EXPECT_EQ(again.err, "kavro-embed: cannot write hand.h: " + io +
+  EXPECT_EQ(again.err, "kavro-embed: cannot write hand.h: " +
+                           std::string(std::strerror(EIO)) +
                            "; hand.c holds the new text already; hand.h is "
                            "the earlier one; run again\n");
   EXPECT_EQ(contents("hand.h"), earlier_header);
