@@ -11,7 +11,9 @@
 #include <cstdio>
 #include <cstring>
 
+#include "formats/colour_image.h"
 #include "formats/cursor_file.h"
+#include "forms/colour_source.h"
 #include "forms/embed_source.h"
 #include "forms/form_source.h"
 #include "run/command_line.h"
@@ -55,8 +57,10 @@ constexpr char kDescription[] =
     "  --help          print this help and exit\n"
     "  --version       print the version and exit\n";
 
-constexpr Option kOptions[] = {{"-o", 1},    {"--hot-spot", 2}, {"--const", 0},
-                               {"--for", 1}, {"--inverted", 1}, {"--mask", 1}};
+constexpr Option kOptions[] = {{"-o", 1},       {"--hot-spot", 2},
+                               {"--const", 0},  {"--for", 1},
+                               {"--inverted", 1}, {"--mask", 1},
+                               {"--size", 1}};
 enum OptionIndex {
   kFolder,
   kHotSpot,
@@ -64,6 +68,7 @@ enum OptionIndex {
   kForm,
   kInverted,
   kMask,
+  kSize,
   kOptionCount
 };
 
@@ -106,11 +111,12 @@ bool read_hot_spot(const GivenOption& given, HotSpot* hot_spot) {
 bool read_form(const GivenOption* given, FormCursor* form) {
   form->form = CursorForm::kDos;
   form->inverted = InvertedAs::kRefused;
-  char text[sizeof(ShownName) + 96];
+  char text[sizeof(ShownName) + 128];
   const char* const word = given[kForm].given ? given[kForm].values[0] : "dos";
   if (!read_cursor_form(word, &form->form)) {
     std::snprintf(text, sizeof text,
-                  "--for takes dos, sdl, windows or x11, not '%s'",
+                  "--for takes dos, sdl, windows, x11, sdl-color, glfw, "
+                  "xcursor or windows-color, not '%s'",
                   shown(word).text);
     report_usage_error(kProgram, text);
     return false;
@@ -210,9 +216,132 @@ int write_form_files(const char* folder, const FormCursor& form,
     report_form_error(error, source_name, read);
     return kStatusFailed;
   }
-  const EmbedTexts texts = {form.name, source, source_length, header,
-                            header_length};
+  const EmbedTexts texts = {form.name, source,
+                            static_cast<std::size_t>(source_length), header,
+                            static_cast<std::size_t>(header_length)};
   return write_embed_texts(kProgram, folder, texts);
+}
+
+
+// ---- The colour forms: sdl-color, glfw, xcursor and windows-color, of a
+// colour source (a PNG, an Xcursor file, a Windows file of any depth). ----
+
+// Reads a whole decimal number of at most `most` into `value`.
+bool read_count(const char* word, unsigned most, unsigned* value) {
+  const char* const end = word + std::strlen(word);
+  const auto [at, error] = std::from_chars(word, end, *value);
+  return error == std::errc{} && at == end && *value <= most;
+}
+
+// What a colour form's command line asks, beside NAME and SOURCE.
+struct ColourRequest {
+  ColourForm form;
+  unsigned size;  // --size's, or 0
+  bool hot_spot_given;
+  unsigned hot_x;
+  unsigned hot_y;
+};
+
+// Reads --size and --hot-spot for a colour form, and refuses the options
+// that are for the two-colour forms alone and --const where the form's
+// call cannot take it; reports what is wrong.
+bool read_colour_request(const GivenOption* given, ColourRequest* request) {
+  char text[2 * sizeof(ShownName) + 160];
+  const char* const word = colour_form_word(request->form);
+  const char* const refusal = colour_const_refusal(request->form);
+  if (given[kInverted].given || given[kMask].given) {
+    std::snprintf(text, sizeof text,
+                  "--%s is for the two-colour forms; --for %s takes a colour "
+                  "source",
+                  given[kMask].given ? "mask" : "inverted", word);
+    report_usage_error(kProgram, text);
+    return false;
+  }
+  if (given[kConstant].given && refusal != nullptr) {
+    std::snprintf(text, sizeof text, "--const is refused for --for %s: %s",
+                  word, refusal);
+    report_usage_error(kProgram, text);
+    return false;
+  }
+  if (given[kSize].given &&
+      (!read_count(given[kSize].values[0], kColourImageLimit,
+                   &request->size) ||
+       request->size == 0)) {
+    std::snprintf(text, sizeof text,
+                  "--size takes a whole number from 1 to %d, not '%s'",
+                  kColourImageLimit, shown(given[kSize].values[0]).text);
+    report_usage_error(kProgram, text);
+    return false;
+  }
+  const char* const* const values = given[kHotSpot].values;
+  request->hot_spot_given = given[kHotSpot].given;
+  if (request->hot_spot_given &&
+      (!read_count(values[0], kColourImageLimit - 1, &request->hot_x) ||
+       !read_count(values[1], kColourImageLimit - 1, &request->hot_y))) {
+    std::snprintf(text, sizeof text,
+                  "--hot-spot takes two whole numbers from 0 to %d for "
+                  "--for %s, x and then y, not '%s %s'",
+                  kColourImageLimit - 1, word, shown(values[0]).text,
+                  shown(values[1]).text);
+    report_usage_error(kProgram, text);
+    return false;
+  }
+  return true;
+}
+
+// Sets the cursor's hot spot: --hot-spot's, else the file's; refuses a
+// source that gives none (a PNG, an .ico) without --hot-spot, as a silent
+// 0 0 is the classic wrong hot spot, and one outside the image.
+bool take_colour_hot_spot(const ColourRequest& request, const char* label,
+                          const ColourImage& image, ColourCursor* cursor) {
+  if (!request.hot_spot_given && !image.has_hot_spot) {
+    std::fprintf(stderr,
+                 "kavro-embed: %s holds no hot spot (a PNG or an .ico has "
+                 "none); give it with --hot-spot X Y\n",
+                 shown(label).text);
+    return false;
+  }
+  cursor->hot_x = request.hot_spot_given ? request.hot_x : image.hot_x;
+  cursor->hot_y = request.hot_spot_given ? request.hot_y : image.hot_y;
+  ColourError error{};
+  if (!check_hot_spot_inside(image, cursor->hot_x, cursor->hot_y, &error)) {
+    std::fprintf(stderr, "kavro-embed: %s %s\n", shown(label).text,
+                 error.text);
+    return false;
+  }
+  return true;
+}
+
+// Static: 256 KiB of pixels, too much for any stack.
+ColourImage g_colour_image;
+
+// A run of kavro-embed for the colour form `form`: reads the colour
+// source, then writes NAME.c and NAME.h as the other forms' are written.
+int run_colour_form(const CommandLine& line, ColourForm form) {
+  const GivenOption* const given = line.options;
+  const char* const name = line.operands[0];
+  const char* const source_name = line.operands[1];
+  ColourRequest request{form, 0, false, 0, 0};
+  if (!read_colour_request(given, &request) || !name_is_usable(name)) {
+    return kStatusUsage;
+  }
+  const InputRequest input_request = {source_name, Wanted::kEither, nullptr,
+                                      request.hot_spot_given};
+  std::FILE* const input = open_cursor_source(kProgram, input_request);
+  ColourSource source{};
+  ColourCursor cursor = {name, form, &g_colour_image, 0, 0,
+                         given[kConstant].given};
+  if (input == nullptr ||
+      !read_colour_source(kProgram, input_request, request.size, input,
+                          &g_colour_image, &source) ||
+      !take_colour_hot_spot(request, input_label(source_name), g_colour_image,
+                            &cursor)) {
+    return kStatusFailed;
+  }
+  return write_colour_files(kProgram,
+                            given[kFolder].given ? given[kFolder].values[0]
+                                                 : nullptr,
+                            cursor);
 }
 
 }  // namespace
@@ -226,6 +355,17 @@ int main(int argc, char** argv) {
   const GivenOption* const given = line.options;
   const char* const name = line.operands[0];
   const char* const source_name = line.operands[1];
+  ColourForm colour_form{};
+  if (given[kForm].given &&
+      read_colour_form(given[kForm].values[0], &colour_form)) {
+    return run_colour_form(line, colour_form);
+  }
+  if (given[kSize].given) {
+    return report_usage_error(kProgram,
+                              "--size is for a colour form's source "
+                              "(--for sdl-color, glfw, xcursor or "
+                              "windows-color)");
+  }
   const char* const mask_name =
       given[kMask].given ? given[kMask].values[0] : nullptr;
   HotSpot hot_spot{};
