@@ -1609,7 +1609,8 @@ TEST_F(EmbedFormTest, RefusesAWrongFormOrColourWithStatusTwo) {
     std::string why;
   } wrong[] = {
       {{"--for", "SDL", "hand", "plain.txt"},
-       "--for takes dos, sdl, windows or x11, not 'SDL'"},
+       "--for takes dos, sdl, windows, x11, sdl-color, glfw, xcursor or "
+       "windows-color, not 'SDL'"},
       {{"--inverted", "black", "hand", "plain.txt"},
        "--inverted is for --for x11 only; the other calls show inverted "
        "pixels"},

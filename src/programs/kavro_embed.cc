@@ -315,6 +315,14 @@ bool take_colour_hot_spot(const ColourRequest& request, const char* label,
 // Static: 256 KiB of pixels, too much for any stack.
 ColourImage g_colour_image;
 
+bool write_colour_c(const void* cursor, ColourSink sink) {
+  return write_colour_source(*static_cast<const ColourCursor*>(cursor), sink);
+}
+
+bool write_colour_h(const void* cursor, ColourSink sink) {
+  return write_colour_header(*static_cast<const ColourCursor*>(cursor), sink);
+}
+
 // A run of kavro-embed for the colour form `form`: reads the colour
 // source, then writes NAME.c and NAME.h as the other forms' are written.
 int run_colour_form(const CommandLine& line, ColourForm form) {
@@ -338,10 +346,11 @@ int run_colour_form(const CommandLine& line, ColourForm form) {
                             &cursor)) {
     return kStatusFailed;
   }
-  return write_colour_files(kProgram,
-                            given[kFolder].given ? given[kFolder].values[0]
-                                                 : nullptr,
-                            cursor);
+  const EmbedStream source_text = {write_colour_c, &cursor};
+  const EmbedStream header_text = {write_colour_h, &cursor};
+  return write_embed_streams(
+      kProgram, given[kFolder].given ? given[kFolder].values[0] : nullptr,
+      name, source_text, header_text);
 }
 
 }  // namespace

@@ -78,9 +78,9 @@ struct ColourSource {
 // Reads the colour image of `request.name`, open on `stream` (from
 // open_cursor_source), into `image`, and closes the stream. `wanted_size`
 // is --size's value, or 0: an Xcursor file's nominal size, a Windows
-// file's width. A PNG or a Windows file is read whole, up to its format's
-// limit; an Xcursor file by offset through the stream, table first, but
-// where it cannot seek (standard input, a pipe), whole. `request`'s mask
+// file's width. Each is read whole, up to its format's limit (an Xcursor
+// file too: reading it by offset would take C library calls that every
+// run would bind at its start). `request`'s mask
 // is not taken. Returns false once it has said on standard error, as
 // `program`, what stops it: the file cannot be read or closed (with the
 // system's reason), is none of the colour sources, or its decoder refuses

@@ -2,7 +2,6 @@
 // so that the programs that read no colour source link none of the colour
 // decoders, nor stb_image, nor the C library calls they make.
 #include <cerrno>
-#include <cstdint>
 #include <cstdio>
 #include <cstring>
 
@@ -27,7 +26,6 @@ struct ColourInput {
   const char* name;  // as messages show it
   std::FILE* stream;
   std::size_t start_size;  // read into colour_bytes already
-  bool whole;  // standard input: read whole, as it may not seek
 };
 
 // Reads the stream to its end after its start, into colour_bytes; sets
@@ -59,41 +57,16 @@ bool report_colour_error(const ColourInput& input, const ColourError& error) {
   return false;
 }
 
-// The bytes of a seekable stream, read by offset.
-bool read_from_stream(const void* context, std::uint64_t offset,
-                      unsigned char* into, std::size_t count) {
-  // const_cast: ByteSource keeps its context const for memory's sake.
-  auto* const stream = static_cast<std::FILE*>(const_cast<void*>(context));
-  errno = 0;
-  return std::fseek(stream, static_cast<long>(offset), SEEK_SET) == 0 &&
-         std::fread(into, 1, count, stream) == count;
-}
-
-// The source of the Xcursor file on the input's stream: through the stream
-// where it seeks, else (standard input, a pipe) read whole first.
-bool xcursor_source(const ColourInput& input, ByteSource* source) {
-  if (!input.whole && std::fseek(input.stream, 0, SEEK_END) == 0) {
-    const long end = std::ftell(input.stream);
-    if (end >= 0) {
-      *source = {read_from_stream, input.stream,
-                 static_cast<std::uint64_t>(end)};
-      return true;
-    }
-  }
+bool read_xcursor_input(const ColourInput& input, unsigned wanted_size,
+                        ColourImage* image, ColourSource* source) {
+  // Read whole, not by offset through the stream: fseek and ftell would be
+  // imports that every run of kavro-embed binds at its start. A 256x256
+  // cursor's file is 256 KiB; only a theme's animation is megabytes.
   std::size_t size = 0;
   if (!read_whole_colour(input, kXcursorFileBytes, &size)) {
     return false;
   }
-  *source = memory_source(colour_bytes, size);
-  return true;
-}
-
-bool read_xcursor_input(const ColourInput& input, unsigned wanted_size,
-                        ColourImage* image, ColourSource* source) {
-  ByteSource bytes{};
-  if (!xcursor_source(input, &bytes)) {
-    return false;
-  }
+  const ByteSource bytes = memory_source(colour_bytes, size);
   XcursorFacts facts{};
   ColourError error{};
   const XcursorResult result =
@@ -150,8 +123,7 @@ bool read_colour(const ColourInput& input, unsigned wanted_size,
 bool read_colour_source(const Program& program, const InputRequest& request,
                         unsigned wanted_size, std::FILE* stream,
                         ColourImage* image, ColourSource* source) {
-  ColourInput input{program, input_label(request.name), stream, 0,
-                    is_standard_stream(request.name)};
+  ColourInput input{program, input_label(request.name), stream, 0};
   errno = 0;
   input.start_size = std::fread(colour_bytes, 1, kCursorBytes, stream);
   bool read = std::ferror(stream) == 0;

@@ -11,21 +11,21 @@
 
 #include <cerrno>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 
 #include "files/replacement.h"
 
 namespace {
 
-// One file to write: its path, its new text (in `own`, or a caller's of
-// any length), whether the file there holds that text already, whether
+// One file to write: its path, its new text (in `own`, a caller's, or one
+// written piece by piece as often as asked), whether the file there holds that text already, whether
 // there was one, and whether this run replaced it.
 struct Output {
   char path[kReplacementPathBytes];
   char own[kEmbedTextBytes];
   const char* text;
   std::size_t length;
+  const EmbedStream* stream;  // the text written piece by piece, or null
   bool unchanged;
   bool existed;
   bool replaced;
@@ -188,65 +188,80 @@ Earlier read_earlier(const char* path, char* text, std::size_t size,
 
 #endif
 
-// The most of an earlier file's rest read at a time, to compare with a
-// text longer than the first read: the text itself may be megabytes.
-constexpr std::size_t kRestBytes = 64 * 1024;
-
-// Whether the file at `path` holds `output`'s text, no more and no less,
-// for a text longer than the first read of it, whose start matched. Opened
-// anew: where another run replaced the file in between, what is compared
-// is the file that this run would replace, which is what matters. False
-// where it cannot be read, so that the file is written.
-bool same_text(const char* path, const Output& output);
-
+// An earlier file opened again, to be compared with a text written piece
+// by piece (EmbedStream), a piece at a time: the text is never held whole.
 #ifdef _WIN32
 
-bool same_text(const char* path, const Output& output) {
-  HANDLE file =
-      CreateFileA(path, GENERIC_READ,
-                  FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                  nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (file == INVALID_HANDLE_VALUE) {
-    return false;
-  }
-  static char rest[kRestBytes];
-  std::size_t at = 0;
-  bool same = true;
-  DWORD last = 0;
-  while (same && ReadFile(file, rest, static_cast<DWORD>(sizeof rest), &last,
-                          nullptr) != 0 &&
-         last > 0) {
-    same = at + last <= output.length &&
-           std::memcmp(rest, output.text + at, last) == 0;
-    at += last;
-  }
-  const bool read_all = last == 0;
-  const bool closed = CloseHandle(file) != 0;
-  return closed && read_all && same && at == output.length;
+using EarlierFile = HANDLE;
+
+bool open_again(const char* path, EarlierFile* file) {
+  *file = CreateFileA(path, GENERIC_READ,
+                      FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                      nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  return *file != INVALID_HANDLE_VALUE;
 }
+
+bool read_some(EarlierFile file, char* into, std::size_t count,
+               std::size_t* got) {
+  DWORD last = 0;
+  const bool read =
+      ReadFile(file, into, static_cast<DWORD>(count), &last, nullptr) != 0;
+  *got = last;
+  return read;
+}
+
+bool close_again(EarlierFile file) { return CloseHandle(file) != 0; }
 
 #else
 
-bool same_text(const char* path, const Output& output) {
-  const int fd = open(path, O_RDONLY | O_NONBLOCK);
-  if (fd < 0) {
-    return false;
-  }
-  static char rest[kRestBytes];
-  std::size_t at = 0;
-  bool same = true;
-  ssize_t last = 0;
-  while (same && (last = read(fd, rest, sizeof rest)) > 0) {
-    const auto got = static_cast<std::size_t>(last);
-    same = at + got <= output.length &&
-           std::memcmp(rest, output.text + at, got) == 0;
-    at += got;
-  }
-  const bool closed = close(fd) == 0;
-  return closed && last == 0 && same && at == output.length;
+using EarlierFile = int;
+
+bool open_again(const char* path, EarlierFile* file) {
+  *file = open(path, O_RDONLY | O_NONBLOCK);
+  return *file >= 0;
 }
 
+bool read_some(EarlierFile file, char* into, std::size_t count,
+               std::size_t* got) {
+  const ssize_t last = read(file, into, count);
+  *got = last > 0 ? static_cast<std::size_t>(last) : 0;
+  return last >= 0;
+}
+
+bool close_again(EarlierFile file) { return close(file) == 0; }
+
 #endif
+
+// Whether the next `size` bytes of the earlier file are `bytes`: a
+// ColourSink's write, whose context is the file.
+bool same_piece(void* context, const char* bytes, std::size_t size) {
+  const EarlierFile file = *static_cast<EarlierFile*>(context);
+  static char earlier[kColourPieceBytes];
+  std::size_t got = 0;
+  std::size_t last = 0;
+  while (got < size && read_some(file, earlier + got, size - got, &last) &&
+         last > 0) {
+    got += last;
+  }
+  return got == size && std::memcmp(earlier, bytes, size) == 0;
+}
+
+// Whether the file at `path` holds the text of `stream`, no more and no
+// less. Opened again, as the first read of it was closed: where another
+// run replaced the file in between, what is compared is the file that this
+// run would replace, which is what matters. False where it cannot be read,
+// so that the file is written.
+bool same_as_stream(const char* path, const EmbedStream& stream) {
+  EarlierFile file{};
+  if (!open_again(path, &file)) {
+    return false;
+  }
+  char after = 0;
+  std::size_t last = 1;
+  const bool same = stream.write(stream.context, ColourSink{&file, same_piece}) &&
+                    read_some(file, &after, 1, &last) && last == 0;
+  return close_again(file) && same;
+}
 
 // How a step went: done; refused, for good; or failed, where a later try
 // may pass.
@@ -293,12 +308,11 @@ Step may_write(const Program& program, Output* output, bool last) {
     }
     return Step::kFailed;
   }
-  output->unchanged = output->length < sizeof text
-                          ? size == output->length &&
-                                std::memcmp(text, output->text, size) == 0
-                          : size == sizeof text &&
-                                std::memcmp(text, output->text, size) == 0 &&
-                                same_text(output->path, *output);
+  output->unchanged =
+      output->stream != nullptr
+          ? same_as_stream(output->path, *output->stream)
+          : size == output->length &&
+                std::memcmp(text, output->text, size) == 0;
   if (!output->unchanged && !is_embed_output(text, size) &&
       !(size == 0 && regular)) {
     std::fprintf(stderr,
@@ -347,7 +361,11 @@ Step write_output(const Program& program, Output* output, const Output* first,
   }
   const std::size_t length = output->length;
   const bool written =
-      std::fwrite(output->text, 1, length, replacement.stream) == length;
+      output->stream != nullptr
+          ? output->stream->write(output->stream->context,
+                                  ColourSink{replacement.stream,
+                                             write_to_stream})
+          : std::fwrite(output->text, 1, length, replacement.stream) == length;
   if (!written) {
     replacement.error = errno;
   }
@@ -441,6 +459,8 @@ int write_embed_files(const Program& program, const char* folder,
   g_header.own[header_length] = '\0';  // for the source's stamp check
   g_header.text = g_header.own;
   g_header.length = static_cast<std::size_t>(header_length);
+  g_header.stream = nullptr;
+  g_source.stream = nullptr;
   g_source.text = g_source.own;
   g_source.length = static_cast<std::size_t>(
       format_embed_source(cursor, g_header.own, g_source.own));
@@ -449,6 +469,8 @@ int write_embed_files(const Program& program, const char* folder,
 
 int write_embed_texts(const Program& program, const char* folder,
                       const EmbedTexts& texts) {
+  g_source.stream = nullptr;
+  g_header.stream = nullptr;
   g_source.text = texts.source;
   g_source.length = texts.source_length;
   g_header.text = texts.header;
@@ -456,53 +478,10 @@ int write_embed_texts(const Program& program, const char* folder,
   return write_texts(program, folder, texts.name);
 }
 
-namespace {
-
-// A text collected from a ColourSink on the heap, grown as it comes.
-struct HeapText {
-  char* bytes;
-  std::size_t length;
-  std::size_t capacity;
-};
-
-bool add_to_heap_text(void* context, const char* bytes, std::size_t size) {
-  auto* const text = static_cast<HeapText*>(context);
-  if (size > text->capacity - text->length) {
-    std::size_t capacity = text->capacity != 0 ? text->capacity : 64 * 1024;
-    while (size > capacity - text->length) {
-      capacity *= 2;
-    }
-    void* const grown = std::realloc(text->bytes, capacity);
-    if (grown == nullptr) {
-      return false;
-    }
-    text->bytes = static_cast<char*>(grown);
-    text->capacity = capacity;
-  }
-  std::memcpy(text->bytes + text->length, bytes, size);
-  text->length += size;
-  return true;
-}
-
-}  // namespace
-
-int write_colour_files(const Program& program, const char* folder,
-                       const ColourCursor& cursor) {
-  HeapText source{};
-  HeapText header{};
-  const bool made =
-      write_colour_source(cursor, ColourSink{&source, add_to_heap_text}) &&
-      write_colour_header(cursor, ColourSink{&header, add_to_heap_text});
-  int status = kStatusFailed;
-  if (made) {
-    const EmbedTexts texts = {cursor.name, source.bytes, source.length,
-                              header.bytes, header.length};
-    status = write_embed_texts(program, folder, texts);
-  } else {
-    std::fprintf(stderr, "%s: no memory for the text of %s.c and %s.h\n",
-                 program.name, cursor.name, cursor.name);
-  }
-  std::free(source.bytes);
-  std::free(header.bytes);
-  return status;
+int write_embed_streams(const Program& program, const char* folder,
+                        const char* name, const EmbedStream& source,
+                        const EmbedStream& header) {
+  g_source.stream = &source;
+  g_header.stream = &header;
+  return write_texts(program, folder, name);
 }

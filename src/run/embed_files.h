@@ -36,12 +36,21 @@ struct EmbedTexts {
 int write_embed_texts(const Program& program, const char* folder,
                       const EmbedTexts& texts);
 
-// Writes NAME.c and NAME.h of the colour cursor `cursor` (colour_source.h)
-// as write_embed_files writes its own: each text made whole on the heap
-// first (a 256x256 cursor's NAME.c is about 1.6 MB), so that nothing is
-// written where it cannot be made. Returns kStatusDone, or kStatusFailed
-// once it has said why, also where the memory for a text is not there.
-int write_colour_files(const Program& program, const char* folder,
-                       const ColourCursor& cursor);
+// A text written piece by piece to a sink, the same each time it is asked
+// for: a colour cursor's (colour_source.h), whose NAME.c is 1.6 MB at
+// 256x256, so that it is never held whole. `write` returns false where
+// the sink refused a piece, or where it cannot make the text.
+struct EmbedStream {
+  bool (*write)(const void* context, ColourSink sink);
+  const void* context;
+};
+
+// Writes NAME.c and NAME.h of the texts `source` and `header` as
+// write_embed_files writes its own: each earlier file is compared with its
+// text as the text is made again, a piece at a time, and a changed one is
+// replaced with the text made once more, straight into the new file.
+int write_embed_streams(const Program& program, const char* folder,
+                        const char* name, const EmbedStream& source,
+                        const EmbedStream& header);
 
 #endif  // KAVRO_EMBED_FILES_H_
