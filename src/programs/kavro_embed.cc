@@ -54,6 +54,14 @@ constexpr char kDescription[] =
     "  --inverted black|white\n"
     "                  for x11, which has no inverted pixel: what to draw\n"
     "                  in its place\n"
+    "\n"
+    "Colour forms: --for sdl-color (SDL_CreateColorCursor), glfw\n"
+    "(glfwCreateCursor), xcursor (XcursorImageLoadCursor) or windows-color\n"
+    "(CreateIconIndirect) take SOURCE as a PNG, an Xcursor file or a Windows\n"
+    "cursor or icon file of any depth, 1 to 256 pixels each way, with alpha;\n"
+    "--hot-spot is then from 0, inside the image, and a PNG needs it.\n"
+    "  --size N        an Xcursor file's nominal size, or a Windows file's\n"
+    "                  width, where it holds several\n"
     "  --help          print this help and exit\n"
     "  --version       print the version and exit\n";
 
