@@ -1633,8 +1633,8 @@ TEST_F(EmbedFormTest, RefusesAWrongFormOrColourWithStatusTwo) {
 // The colour sources, each made in the test from its own layout.
 // A 3x2 RGBA PNG: row 0 opaque, half transparent and transparent.
 Bytes colour_png() {
-  const Bytes row0 = Bytes(1, '\0') + "\x0a\x14\x1e\xff" + "\x28\x32\x3c\x80" +
-                     Bytes(4, '\0');
+  const Bytes row0 =
+      Bytes(1, '\0') + "\x0a\x14\x1e\xff" + "\x28\x32\x3c\x80" + Bytes(4, '\0');
   const Bytes row1 = Bytes(1, '\0') + Bytes(12, '\xff');
   return make_png(3, 2, 8, 6, row0 + row1);
 }
@@ -1643,7 +1643,7 @@ Bytes colour_png() {
 // BGRA, then an AND mask that a 32-bit image with alpha ignores.
 Bytes colour_cur() {
   Bytes image = info_header(2, 2, 32, 0);
-  image += Bytes("\x30\x20\x10\xff\0\0\0\0", 8);  // row 1 (the bottom)
+  image += Bytes("\x30\x20\x10\xff\0\0\0\0", 8);          // row 1 (the bottom)
   image += Bytes("\x03\x02\x01\xff\x06\x05\x04\x80", 8);  // row 0
   image += Bytes(8, '\0');
   return windows_file(2, {{2, 2, 1, 0, image}});
@@ -1653,10 +1653,10 @@ Bytes colour_cur() {
 Bytes colour_xcursor(const std::vector<XcursorTestImage>& images) {
   return xcursor_file(images);
 }
-const XcursorTestImage kXcursor16 = {16, 2, 1, 1, 0,
-                                     {0xff102030U, 0x80008000U}};
-const XcursorTestImage kXcursor24 = {24, 3, 1, 2, 0,
-                                     {0xff010203U, 0, 0xff040506U}};
+const XcursorTestImage kXcursor16 = {16, 2, 1,
+                                     1,  0, {0xff102030U, 0x80008000U}};
+const XcursorTestImage kXcursor24 = {24, 3, 1,
+                                     2,  0, {0xff010203U, 0, 0xff040506U}};
 
 // A colour run: what it is given and what it must leave.
 struct ColourCase {
@@ -1811,8 +1811,8 @@ TEST_F(EmbedTest, WritesALargeColourFileOnlyWhenItsTextChanges) {
     rows += '\0' + Bytes(4 * 256, static_cast<char>(y));
   }
   write_file("big.png", make_png(256, 256, 8, 6, rows));
-  const Words args = {"--for", "sdl-color", "--hot-spot", "255", "255",
-                      "hand", "big.png"};
+  const Words args = {"--for", "sdl-color", "--hot-spot", "255",
+                      "255",   "hand",      "big.png"};
   ASSERT_EQ(run(args).status, 0);
   const std::string first = contents("hand.c");
   EXPECT_GT(first.size(), 1000000U);

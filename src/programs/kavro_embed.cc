@@ -65,9 +65,8 @@ constexpr char kDescription[] =
     "  --help          print this help and exit\n"
     "  --version       print the version and exit\n";
 
-constexpr Option kOptions[] = {{"-o", 1},       {"--hot-spot", 2},
-                               {"--const", 0},  {"--for", 1},
-                               {"--inverted", 1}, {"--mask", 1},
+constexpr Option kOptions[] = {{"-o", 1},    {"--hot-spot", 2}, {"--const", 0},
+                               {"--for", 1}, {"--inverted", 1}, {"--mask", 1},
                                {"--size", 1}};
 enum OptionIndex {
   kFolder,
@@ -230,7 +229,6 @@ int write_form_files(const char* folder, const FormCursor& form,
   return write_embed_texts(kProgram, folder, texts);
 }
 
-
 // ---- The colour forms: sdl-color, glfw, xcursor and windows-color, of a
 // colour source (a PNG, an Xcursor file, a Windows file of any depth). ----
 
@@ -272,8 +270,7 @@ bool read_colour_request(const GivenOption* given, ColourRequest* request) {
     return false;
   }
   if (given[kSize].given &&
-      (!read_count(given[kSize].values[0], kColourImageLimit,
-                   &request->size) ||
+      (!read_count(given[kSize].values[0], kColourImageLimit, &request->size) ||
        request->size == 0)) {
     std::snprintf(text, sizeof text,
                   "--size takes a whole number from 1 to %d, not '%s'",
@@ -313,8 +310,7 @@ bool take_colour_hot_spot(const ColourRequest& request, const char* label,
   cursor->hot_y = request.hot_spot_given ? request.hot_y : image.hot_y;
   ColourError error{};
   if (!check_hot_spot_inside(image, cursor->hot_x, cursor->hot_y, &error)) {
-    std::fprintf(stderr, "kavro-embed: %s %s\n", shown(label).text,
-                 error.text);
+    std::fprintf(stderr, "kavro-embed: %s %s\n", shown(label).text, error.text);
     return false;
   }
   return true;
@@ -345,8 +341,8 @@ int run_colour_form(const CommandLine& line, ColourForm form) {
                                       request.hot_spot_given};
   std::FILE* const input = open_cursor_source(kProgram, input_request);
   ColourSource source{};
-  ColourCursor cursor = {name, form, &g_colour_image, 0, 0,
-                         given[kConstant].given};
+  ColourCursor cursor = {name, form, &g_colour_image,
+                         0,    0,    given[kConstant].given};
   if (input == nullptr ||
       !read_colour_source(kProgram, input_request, request.size, input,
                           &g_colour_image, &source) ||
@@ -357,8 +353,8 @@ int run_colour_form(const CommandLine& line, ColourForm form) {
   const EmbedStream source_text = {write_colour_c, &cursor};
   const EmbedStream header_text = {write_colour_h, &cursor};
   return write_embed_streams(
-      kProgram, given[kFolder].given ? given[kFolder].values[0] : nullptr,
-      name, source_text, header_text);
+      kProgram, given[kFolder].given ? given[kFolder].values[0] : nullptr, name,
+      source_text, header_text);
 }
 
 }  // namespace

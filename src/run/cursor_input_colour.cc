@@ -34,9 +34,9 @@ bool read_whole_colour(const ColourInput& input, long limit,
                        std::size_t* size) {
   const auto most = static_cast<std::size_t>(limit);
   errno = 0;
-  *size = input.start_size + std::fread(colour_bytes + input.start_size, 1,
-                                        most + 1 - input.start_size,
-                                        input.stream);
+  *size =
+      input.start_size + std::fread(colour_bytes + input.start_size, 1,
+                                    most + 1 - input.start_size, input.stream);
   if (std::ferror(input.stream) != 0) {
     report_input_error(input.program, "read", input.name, errno);
     return false;
@@ -98,8 +98,8 @@ bool read_colour(const ColourInput& input, unsigned wanted_size,
     return read_xcursor_input(input, wanted_size, image, source);
   }
   const bool png = is_png(colour_bytes, input.start_size);
-  if (!png && foreign_form(colour_bytes, input.start_size) !=
-                  ForeignForm::kWindows) {
+  if (!png &&
+      foreign_form(colour_bytes, input.start_size) != ForeignForm::kWindows) {
     std::fprintf(stderr,
                  "%s: %s is no PNG image, Xcursor file or Windows cursor or "
                  "icon file, which a colour form is made of\n",

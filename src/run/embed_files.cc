@@ -18,8 +18,8 @@
 namespace {
 
 // One file to write: its path, its new text (in `own`, a caller's, or one
-// written piece by piece as often as asked), whether the file there holds that text already, whether
-// there was one, and whether this run replaced it.
+// written piece by piece as often as asked), whether the file there holds that
+// text already, whether there was one, and whether this run replaced it.
 struct Output {
   char path[kReplacementPathBytes];
   char own[kEmbedTextBytes];
@@ -258,8 +258,9 @@ bool same_as_stream(const char* path, const EmbedStream& stream) {
   }
   char after = 0;
   std::size_t last = 1;
-  const bool same = stream.write(stream.context, ColourSink{&file, same_piece}) &&
-                    read_some(file, &after, 1, &last) && last == 0;
+  const bool same =
+      stream.write(stream.context, ColourSink{&file, same_piece}) &&
+      read_some(file, &after, 1, &last) && last == 0;
   return close_again(file) && same;
 }
 
@@ -308,11 +309,10 @@ Step may_write(const Program& program, Output* output, bool last) {
     }
     return Step::kFailed;
   }
-  output->unchanged =
-      output->stream != nullptr
-          ? same_as_stream(output->path, *output->stream)
-          : size == output->length &&
-                std::memcmp(text, output->text, size) == 0;
+  output->unchanged = output->stream != nullptr
+                          ? same_as_stream(output->path, *output->stream)
+                          : size == output->length &&
+                                std::memcmp(text, output->text, size) == 0;
   if (!output->unchanged && !is_embed_output(text, size) &&
       !(size == 0 && regular)) {
     std::fprintf(stderr,
@@ -362,9 +362,9 @@ Step write_output(const Program& program, Output* output, const Output* first,
   const std::size_t length = output->length;
   const bool written =
       output->stream != nullptr
-          ? output->stream->write(output->stream->context,
-                                  ColourSink{replacement.stream,
-                                             write_to_stream})
+          ? output->stream->write(
+                output->stream->context,
+                ColourSink{replacement.stream, write_to_stream})
           : std::fwrite(output->text, 1, length, replacement.stream) == length;
   if (!written) {
     replacement.error = errno;
