@@ -183,6 +183,7 @@ const char kUsage[] =
     "Try 'kavro-embed --help' for more.\n";
 
 struct Case;
+struct ColourCase;
 
 // A run of many at once: the NAME, and the source.
 struct Conversion {
@@ -242,6 +243,8 @@ class EmbedTest : public TempDirTest {
 
   // Runs the case in the test's folder, emptied first.
   void expect_case(const Case& c);
+  // The same for a colour form's case (below).
+  void expect_colour_case(const ColourCase& c);
   // Has kavro and kavro-embed convert the cursor file `bytes` as `name`,
   // and compares the masks' lines of their output.
   void expect_same_values(const std::string& name, const std::string& bytes);
@@ -1677,6 +1680,39 @@ std::string colour_defines(int width, int height, int x, int y) {
          ")\n#define hand_hot_y (" + std::to_string(y) + ")\n";
 }
 
+// As expect_err, but where `expected` ends in "..." the message may run
+// over lines, as --const's refusals do, the usage's too.
+void expect_err_start(const std::string& err, const std::string& expected) {
+  if (expected.size() < 3 ||
+      expected.compare(expected.size() - 3, 3, "...") != 0) {
+    expect_err(err, expected);
+    return;
+  }
+  const std::string start = expected.substr(0, expected.size() - 3);
+  EXPECT_EQ(err.rfind(start, 0), 0U) << err;
+}
+
+void expect_holds(const std::string& text, const std::string& lines) {
+  EXPECT_NE(text.find(lines), std::string::npos) << text;
+}
+
+void EmbedTest::expect_colour_case(const ColourCase& c) {
+  SCOPED_TRACE(c.what);
+  ASSERT_TRUE(remove_tree(dir_));
+  ASSERT_EQ(mkdir(dir_.c_str(), 0700), 0);
+  write_all(c.before);
+  const Outcome outcome = run(c.args);
+  EXPECT_EQ(outcome.status, c.status);
+  EXPECT_EQ(outcome.out, "");
+  expect_err_start(outcome.err, c.err);
+  if (c.status != 0) {
+    EXPECT_EQ(all_files(), c.before);
+    return;
+  }
+  expect_holds(contents("hand.h"), c.header_lines);
+  expect_holds(contents("hand.c"), c.source_line);
+}
+
 // Each colour source to a colour form, each pixel's bytes as the form's
 // call takes them, and each refusal, which leaves the folder as it was.
 TEST_F(EmbedTest, WritesEachColourSourceAsEachColourFormOrRefusesIt) {
@@ -1779,38 +1815,29 @@ TEST_F(EmbedTest, WritesEachColourSourceAsEachColourFormOrRefusesIt) {
            std::string(kUsage)},
   };
   for (const ColourCase& c : cases) {
-    SCOPED_TRACE(c.what);
-    ASSERT_TRUE(remove_tree(dir_));
-    ASSERT_EQ(mkdir(dir_.c_str(), 0700), 0);
-    write_all(c.before);
-    const Outcome outcome = run(c.args);
-    EXPECT_EQ(outcome.status, c.status);
-    EXPECT_EQ(outcome.out, "");
-    if (c.status == 2 && c.err.find("--const") != std::string::npos) {
-      EXPECT_EQ(outcome.err.rfind(c.err.substr(0, c.err.size() - 3), 0), 0U)
-          << outcome.err;
-    } else {
-      expect_err(outcome.err, c.err);
-    }
-    if (c.status != 0) {
-      EXPECT_EQ(all_files(), c.before);
-      continue;
-    }
-    EXPECT_NE(contents("hand.h").find(c.header_lines), std::string::npos)
-        << contents("hand.h");
-    EXPECT_NE(contents("hand.c").find(c.source_line), std::string::npos)
-        << contents("hand.c");
+    expect_colour_case(c);
   }
 }
 
 // A 256x256 colour cursor's NAME.c, megabytes long, is written, then left
 // alone when its text is the same, and replaced when it is not.
-TEST_F(EmbedTest, WritesALargeColourFileOnlyWhenItsTextChanges) {
+Bytes largest_png() {
   Bytes rows;
   for (int y = 0; y < 256; ++y) {
-    rows += '\0' + Bytes(4 * 256, static_cast<char>(y));
+    rows += '\0' + Bytes(std::size_t{4} * 256, static_cast<char>(y));
   }
-  write_file("big.png", make_png(256, 256, 8, 6, rows));
+  return make_png(256, 256, 8, 6, rows);
+}
+
+// `text` with one byte other, `back` bytes before its end.
+std::string one_byte_other(std::string text, std::size_t back) {
+  char& byte = text[text.size() - back];
+  byte = byte == '0' ? '1' : '0';
+  return text;
+}
+
+TEST_F(EmbedTest, WritesALargeColourFileOnlyWhenItsTextChanges) {
+  write_file("big.png", largest_png());
   const Words args = {"--for", "sdl-color", "--hot-spot", "255",
                       "255",   "hand",      "big.png"};
   ASSERT_EQ(run(args).status, 0);
@@ -1822,9 +1849,7 @@ TEST_F(EmbedTest, WritesALargeColourFileOnlyWhenItsTextChanges) {
   EXPECT_EQ(again.status, 0) << again.err;
   EXPECT_EQ(modified(path("hand.c")), aged);
   // The same length, one byte other, far past the first read's few KiB.
-  std::string changed = first;
-  changed[first.size() - 100] = changed[first.size() - 100] == '0' ? '1' : '0';
-  write_file("hand.c", changed);
+  write_file("hand.c", one_byte_other(first, 100));
   EXPECT_EQ(run(args).status, 0);
   EXPECT_EQ(contents("hand.c"), first);
 }
