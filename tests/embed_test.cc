@@ -1822,11 +1822,11 @@ TEST_F(EmbedTest, WritesEachColourSourceAsEachColourFormOrRefusesIt) {
 // A 256x256 colour cursor's NAME.c, megabytes long, is written, then left
 // alone when its text is the same, and replaced when it is not.
 Bytes largest_png() {
-  Bytes rows;
+  Bytes lines;
   for (int y = 0; y < 256; ++y) {
-    rows += '\0' + Bytes(std::size_t{4} * 256, static_cast<char>(y));
+    lines += '\0' + Bytes(std::size_t{4} * 256, static_cast<char>(y));
   }
-  return make_png(256, 256, 8, 6, rows);
+  return make_png(256, 256, 8, 6, lines);
 }
 
 // `text` with one byte other, `back` bytes before its end.

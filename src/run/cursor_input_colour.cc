@@ -57,13 +57,27 @@ bool report_colour_error(const ColourInput& input, const ColourError& error) {
   return false;
 }
 
+// The most of a file of `kind` that is read, each format's own (equal for
+// now, but each bound to its format).
+long file_limit(ColourKind kind) {
+  switch (kind) {
+    case ColourKind::kPng:
+      return kPngFileBytes;
+    case ColourKind::kWindows:
+      return kIconFileBytes;
+    case ColourKind::kXcursor:
+      break;
+  }
+  return kXcursorFileBytes;
+}
+
 bool read_xcursor_input(const ColourInput& input, unsigned wanted_size,
                         ColourImage* image, ColourSource* source) {
   // Read whole, not by offset through the stream: fseek and ftell would be
   // imports that every run of kavro-embed binds at its start. A 256x256
   // cursor's file is 256 KiB; only a theme's animation is megabytes.
   std::size_t size = 0;
-  if (!read_whole_colour(input, kXcursorFileBytes, &size)) {
+  if (!read_whole_colour(input, file_limit(ColourKind::kXcursor), &size)) {
     return false;
   }
   const ByteSource bytes = memory_source(colour_bytes, size);
@@ -108,7 +122,7 @@ bool read_colour(const ColourInput& input, unsigned wanted_size,
   }
   source->kind = png ? ColourKind::kPng : ColourKind::kWindows;
   std::size_t size = 0;
-  if (!read_whole_colour(input, png ? kPngFileBytes : kIconFileBytes, &size)) {
+  if (!read_whole_colour(input, file_limit(source->kind), &size)) {
     return false;
   }
   ColourError error{};
