@@ -3,12 +3,11 @@
 # the system the call is for: SDL's, GLFW's and X's with the host's C
 # compiler, Windows' with MinGW-w64. Fails unless there is one block a
 # form, each of which builds without a warning. The colour forms' files
-# (of Adwaita's left_ptr) are written by COLOUR_EMBED, which takes the
-# same words.
+# are of Adwaita's left_ptr.
 #
 # cmake -DSOURCE_DIR=... -DWORK_DIR=... -DKAVRO_EMBED=... -DCC=...
 #       -DMINGW_CC=... -DSDL2_INCLUDE=... -DSDL2_LIBRARY=...
-#       -DX11_INCLUDE=... -DX11_LIBRARY=... -DCOLOUR_EMBED=...
+#       -DX11_INCLUDE=... -DX11_LIBRARY=...
 #       -DGLFW_LIBRARY=... -DXCURSOR_LIBRARY=... -P docs_calls.cmake
 include("${CMAKE_CURRENT_LIST_DIR}/run_command.cmake")
 
@@ -48,11 +47,7 @@ foreach(block IN LISTS blocks)
   list(APPEND forms ${form})
   set(dir "${WORK_DIR}/${form}")
   file(MAKE_DIRECTORY "${dir}")
-  if(source STREQUAL "left_ptr")
-    run("${COLOUR_EMBED}" -o "${dir}" ${options} arrow "${WORK_DIR}/left_ptr")
-  else()
-    run("${KAVRO_EMBED}" -o "${dir}" ${options} arrow "${WORK_DIR}/arrow.txt")
-  endif()
+  run("${KAVRO_EMBED}" -o "${dir}" ${options} arrow "${WORK_DIR}/${source}")
   file(WRITE "${dir}/block.c" "${code}")
   # main refers to nothing of the block: the link still needs every name
   # the block uses, defined in arrow.c or the system's library.

@@ -28,6 +28,7 @@
 
 #include <gtest/gtest.h>
 
+#include "colour_files.h"
 #include "foreign_files.h"
 #include "mistaken_files.h"
 #include "program_runner.h"
@@ -177,6 +178,7 @@ const char kUsage[] =
     "Try 'kavro-embed --help' for more.\n";
 
 struct Case;
+struct ColourCase;
 
 // A run of many at once: the NAME, and the source.
 struct Conversion {
@@ -238,6 +240,8 @@ class EmbedTest : public TempDirTest {
 
   // Runs the case in the test's folder, emptied first.
   void expect_case(const Case& c);
+  // The same for a colour form's case (below).
+  void expect_colour_case(const ColourCase& c);
   // Has kavro and kavro-embed convert the cursor file `bytes` as `name`,
   // and compares the masks' lines of their output.
   void expect_same_values(const std::string& name, const std::string& bytes);
@@ -1592,7 +1596,8 @@ TEST_F(EmbedFormTest, RefusesAWrongFormOrColourWithStatusTwo) {
     std::string why;
   } wrong[] = {
       {{"--for", "SDL", "hand", "plain.txt"},
-       "--for takes dos, sdl, windows or x11, not 'SDL'"},
+       "--for takes dos, sdl, windows, x11, sdl-color, glfw, xcursor or "
+       "windows-color, not 'SDL'"},
       {{"--inverted", "black", "hand", "plain.txt"},
        "--inverted is for --for x11 only; the other calls show inverted "
        "pixels"},
@@ -1609,6 +1614,227 @@ TEST_F(EmbedFormTest, RefusesAWrongFormOrColourWithStatusTwo) {
     EXPECT_EQ(refused.err, "kavro-embed: " + c.why + "\n" + kUsage);
   }
   EXPECT_EQ(files(), Words{});
+}
+
+// The colour sources, each made in the test from its own layout.
+// A 3x2 RGBA PNG: row 0 opaque, half transparent and transparent.
+Bytes colour_png() {
+  const Bytes row0 =
+      Bytes(1, '\0') + "\x0a\x14\x1e\xff" + "\x28\x32\x3c\x80" + Bytes(4, '\0');
+  const Bytes row1 = Bytes(1, '\0') + Bytes(12, '\xff');
+  return make_png(3, 2, 8, 6, row0 + row1);
+}
+
+// A 2x2 .cur of 32 bits with alpha, its hot spot (1, 0): rows bottom up,
+// BGRA, then an AND mask that a 32-bit image with alpha ignores.
+Bytes colour_cur() {
+  Bytes image = info_header(2, 2, 32, 0);
+  image += Bytes("\x30\x20\x10\xff\0\0\0\0", 8);          // row 1 (the bottom)
+  image += Bytes("\x03\x02\x01\xff\x06\x05\x04\x80", 8);  // row 0
+  image += Bytes(8, '\0');
+  return windows_file(2, {{2, 2, 1, 0, image}});
+}
+
+// An Xcursor file of `images`, nominal sizes as given.
+Bytes colour_xcursor(const std::vector<XcursorTestImage>& images) {
+  return xcursor_file(images);
+}
+const XcursorTestImage kXcursor16 = {16, 2, 1,
+                                     1,  0, {0xff102030U, 0x80008000U}};
+const XcursorTestImage kXcursor24 = {24, 3, 1,
+                                     2,  0, {0xff010203U, 0, 0xff040506U}};
+
+// A colour run: what it is given and what it must leave.
+struct ColourCase {
+  const char* what;
+  Files before;
+  Words args;
+  int status;
+  std::string err;  // as Case's
+  // Where it succeeds: lines that hand.h and hand.c must hold.
+  std::string header_lines;
+  std::string source_line;
+};
+
+std::string colour_defines(int width, int height, int x, int y) {
+  return "#define hand_width (" + std::to_string(width) +
+         ")\n#define hand_height (" + std::to_string(height) +
+         ")\n#define hand_hot_x (" + std::to_string(x) +
+         ")\n#define hand_hot_y (" + std::to_string(y) + ")\n";
+}
+
+// As expect_err, but where `expected` ends in "..." the message may run
+// over lines, as --const's refusals do, the usage's too.
+void expect_err_start(const std::string& err, const std::string& expected) {
+  if (expected.size() < 3 ||
+      expected.compare(expected.size() - 3, 3, "...") != 0) {
+    expect_err(err, expected);
+    return;
+  }
+  const std::string start = expected.substr(0, expected.size() - 3);
+  EXPECT_EQ(err.rfind(start, 0), 0U) << err;
+}
+
+void expect_holds(const std::string& text, const std::string& lines) {
+  EXPECT_NE(text.find(lines), std::string::npos) << text;
+}
+
+void EmbedTest::expect_colour_case(const ColourCase& c) {
+  SCOPED_TRACE(c.what);
+  ASSERT_TRUE(remove_tree(dir_));
+  ASSERT_EQ(mkdir(dir_.c_str(), 0700), 0);
+  write_all(c.before);
+  const Outcome outcome = run(c.args);
+  EXPECT_EQ(outcome.status, c.status);
+  EXPECT_EQ(outcome.out, "");
+  expect_err_start(outcome.err, c.err);
+  if (c.status != 0) {
+    EXPECT_EQ(all_files(), c.before);
+    return;
+  }
+  expect_holds(contents("hand.h"), c.header_lines);
+  expect_holds(contents("hand.c"), c.source_line);
+}
+
+// Each colour source to a colour form, each pixel's bytes as the form's
+// call takes them, and each refusal, which leaves the folder as it was.
+TEST_F(EmbedTest, WritesEachColourSourceAsEachColourFormOrRefusesIt) {
+  const Bytes two_sizes = colour_xcursor({kXcursor16, kXcursor24});
+  const Bytes animation = colour_xcursor(
+      {kXcursor16, {16, 2, 1, 0, 0, {0xff000000U, 0xff000000U}}});
+  const ColourCase cases[] = {
+      {"a PNG, hot spot from --hot-spot, straight RGBA",
+       {{"a.png", colour_png()}},
+       {"--for", "sdl-color", "--hot-spot", "2", "1", "hand", "a.png"},
+       0,
+       "",
+       colour_defines(3, 2, 2, 1),
+       "\t0x0A, 0x14, 0x1E, 0xFF, 0x28, 0x32, 0x3C, 0x80, 0x00, 0x00, 0x00, "
+       "0x00,\n"},
+      {"a PNG without --hot-spot",
+       {{"a.png", colour_png()}},
+       {"--for", "glfw", "hand", "a.png"},
+       1,
+       "kavro-embed: a.png holds no hot spot (a PNG or an .ico has none); "
+       "give it with --hot-spot X Y\n"},
+      {"a hot spot outside the image",
+       {{"a.png", colour_png()}},
+       {"--for", "glfw", "--hot-spot", "3", "0", "hand", "a.png"},
+       1,
+       "kavro-embed: a.png has its hot spot (3, 0) outside its 3x2 image, "
+       "where it must lie (0..2, 0..1)\n"},
+      {"a .cur of 32 bits, its own hot spot, BGRA top row first",
+       {{"a.cur", colour_cur()}},
+       {"--for", "windows-color", "--const", "hand", "a.cur"},
+       0,
+       "",
+       colour_defines(2, 2, 1, 0),
+       "\t0x03, 0x02, 0x01, 0xFF, 0x06, 0x05, 0x04, 0x80,\n"},
+      {"a .cur's hot spot replaced by --hot-spot",
+       {{"a.cur", colour_cur()}},
+       {"--for", "windows-color", "--hot-spot", "0", "1", "hand", "a.cur"},
+       0,
+       "",
+       colour_defines(2, 2, 0, 1),
+       "\t0x03, 0x02, 0x01, 0xFF, 0x06, 0x05, 0x04, 0x80,\n"},
+      {"an Xcursor size picked by --size, premultiplied words",
+       {{"x", two_sizes}},
+       {"--for", "xcursor", "--size", "24", "hand", "x"},
+       0,
+       "",
+       colour_defines(3, 1, 2, 0),
+       "\t0xFF010203, 0x00000000, 0xFF040506,\n"},
+      {"an Xcursor image made straight for GLFW",
+       {{"x", two_sizes}},
+       {"--for", "glfw", "--size", "16", "hand", "x"},
+       0,
+       "",
+       colour_defines(2, 1, 1, 0),
+       "\t0x10, 0x20, 0x30, 0xFF, 0x00, 0xFF, 0x00, 0x80,\n"},
+      {"an Xcursor file of two sizes without --size",
+       {{"x", two_sizes}},
+       {"--for", "glfw", "hand", "x"},
+       1,
+       "kavro-embed: x is an Xcursor file of the sizes 16 and 24; --size "
+       "picks one\n"},
+      {"a size the Xcursor file lacks",
+       {{"x", two_sizes}},
+       {"--for", "glfw", "--size", "32", "hand", "x"},
+       1,
+       "kavro-embed: x is an Xcursor file without the size 32; it holds 16 "
+       "and 24\n"},
+      {"an animation gives its first frame and says how many it holds",
+       {{"x", animation}},
+       {"--for", "sdl-color", "hand", "x"},
+       0,
+       "kavro-embed: note: x holds an animation of 2 frames at size 16; its "
+       "first frame is taken\n",
+       colour_defines(2, 1, 1, 0),
+       "\t0x10, 0x20, 0x30, 0xFF, 0x00, 0xFF, 0x00, 0x80,\n"},
+      {"--const for SDL, whose call takes void *",
+       {{"a.png", colour_png()}},
+       {"--for", "sdl-color", "--const", "--hot-spot", "0", "0", "hand",
+        "a.png"},
+       2,
+       "kavro-embed: --const is refused for --for sdl-color: "
+       "SDL_CreateRGBSurfaceWithFormatFrom takes the pixels as void *..."},
+      {"--const for GLFW, whose GLFWimage holds unsigned char *",
+       {{"x", two_sizes}},
+       {"--for", "glfw", "--const", "--size", "16", "hand", "x"},
+       2,
+       "kavro-embed: --const is refused for --for glfw: ..."},
+      {"a cursor file is no colour source",
+       {{"c.cur", picture_cursor()}},
+       {"--for", "xcursor", "hand", "c.cur"},
+       1,
+       "kavro-embed: c.cur is no PNG image, Xcursor file or Windows cursor "
+       "or icon file, which a colour form is made of\n"},
+      {"--size for a two-colour form",
+       {{"x", two_sizes}},
+       {"--for", "sdl", "--size", "16", "hand", "x"},
+       2,
+       "kavro-embed: --size is for a colour form's source (--for sdl-color, "
+       "glfw, xcursor or windows-color)\n" +
+           std::string(kUsage)},
+  };
+  for (const ColourCase& c : cases) {
+    expect_colour_case(c);
+  }
+}
+
+// A 256x256 colour cursor's NAME.c, megabytes long, is written, then left
+// alone when its text is the same, and replaced when it is not.
+Bytes largest_png() {
+  Bytes lines;
+  for (int y = 0; y < 256; ++y) {
+    lines += '\0' + Bytes(std::size_t{4} * 256, static_cast<char>(y));
+  }
+  return make_png(256, 256, 8, 6, lines);
+}
+
+// `text` with one byte other, `back` bytes before its end.
+std::string one_byte_other(std::string text, std::size_t back) {
+  char& byte = text[text.size() - back];
+  byte = byte == '0' ? '1' : '0';
+  return text;
+}
+
+TEST_F(EmbedTest, WritesALargeColourFileOnlyWhenItsTextChanges) {
+  write_file("big.png", largest_png());
+  const Words args = {"--for", "sdl-color", "--hot-spot", "255",
+                      "255",   "hand",      "big.png"};
+  ASSERT_EQ(run(args).status, 0);
+  const std::string first = contents("hand.c");
+  EXPECT_GT(first.size(), 1000000U);
+  age(path("hand.c"));
+  const long aged = modified(path("hand.c"));
+  const Outcome again = run(args);
+  EXPECT_EQ(again.status, 0) << again.err;
+  EXPECT_EQ(modified(path("hand.c")), aged);
+  // The same length, one byte other, far past the first read's few KiB.
+  write_file("hand.c", one_byte_other(first, 100));
+  EXPECT_EQ(run(args).status, 0);
+  EXPECT_EQ(contents("hand.c"), first);
 }
 
 }  // namespace

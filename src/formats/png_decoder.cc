@@ -15,13 +15,87 @@
 #define STBI_NO_HDR
 #define STB_IMAGE_STATIC
 #define STB_IMAGE_IMPLEMENTATION
+
+// stb's memory comes from a static arena, and its memset is made of
+// memcpy: kavro-embed links this unit, and every C library function it
+// imports is bound when any run starts (-z now), a two-colour run too,
+// which has no instructions to spare. Only the pages a decode uses are
+// touched; the arena is emptied before each decode.
+namespace {
+
+// Far more than stb asks for an image of 256x256 (about 1 MB at 8 bits,
+// 3 MB at 16 bits, interlaced, from a file of kPngFileBytes).
+constexpr std::size_t kArenaBytes = std::size_t{6} * 1024 * 1024;
+constexpr std::size_t kAlignment = 16;
+alignas(kAlignment) unsigned char arena[kArenaBytes];
+std::size_t arena_used;
+unsigned char* arena_last;  // the block given last, which may grow in place
+
+std::size_t rounded(std::size_t size) {
+  return (size + kAlignment - 1) / kAlignment * kAlignment;
+}
+
+void* arena_malloc(std::size_t size) {
+  if (size > kArenaBytes - arena_used) {
+    return nullptr;
+  }
+  arena_last = arena + arena_used;
+  arena_used += rounded(size);
+  return arena_last;
+}
+
+void* arena_realloc(void* block, std::size_t old_size, std::size_t size) {
+  auto* const bytes = static_cast<unsigned char*>(block);
+  if (bytes != nullptr && bytes == arena_last) {
+    const std::size_t start = static_cast<std::size_t>(bytes - arena);
+    if (size > kArenaBytes - start) {
+      return nullptr;
+    }
+    arena_used = start + rounded(size);
+    return block;
+  }
+  void* const moved = arena_malloc(size);
+  if (moved != nullptr && bytes != nullptr) {
+    std::memcpy(moved, bytes, old_size < size ? old_size : size);
+  }
+  return moved;
+}
+
+void arena_reset() {
+  arena_used = 0;
+  arena_last = nullptr;
+}
+
+void* kavro_stb_fill(void* to, int value, std::size_t count) {
+  auto* const bytes = static_cast<unsigned char*>(to);
+  if (count == 0) {
+    return to;
+  }
+  bytes[0] = static_cast<unsigned char>(value);
+  for (std::size_t done = 1; done < count;) {
+    const std::size_t step = done < count - done ? done : count - done;
+    std::memcpy(bytes + done, bytes, step);
+    done += step;
+  }
+  return to;
+}
+
+}  // namespace
+
+#define STBI_MALLOC(size) arena_malloc(size)
+#define STBI_REALLOC_SIZED(block, old_size, size) \
+  arena_realloc(block, old_size, size)
+#define STBI_FREE(block) static_cast<void>(block)
+#define memset kavro_stb_fill
 #include "stb_image.h"
+#undef memset
 
 bool png_decoder_built() { return true; }
 
 bool png_claimed_size(const unsigned char* bytes, std::size_t size, int* width,
                       int* height) {
   int channels = 0;
+  arena_reset();
   return stbi_info_from_memory(bytes, static_cast<int>(size), width, height,
                                &channels) != 0;
 }
@@ -33,6 +107,7 @@ bool png_decode_rgba(const unsigned char* bytes, std::size_t size,
   int width = 0;
   int height = 0;
   int channels = 0;
+  arena_reset();
   unsigned char* const pixels = stbi_load_from_memory(
       bytes, static_cast<int>(size), &width, &height, &channels, kChannels);
   if (pixels == nullptr) {

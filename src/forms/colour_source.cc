@@ -31,17 +31,19 @@ class PieceWriter {
   }
   // `pattern` with each '@' replaced by `name`.
   void named(const char* pattern, const char* name) {
+    // A loop, not strchr: kavro-embed imports no strchr, which every run
+    // would bind at its start.
     for (const char* at = pattern; *at != '\0';) {
-      const char* const next = std::strchr(at, '@');
-      const std::size_t length = next == nullptr
-                                     ? std::strlen(at)
-                                     : static_cast<std::size_t>(next - at);
+      std::size_t length = 0;
+      while (at[length] != '\0' && at[length] != '@') {
+        ++length;
+      }
       put(at, length);
-      if (next == nullptr) {
+      if (at[length] == '\0') {
         return;
       }
       *this << name;
-      at = next + 1;
+      at += length + 1;
     }
   }
   // "0xAB," and `after`: the hot loop, so written a character at a time.

@@ -10,7 +10,9 @@
 #include <cstdio>
 #include <cstring>
 
+#include "formats/colour_image.h"
 #include "formats/cursor_file.h"
+#include "forms/colour_source.h"
 #include "forms/embed_source.h"
 #include "forms/form_source.h"
 #include "forms/form_table.h"
@@ -54,6 +56,14 @@ constexpr char kDescriptionStart[] =
     "                  (where a hot spot is given, the call takes it only\n"
     "                  inside its image):\n";
 constexpr char kDescriptionEnd[] =
+    "\n"
+    "Colour forms: --for sdl-color (SDL_CreateColorCursor), glfw\n"
+    "(glfwCreateCursor), xcursor (XcursorImageLoadCursor) or windows-color\n"
+    "(CreateIconIndirect) take SOURCE as a PNG, an Xcursor file or a Windows\n"
+    "cursor or icon file of any depth, 1 to 256 pixels each way, with alpha;\n"
+    "--hot-spot is then from 0, inside the image, and a PNG needs it.\n"
+    "  --size N        an Xcursor file's nominal size, or a Windows file's\n"
+    "                  width, where it holds several\n"
     "  --help          print this help and exit\n"
     "  --version       print the version and exit\n";
 
@@ -68,7 +78,8 @@ char g_description[sizeof kDescriptionStart + sizeof kDescriptionEnd + 2048];
 const char* describe();
 
 constexpr Option kOptions[] = {{"-o", 1},    {"--hot-spot", 2}, {"--const", 0},
-                               {"--for", 1}, {"--inverted", 1}, {"--mask", 1}};
+                               {"--for", 1}, {"--inverted", 1}, {"--mask", 1},
+                               {"--size", 1}};
 enum OptionIndex {
   kFolder,
   kHotSpot,
@@ -76,6 +87,7 @@ enum OptionIndex {
   kForm,
   kInverted,
   kMask,
+  kSize,
   kOptionCount
 };
 
@@ -157,14 +169,23 @@ bool read_form(const GivenOption* given, FormCursor* form) {
   form->form = kDefaultForm;
   form->inverted = InvertedAs::kRefused;
   char forms[128];
-  char text[sizeof(ShownName) + sizeof forms + 96];
+  char text[sizeof(ShownName) + sizeof forms + 160];
   if (given[kForm].given) {
     const char* const word = given[kForm].values[0];
     const FormRow* const row = find_form(word);
     if (row == nullptr) {
-      list_form_words(forms, sizeof forms, nullptr);
-      std::snprintf(text, sizeof text, "--for takes %s, not '%s'", forms,
-                    shown(word).text);
+      // The table's forms, then the colour forms, as one list.
+      SourceText out{forms};
+      std::size_t count = 0;
+      const FormRow* const rows = form_rows(&count);
+      for (std::size_t i = 0; i < count; ++i) {
+        out << rows[i].word << ", ";
+      }
+      *out.at = '\0';
+      std::snprintf(text, sizeof text,
+                    "--for takes %ssdl-color, glfw, xcursor or "
+                    "windows-color, not '%s'",
+                    forms, shown(word).text);
       report_usage_error(kProgram, text);
       return false;
     }
@@ -265,9 +286,138 @@ int write_form_files(const char* folder, const FormCursor& form,
     report_form_error(error, source_name, read);
     return kStatusFailed;
   }
-  const EmbedTexts made = {form.name, source, texts.source_length, header,
-                           texts.header_length};
+  const EmbedTexts made = {
+      form.name, source, static_cast<std::size_t>(texts.source_length), header,
+      static_cast<std::size_t>(texts.header_length)};
   return write_embed_texts(kProgram, folder, made);
+}
+
+// ---- The colour forms: sdl-color, glfw, xcursor and windows-color, of a
+// colour source (a PNG, an Xcursor file, a Windows file of any depth). ----
+
+// Reads a whole decimal number of at most `most` into `value`.
+bool read_count(const char* word, unsigned most, unsigned* value) {
+  const char* const end = word + std::strlen(word);
+  const auto [at, error] = std::from_chars(word, end, *value);
+  return error == std::errc{} && at == end && *value <= most;
+}
+
+// What a colour form's command line asks, beside NAME and SOURCE.
+struct ColourRequest {
+  ColourForm form;
+  unsigned size;  // --size's, or 0
+  bool hot_spot_given;
+  unsigned hot_x;
+  unsigned hot_y;
+};
+
+// Reads --size and --hot-spot for a colour form, and refuses the options
+// that are for the two-colour forms alone and --const where the form's
+// call cannot take it; reports what is wrong.
+bool read_colour_request(const GivenOption* given, ColourRequest* request) {
+  char text[2 * sizeof(ShownName) + 160];
+  const char* const word = colour_form_word(request->form);
+  const char* const refusal = colour_const_refusal(request->form);
+  if (given[kInverted].given || given[kMask].given) {
+    std::snprintf(text, sizeof text,
+                  "--%s is for the two-colour forms; --for %s takes a colour "
+                  "source",
+                  given[kMask].given ? "mask" : "inverted", word);
+    report_usage_error(kProgram, text);
+    return false;
+  }
+  if (given[kConstant].given && refusal != nullptr) {
+    std::snprintf(text, sizeof text, "--const is refused for --for %s: %s",
+                  word, refusal);
+    report_usage_error(kProgram, text);
+    return false;
+  }
+  if (given[kSize].given &&
+      (!read_count(given[kSize].values[0], kColourImageLimit, &request->size) ||
+       request->size == 0)) {
+    std::snprintf(text, sizeof text,
+                  "--size takes a whole number from 1 to %d, not '%s'",
+                  kColourImageLimit, shown(given[kSize].values[0]).text);
+    report_usage_error(kProgram, text);
+    return false;
+  }
+  const char* const* const values = given[kHotSpot].values;
+  request->hot_spot_given = given[kHotSpot].given;
+  if (request->hot_spot_given &&
+      (!read_count(values[0], kColourImageLimit - 1, &request->hot_x) ||
+       !read_count(values[1], kColourImageLimit - 1, &request->hot_y))) {
+    std::snprintf(text, sizeof text,
+                  "--hot-spot takes two whole numbers from 0 to %d for "
+                  "--for %s, x and then y, not '%s %s'",
+                  kColourImageLimit - 1, word, shown(values[0]).text,
+                  shown(values[1]).text);
+    report_usage_error(kProgram, text);
+    return false;
+  }
+  return true;
+}
+
+// Sets the cursor's hot spot: --hot-spot's, else the file's; refuses a
+// source that gives none (a PNG, an .ico) without --hot-spot, as a silent
+// 0 0 is the classic wrong hot spot, and one outside the image.
+bool take_colour_hot_spot(const ColourRequest& request, const char* label,
+                          const ColourImage& image, ColourCursor* cursor) {
+  if (!request.hot_spot_given && !image.has_hot_spot) {
+    std::fprintf(stderr,
+                 "kavro-embed: %s holds no hot spot (a PNG or an .ico has "
+                 "none); give it with --hot-spot X Y\n",
+                 shown(label).text);
+    return false;
+  }
+  cursor->hot_x = request.hot_spot_given ? request.hot_x : image.hot_x;
+  cursor->hot_y = request.hot_spot_given ? request.hot_y : image.hot_y;
+  ColourError error{};
+  if (!check_hot_spot_inside(image, cursor->hot_x, cursor->hot_y, &error)) {
+    std::fprintf(stderr, "kavro-embed: %s %s\n", shown(label).text, error.text);
+    return false;
+  }
+  return true;
+}
+
+// Static: 256 KiB of pixels, too much for any stack.
+ColourImage g_colour_image;
+
+bool write_colour_c(const void* cursor, ColourSink sink) {
+  return write_colour_source(*static_cast<const ColourCursor*>(cursor), sink);
+}
+
+bool write_colour_h(const void* cursor, ColourSink sink) {
+  return write_colour_header(*static_cast<const ColourCursor*>(cursor), sink);
+}
+
+// A run of kavro-embed for the colour form `form`: reads the colour
+// source, then writes NAME.c and NAME.h as the other forms' are written.
+int run_colour_form(const CommandLine& line, ColourForm form) {
+  const GivenOption* const given = line.options;
+  const char* const name = line.operands[0];
+  const char* const source_name = line.operands[1];
+  ColourRequest request{form, 0, false, 0, 0};
+  if (!read_colour_request(given, &request) || !name_is_usable(name)) {
+    return kStatusUsage;
+  }
+  const InputRequest input_request = {source_name, Wanted::kEither, nullptr,
+                                      request.hot_spot_given};
+  std::FILE* const input = open_cursor_source(kProgram, input_request);
+  ColourSource source{};
+  ColourCursor cursor = {name, form, &g_colour_image,
+                         0,    0,    given[kConstant].given};
+  if (input == nullptr ||
+      !read_colour_source(kProgram, input_request, request.size, input,
+                          &g_colour_image, &source) ||
+      !take_colour_hot_spot(request, input_label(source_name), g_colour_image,
+                            &cursor)) {
+    return kStatusFailed;
+  }
+  const EmbedStream source_text = {write_colour_c, &cursor};
+  const EmbedStream header_text = {write_colour_h, &cursor};
+  return write_embed_streams(
+      kProgram, given[kFolder].given ? given[kFolder].values[0] : nullptr, name,
+      source_text, header_text);
 }
 
 }  // namespace
@@ -281,6 +431,17 @@ int main(int argc, char** argv) {
   const GivenOption* const given = line.options;
   const char* const name = line.operands[0];
   const char* const source_name = line.operands[1];
+  ColourForm colour_form{};
+  if (given[kForm].given &&
+      read_colour_form(given[kForm].values[0], &colour_form)) {
+    return run_colour_form(line, colour_form);
+  }
+  if (given[kSize].given) {
+    return report_usage_error(kProgram,
+                              "--size is for a colour form's source "
+                              "(--for sdl-color, glfw, xcursor or "
+                              "windows-color)");
+  }
   const char* const mask_name =
       given[kMask].given ? given[kMask].values[0] : nullptr;
   HotSpot hot_spot{};

@@ -320,7 +320,9 @@ void report_second_failure(const Program& program, const char* name,
 namespace {
 
 int print_help(const Program& program) {
-  char text[2048];
+  // kavro-embed's help, with the colour forms, is near 3 KiB. Static: 4 KiB
+  // is too much for some systems' stacks.
+  static char text[4096];
   const int length = std::snprintf(
       text, sizeof text, "Usage: %s%s [--] %s\n%s", program.name,
       options_word(program), program.operands,

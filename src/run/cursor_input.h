@@ -12,12 +12,22 @@
 //      holds text, where the program reads pictures, is refused with the
 //      picture reader's message, which names the line and the column; any
 //      other is refused as the cursor file it is not.
+//
+// A colour form reads its source through read_colour_source, in this
+// order, by content too:
+//   1. a PNG image (png_image.h), by its signature;
+//   2. an Xcursor file (xcursor_image.h), by its magic;
+//   3. a Windows cursor or icon file of any depth (icon_image.h);
+// and refuses any other, naming the three. That part is a unit of its own
+// (cursor_input_colour.cc), so that only kavro-embed links the colour
+// decoders.
 #ifndef KAVRO_RUN_CURSOR_INPUT_H_
 #define KAVRO_RUN_CURSOR_INPUT_H_
 
 #include <cstdio>
 
 #include "files/file_facts.h"
+#include "formats/colour_image.h"
 #include "formats/cursor_file.h"
 #include "run/command_line.h"
 #include "run/input_faults.h"
@@ -74,5 +84,26 @@ inline bool read_identified_source(const Program& program,
   }
   return read_cursor_source(program, request, stream, source);
 }
+// The colour sources.
+enum class ColourKind { kPng, kXcursor, kWindows };
+
+struct ColourSource {
+  ColourKind kind;
+  unsigned frames;  // of an Xcursor file's size taken; 1 for the others
+};
+
+// Reads the colour image of `request.name`, open on `stream` (from
+// open_cursor_source), into `image`, and closes the stream. `wanted_size`
+// is --size's value, or 0: an Xcursor file's nominal size, a Windows
+// file's width. Each is read whole, up to its format's limit (an Xcursor
+// file too: reading it by offset would take C library calls that every
+// run would bind at its start). `request`'s mask
+// is not taken. Returns false once it has said on standard error, as
+// `program`, what stops it: the file cannot be read or closed (with the
+// system's reason), is none of the colour sources, or its decoder refuses
+// it (with the reason).
+bool read_colour_source(const Program& program, const InputRequest& request,
+                        unsigned wanted_size, std::FILE* stream,
+                        ColourImage* image, ColourSource* source);
 
 #endif  // KAVRO_RUN_CURSOR_INPUT_H_

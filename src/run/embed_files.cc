@@ -17,13 +17,15 @@
 
 namespace {
 
-// One file to write: its path, its new text, whether the file there holds
-// that text already, whether there was one, and whether this run replaced
-// it.
+// One file to write: its path, its new text (in `own`, a caller's, or one
+// written piece by piece as often as asked), whether the file there holds that
+// text already, whether there was one, and whether this run replaced it.
 struct Output {
   char path[kReplacementPathBytes];
-  char text[kEmbedTextBytes];
-  int length;
+  char own[kEmbedTextBytes];
+  const char* text;
+  std::size_t length;
+  const EmbedStream* stream;  // the text written piece by piece, or null
   bool unchanged;
   bool existed;
   bool replaced;
@@ -186,6 +188,82 @@ Earlier read_earlier(const char* path, char* text, std::size_t size,
 
 #endif
 
+// An earlier file opened again, to be compared with a text written piece
+// by piece (EmbedStream), a piece at a time: the text is never held whole.
+#ifdef _WIN32
+
+using EarlierFile = HANDLE;
+
+bool open_again(const char* path, EarlierFile* file) {
+  *file = CreateFileA(path, GENERIC_READ,
+                      FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                      nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  return *file != INVALID_HANDLE_VALUE;
+}
+
+bool read_some(EarlierFile file, char* into, std::size_t count,
+               std::size_t* got) {
+  DWORD last = 0;
+  const bool read =
+      ReadFile(file, into, static_cast<DWORD>(count), &last, nullptr) != 0;
+  *got = last;
+  return read;
+}
+
+bool close_again(EarlierFile file) { return CloseHandle(file) != 0; }
+
+#else
+
+using EarlierFile = int;
+
+bool open_again(const char* path, EarlierFile* file) {
+  *file = open(path, O_RDONLY | O_NONBLOCK);
+  return *file >= 0;
+}
+
+bool read_some(EarlierFile file, char* into, std::size_t count,
+               std::size_t* got) {
+  const ssize_t last = read(file, into, count);
+  *got = last > 0 ? static_cast<std::size_t>(last) : 0;
+  return last >= 0;
+}
+
+bool close_again(EarlierFile file) { return close(file) == 0; }
+
+#endif
+
+// Whether the next `size` bytes of the earlier file are `bytes`: a
+// ColourSink's write, whose context is the file.
+bool same_piece(void* context, const char* bytes, std::size_t size) {
+  const EarlierFile file = *static_cast<EarlierFile*>(context);
+  static char earlier[kColourPieceBytes];
+  std::size_t got = 0;
+  std::size_t last = 0;
+  while (got < size && read_some(file, earlier + got, size - got, &last) &&
+         last > 0) {
+    got += last;
+  }
+  return got == size && std::memcmp(earlier, bytes, size) == 0;
+}
+
+// Whether the file at `path` holds the text of `stream`, no more and no
+// less. Opened again, as the first read of it was closed: where another
+// run replaced the file in between, what is compared is the file that this
+// run would replace, which is what matters. False where it cannot be read,
+// so that the file is written.
+bool same_as_stream(const char* path, const EmbedStream& stream) {
+  EarlierFile file{};
+  if (!open_again(path, &file)) {
+    return false;
+  }
+  char after = 0;
+  std::size_t last = 1;
+  const bool same =
+      stream.write(stream.context, ColourSink{&file, same_piece}) &&
+      read_some(file, &after, 1, &last) && last == 0;
+  return close_again(file) && same;
+}
+
 // How a step went: done; refused, for good; or failed, where a later try
 // may pass.
 enum class Step { kDone, kRefused, kFailed };
@@ -231,8 +309,10 @@ Step may_write(const Program& program, Output* output, bool last) {
     }
     return Step::kFailed;
   }
-  output->unchanged = size == static_cast<std::size_t>(output->length) &&
-                      std::memcmp(text, output->text, size) == 0;
+  output->unchanged = output->stream != nullptr
+                          ? same_as_stream(output->path, *output->stream)
+                          : size == output->length &&
+                                std::memcmp(text, output->text, size) == 0;
   if (!output->unchanged && !is_embed_output(text, size) &&
       !(size == 0 && regular)) {
     std::fprintf(stderr,
@@ -272,9 +352,15 @@ Step write_output(const Program& program, Output* output, const Output* first,
   }
   Replacement replacement{};
   ReplacementEnd end = ReplacementEnd::kDone;
-  if (!replace_file(output->path, output->text,
-                    static_cast<std::size_t>(output->length), &replacement,
-                    &end)) {
+  // Whole, or a piece at a time where the text is too large to hold.
+  const auto write = [output](std::FILE* stream) {
+    return output->stream != nullptr
+               ? output->stream->write(output->stream->context,
+                                       ColourSink{stream, write_to_stream})
+               : std::fwrite(output->text, 1, output->length, stream) ==
+                     output->length;
+  };
+  if (!replace_file(output->path, write, &replacement, &end)) {
     if (last) {
       report_failure(
           program, *output, first, replacement, false,
@@ -366,20 +452,33 @@ int write_texts(const Program& program, const char* folder, const char* name) {
 
 int write_embed_files(const Program& program, const char* folder,
                       const EmbedCursor& cursor) {
-  g_header.length = format_embed_header(cursor, g_header.text);
-  g_header.text[g_header.length] = '\0';  // for the source's stamp check
-  g_source.length = format_embed_source(cursor, g_header.text, g_source.text);
+  const int header_length = format_embed_header(cursor, g_header.own);
+  g_header.own[header_length] = '\0';  // for the source's stamp check
+  g_header.text = g_header.own;
+  g_header.length = static_cast<std::size_t>(header_length);
+  g_header.stream = nullptr;
+  g_source.stream = nullptr;
+  g_source.text = g_source.own;
+  g_source.length = static_cast<std::size_t>(
+      format_embed_source(cursor, g_header.own, g_source.own));
   return write_texts(program, folder, cursor.name);
 }
 
 int write_embed_texts(const Program& program, const char* folder,
                       const EmbedTexts& texts) {
-  // Their lengths only: every conversion of every form comes this way.
-  std::memcpy(g_source.text, texts.source,
-              static_cast<std::size_t>(texts.source_length));
-  std::memcpy(g_header.text, texts.header,
-              static_cast<std::size_t>(texts.header_length));
+  g_source.stream = nullptr;
+  g_header.stream = nullptr;
+  g_source.text = texts.source;
   g_source.length = texts.source_length;
+  g_header.text = texts.header;
   g_header.length = texts.header_length;
   return write_texts(program, folder, texts.name);
+}
+
+int write_embed_streams(const Program& program, const char* folder,
+                        const char* name, const EmbedStream& source,
+                        const EmbedStream& header) {
+  g_source.stream = &source;
+  g_header.stream = &header;
+  return write_texts(program, folder, name);
 }
