@@ -376,6 +376,8 @@ TEST(PngImageTest, RefusesWhatIsDamagedOrTooLargeSayingWhy) {
   Bytes bad_zlib = good.substr(0, idat - 4) + png_chunk("IDAT", "\x78\x01zz");
   bad_zlib += png_chunk("IEND", "");
   Bytes text_first = kPngSignature + text + good.substr(kPngSignature.size());
+  const Bytes empty_idat_first =
+      good.substr(0, idat - 4) + png_chunk("IDAT", "") + good.substr(idat - 4);
   Bytes padded = good + Bytes(static_cast<std::size_t>(kPngFileBytes), '\0');
   const struct {
     const char* name;
@@ -395,6 +397,8 @@ TEST(PngImageTest, RefusesWhatIsDamagedOrTooLargeSayingWhy) {
        "is a PNG image cut short in its IDAT chunk at byte 33, which claims "
        "2147483632 bytes"},
       {"IHDR not first", text_first, "its first chunk is no IHDR of 13 bytes"},
+      {"an empty first IDAT", empty_idat_first,
+       "its first IDAT chunk is empty"},
       {"no signature", flipped(good, 1),
        "is no PNG image: it lacks the PNG signature"},
       {"65535x65535", claiming(65535, 65535, 8, 6),

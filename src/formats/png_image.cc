@@ -68,10 +68,12 @@ ChunkName chunk_name(const unsigned char* type) {
 }
 
 // Walks the chunks after the signature up to IEND: each whole, its CRC
-// right, IHDR first and of its 13 bytes.
+// right, IHDR first and of its 13 bytes, and the first IDAT not empty,
+// which stb_image would copy from into no buffer at all.
 bool check_chunks(const unsigned char* bytes, std::size_t size,
                   ColourError* error) {
   std::size_t at = kPngSignatureBytes;
+  bool image_data = false;  // an IDAT chunk was met
   for (bool first = true;; first = false) {
     if (size - at < kChunkHeadBytes + kCrcBytes) {
       return refuse(error,
@@ -103,6 +105,14 @@ bool check_chunks(const unsigned char* bytes, std::size_t size,
                     "byte %lu is wrong",
                     name.text, static_cast<unsigned long>(at));
       return false;
+    }
+    if (std::memcmp(type, "IDAT", 4) == 0) {
+      if (!image_data && length == 0) {
+        return refuse(error,
+                      "is no PNG image that kavro reads: its first IDAT chunk "
+                      "is empty");
+      }
+      image_data = true;
     }
     if (std::memcmp(type, "IEND", 4) == 0) {
       return true;
