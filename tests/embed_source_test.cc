@@ -106,7 +106,6 @@ TEST(EmbedSourceTest, RefusesEveryKeywordAndEveryLibraryHeader) {
   for (const std::string& name : keywords) {
     EXPECT_EQ(refusal(name.c_str()).rfind(keyword, 0), 0U) << name;
   }
-  EXPECT_EQ(refusal("main").rfind("is the name of the program's main", 0), 0U);
   for (const std::string& name : c23_headers) {
     std::string capitals = name;
     std::transform(name.begin(), name.end(), capitals.begin(), [](char c) {
@@ -125,6 +124,11 @@ TEST(EmbedSourceTest, RefusesEveryKeywordAndEveryLibraryHeader) {
       EXPECT_EQ(refusal(spelled.c_str()).rfind(why, 0), 0U) << spelled;
     }
   }
+}
+
+// main is no keyword, but a name no cursor may take, with its own reason.
+TEST(EmbedSourceTest, RefusesMainWithItsOwnReason) {
+  EXPECT_EQ(refusal("main").rfind("is the name of the program's main", 0), 0U);
 }
 
 // The longest name, a const array and the widest values and hot spot fit.
