@@ -803,24 +803,15 @@ class UnprivilegedTest : public CliTest {
   // A failure here would turn every case into a skip, which hides it: it is
   // kept, and fails each case instead.
   static void SetUpTestSuite() {
-    const std::string dir = g_windows ? "" : make_temp_dir("kavro-bin");
-    if (dir.empty()) {
-      g_setup_failure = g_windows ? "" : "no temporary directory";
-      return;
-    }
-    g_unprivileged_program = dir + "/kavro";
-    const std::string command = "chmod 755 " + shell_quote(dir) + " && cp " +
-                                shell_quote(g_command.back()) + " " +
-                                shell_quote(g_unprivileged_program);
-    if (std::system(command.c_str()) != 0) {
-      g_setup_failure = "cannot copy kavro for nobody: " + command;
+    if (!g_windows) {
+      g_unprivileged_program =
+          copy_for_nobody(g_command.back(), "kavro", &g_setup_failure);
     }
   }
 
   static void TearDownTestSuite() {
     if (!g_unprivileged_program.empty()) {
-      EXPECT_TRUE(remove_tree(
-          g_unprivileged_program.substr(0, g_unprivileged_program.rfind('/'))));
+      EXPECT_TRUE(remove_nobody_copy(g_unprivileged_program));
     }
   }
 

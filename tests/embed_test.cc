@@ -1057,24 +1057,15 @@ class EmbedUnprivilegedTest : public EmbedTest {
   // A failure here would turn every case into a skip, which hides it: it is
   // kept, and fails each case instead.
   static void SetUpTestSuite() {
-    const std::string dir = g_windows ? "" : make_temp_dir("kavro-bin");
-    if (dir.empty()) {
-      g_nobody_failure = g_windows ? "" : "no temporary directory";
-      return;
-    }
-    g_nobody_embed = dir + "/kavro-embed";
-    const std::string command = "chmod 755 " + shell_quote(dir) + " && cp " +
-                                shell_quote(g_embed) + " " +
-                                shell_quote(g_nobody_embed);
-    if (std::system(command.c_str()) != 0) {
-      g_nobody_failure = "cannot copy kavro-embed for nobody: " + command;
+    if (!g_windows) {
+      g_nobody_embed =
+          copy_for_nobody(g_embed, "kavro-embed", &g_nobody_failure);
     }
   }
 
   static void TearDownTestSuite() {
     if (!g_nobody_embed.empty()) {
-      EXPECT_TRUE(
-          remove_tree(g_nobody_embed.substr(0, g_nobody_embed.rfind('/'))));
+      EXPECT_TRUE(remove_nobody_copy(g_nobody_embed));
     }
   }
 

@@ -1067,24 +1067,15 @@ struct LookRow;
 class CursorFileFaultTest : public PictureToolsTest {
  protected:
   static void SetUpTestSuite() {
-    const std::string dir = g_windows ? "" : make_temp_dir("kavro-bin");
-    if (dir.empty()) {
-      g_nobody_failure = g_windows ? "" : "no temporary directory";
-      return;
-    }
-    g_nobody_program = dir + "/kavro-cursor";
-    const std::string command = "chmod 755 " + shell_quote(dir) + " && cp " +
-                                shell_quote(g_cursor_program) + " " +
-                                shell_quote(g_nobody_program);
-    if (std::system(command.c_str()) != 0) {
-      g_nobody_failure = "cannot copy kavro-cursor for nobody: " + command;
+    if (!g_windows) {
+      g_nobody_program =
+          copy_for_nobody(g_cursor_program, "kavro-cursor", &g_nobody_failure);
     }
   }
 
   static void TearDownTestSuite() {
     if (!g_nobody_program.empty()) {
-      EXPECT_TRUE(
-          remove_tree(g_nobody_program.substr(0, g_nobody_program.rfind('/'))));
+      EXPECT_TRUE(remove_nobody_copy(g_nobody_program));
     }
   }
 

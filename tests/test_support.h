@@ -47,6 +47,32 @@ inline bool remove_tree(const std::string& dir) {
   return std::system(command.c_str()) == 0;
 }
 
+// Copies `program` as `name` into a new folder that anyone may enter, for
+// the cases run as nobody, who may not enter the build tree. Returns the
+// copy's path ("" where no folder could be made), and sets `*failure` to
+// what went wrong, if anything; remove_nobody_copy removes it again.
+inline std::string copy_for_nobody(const std::string& program,
+                                   const std::string& name,
+                                   std::string* failure) {
+  const std::string dir = make_temp_dir("kavro-bin");
+  if (dir.empty()) {
+    *failure = "no temporary directory";
+    return "";
+  }
+  std::string copy = dir + "/" + name;
+  const std::string command = "chmod 755 " + shell_quote(dir) + " && cp " +
+                              shell_quote(program) + " " + shell_quote(copy);
+  if (std::system(command.c_str()) != 0) {
+    *failure = "cannot copy " + name + " for nobody: " + command;
+  }
+  return copy;
+}
+
+// Removes the folder of a copy that copy_for_nobody made.
+inline bool remove_nobody_copy(const std::string& copy) {
+  return remove_tree(copy.substr(0, copy.rfind('/')));
+}
+
 // The bytes of the file at `path`, or "<none>" when there is no such file.
 inline std::string bytes_of(const std::string& path) {
   std::FILE* file = std::fopen(path.c_str(), "rb");
