@@ -91,87 +91,137 @@ function(_kavro_form_words out)
 endfunction()
 
 function(kavro_add_cursor)
-  # Counted here, not by CMake, so that the message says what to write.
-  if(ARGC LESS 2)
+  # A build may hold a thousand cursors, most of them plain (NAME and no
+  # option): what all of a target's share is worked out at its first, and a
+  # plain cursor is told by one if(), whose values are joined where they can
+  # be (CMake's if() costs by the value, about as a command does), without
+  # cmake_parse_arguments. Every other call goes through _kavro_add_checked,
+  # which tells each fault and passes the options on. The records are
+  # global properties, read before <target> is known to be a target (a
+  # target's name is one in the whole build): KAVRO_SETUP_<target> (see
+  # _kavro_setup), KAVRO_CURSOR_<target>/<name in lower case>, a cursor's
+  # record (its name, its file, "-" and the NAME given, "+" and its FOR),
+  # and KAVRO_DECLARES_<target>/<name>, the cursor given FOR (its name and
+  # file) whose header declares <name>. The arguments are counted there, not
+  # by CMake, so that the message says what to write.
+  set(target "${ARGV0}")
+  set(cursor_file "${ARGV1}")
+  set(name "${ARGV3}")
+  get_property(setup GLOBAL PROPERTY "KAVRO_SETUP_${target}")
+  list(POP_FRONT setup setup_dir stamped embed embed_depends)
+  # In any case, as Windows and macOS match file names: names that differ
+  # only in case count as one, their files would be one there.
+  string(TOLOWER "${name}" lower)
+  get_property(refused GLOBAL PROPERTY "KAVRO_REFUSED_${lower}")
+  get_property(earlier GLOBAL PROPERTY "KAVRO_CURSOR_${target}/${lower}")
+  get_property(owner GLOBAL PROPERTY "KAVRO_DECLARES_${target}/${name}")
+  get_filename_component(cursor "${cursor_file}" ABSOLUTE
+                         BASE_DIR "${CMAKE_CURRENT_SOURCE_DIR}")
+  # A plain cursor: kavro_add_cursor(<target> <cursor-file> NAME <name>),
+  # its name no keyword (which would leave NAME without a value), its
+  # target set up from here (so it is one) for Ninja (no stamp: OFF), no
+  # record that stops the name, a file, and no path or name that a rule
+  # cannot take (checked as given too: making it absolute turns a backslash
+  # into a '/').
+  if(NOT "${ARGC}|${ARGV2}|${setup_dir}|${stamped}|${refused}${earlier}${owner}"
+         STREQUAL "4|NAME|${CMAKE_CURRENT_SOURCE_DIR}|OFF|"
+     OR NOT EXISTS "${cursor}" OR IS_DIRECTORY "${cursor}"
+     OR "${name}|${cursor_file}${cursor}" MATCHES
+        "^(CONST|NAME|FOR|MASK|INVERTED|HOT_SPOT)?[|]|[;\n\r\\]")
+    cmake_parse_arguments(PARSE_ARGV 2 arg "CONST" "NAME;FOR;MASK;INVERTED"
+                          "HOT_SPOT")
+    _kavro_add_checked("${ARGC}" "${target}" "${cursor_file}" "${cursor}"
+                       "${setup_dir}")
+    return()
+  endif()
+  # The record, and the command of a plain cursor (_kavro_add_checked has
+  # the full one). It runs in this binary dir, and relative outputs are
+  # taken from it: a shorter build file, read in full by every build.
+  set_property(GLOBAL PROPERTY "KAVRO_CURSOR_${target}/${lower}" "${name}"
+               "${cursor_file}" "-${name}" "+")
+  add_custom_command(
+    OUTPUT "kavro/${target}/${name}.c" "kavro/${target}/${name}.h"
+    COMMAND "${embed}" -o "kavro/${target}" -- "${name}" "${cursor}"
+    DEPENDS "${cursor}" ${embed_depends}
+    COMMENT "Converting ${cursor_file} into ${name} for ${target}"
+    VERBATIM)
+  target_sources("${target}" PRIVATE
+                 "${CMAKE_CURRENT_BINARY_DIR}/kavro/${target}/${name}.c")
+endfunction()
+
+# Adds the cursor of a kavro_add_cursor call of <argc> arguments, its
+# <target> and <cursor_file> (<cursor> as an absolute path) and its arg_
+# variables, once it has stopped at the first fault, in the order
+# kavro_add_cursor has always told them: a call of the wrong form, a target
+# that cannot take the cursor here (set up where <setup_dir>, the
+# directory it was set up from, is not this one), an argument not
+# understood, a name whose header would hide a system header, a path no
+# rule can pass on, a name taken, the FOR and a name of its form that
+# another header declares (claiming its form's names), or a NAME that
+# another header declares, and a missing file.
+function(_kavro_add_checked argc target cursor_file cursor setup_dir)
+  if(argc LESS 2)
     message(FATAL_ERROR
       "kavro_add_cursor: give a target and its cursor file: "
       "kavro_add_cursor(<target> <cursor-file> [NAME <identifier>]).")
   endif()
-  set(target "${ARGV0}")
-  set(cursor_file "${ARGV1}")
-  cmake_parse_arguments(PARSE_ARGV 2 arg "CONST" "NAME;FOR;MASK;INVERTED"
-                        "HOT_SPOT")
-  # A build may hold a thousand cursors: what all of a target's share is
-  # worked out at its first, and the checks cost a test or two each when
-  # they pass.
-  if(NOT TARGET "${target}" OR cursor_file STREQUAL "NAME")
-    _kavro_check_call("${target}" "${cursor_file}")
-  endif()
-  get_target_property(setup "${target}" KAVRO_SETUP)
-  list(POP_FRONT setup setup_dir stamped embed embed_depends)
+  _kavro_check_call("${target}" "${cursor_file}")
   if(NOT setup_dir STREQUAL CMAKE_CURRENT_SOURCE_DIR)
-    _kavro_setup("${target}" "${cursor_file}")
-    get_target_property(setup "${target}" KAVRO_SETUP)
-    list(POP_FRONT setup setup_dir stamped embed embed_depends)
+    _kavro_setup("${target}")
   endif()
-  # HOT_SPOT's values are none, or two (a list of two).
-  if(arg_UNPARSED_ARGUMENTS OR arg_KEYWORDS_MISSING_VALUES
-     OR (DEFINED arg_HOT_SPOT AND NOT arg_HOT_SPOT MATCHES "^[^;]*;[^;]*$"))
+  get_property(setup GLOBAL PROPERTY "KAVRO_SETUP_${target}")
+  list(POP_FRONT setup setup_dir stamped embed embed_depends)
+  if(arg_UNPARSED_ARGUMENTS OR arg_KEYWORDS_MISSING_VALUES)
     _kavro_check_arguments("${arg_UNPARSED_ARGUMENTS}"
       "${arg_KEYWORDS_MISSING_VALUES}" "${arg_HOT_SPOT}")
   endif()
-
   set(name QELCursor)
-  set(lower qelcursor)
   if(DEFINED arg_NAME)
     set(name "${arg_NAME}")
-    # In any case, as Windows and macOS match file names.
-    string(TOLOWER "${name}" lower)
-    get_property(refused GLOBAL PROPERTY "KAVRO_REFUSED_${lower}")
-    if(refused)
-      _kavro_refuse_name("${name}")
-    endif()
   endif()
-  get_filename_component(cursor "${cursor_file}" ABSOLUTE
-                         BASE_DIR "${CMAKE_CURRENT_SOURCE_DIR}")
-  # Checked as given too: making it absolute turns a backslash into a '/'.
-  if("${cursor_file}${cursor}${name}" MATCHES "[;\n\r\\]")
-    _kavro_check_path("the cursor file" "${cursor_file}")
-    _kavro_check_path("the cursor file" "${cursor}")
-    _kavro_check_path("NAME" "${name}")
+  string(TOLOWER "${name}" lower)
+  get_property(refused GLOBAL PROPERTY "KAVRO_REFUSED_${lower}")
+  if(refused)
+    _kavro_refuse_name("${name}")
   endif()
-  # Names that differ only in case count as one: their files would be one
-  # on Windows and macOS. The record: the name, the file, and "-" and the
-  # NAME given.
-  get_target_property(earlier "${target}" "kavro_cursor_${lower}")
+  _kavro_check_path("the cursor file" "${cursor_file}")
+  _kavro_check_path("the cursor file" "${cursor}")
+  _kavro_check_path("NAME" "${name}")
+  get_property(earlier GLOBAL PROPERTY "KAVRO_CURSOR_${target}/${lower}")
   if(earlier)
-    _kavro_refuse_second("${target}" "${earlier}" "${cursor_file}" "${arg_NAME}")
+    _kavro_refuse_second("${target}" "${earlier}" "${cursor_file}"
+                         "${arg_NAME}")
   endif()
-  set_property(TARGET "${target}" PROPERTY "kavro_cursor_${lower}" "${name}"
-               "${cursor_file}" "-${arg_NAME}")
-  # Every name the cursor's header declares is its own in the target. The
-  # default form declares NAME alone (checked as the table is read), so
-  # that a thousand cursors without FOR cost a test each; FOR is checked
-  # with the names of its form.
+  # Every name a cursor's header declares is its own in the target. The
+  # default form declares NAME alone (checked as the table is read), which
+  # its record tells; FOR's names are claimed with those of its form.
   if(DEFINED arg_FOR)
     _kavro_claim_names("${target}" "${name}" "${cursor_file}" "${arg_FOR}")
   else()
-    get_target_property(owner "${target}" "kavro_declares_${name}")
+    get_property(owner GLOBAL PROPERTY "KAVRO_DECLARES_${target}/${name}")
     if(owner)
       _kavro_refuse_clash("${target}" "${owner}" "${name}" "${name}"
                           "${cursor_file}")
     endif()
-    set_property(TARGET "${target}" PROPERTY "kavro_declares_${name}"
-                 "${name}" "${cursor_file}")
   endif()
   if(NOT EXISTS "${cursor}" OR IS_DIRECTORY "${cursor}")
     _kavro_check_file("the cursor file" "${cursor}")
   endif()
+  set_property(GLOBAL PROPERTY "KAVRO_CURSOR_${target}/${lower}" "${name}"
+               "${cursor_file}" "-${arg_NAME}" "+${arg_FOR}")
+  _kavro_add_command("${target}" "${cursor_file}" "${cursor}" "${name}"
+                     "${stamped}" "${embed}" "${embed_depends}")
+endfunction()
 
-  # The command runs in this binary dir, and relative outputs are taken from
-  # it: a shorter build file, read in full by every build. Ninja sees which
-  # outputs a run left as they were; other generators' rules need a first
-  # output that every run writes.
+# Adds the command that converts <cursor_file> (<cursor>) into <name>.c and
+# <name>.h of <target> with <embed>, on which the conversion depends as
+# <embed_depends> too, with kavro_add_cursor's arg_ options, and compiles
+# <name>.c into <target>. The values are passed on as given: kavro-embed
+# says which it takes. Ninja sees which outputs a run left as they were;
+# other generators' rules need a first output that every run writes,
+# a stamp (<stamped>).
+function(_kavro_add_command target cursor_file cursor name stamped embed
+         embed_depends)
   set(folder "kavro/${target}")
   set(outputs "${folder}/${name}.c" "${folder}/${name}.h")
   set(touch "")
@@ -179,34 +229,33 @@ function(kavro_add_cursor)
     list(PREPEND outputs "${folder}/${name}.made")
     set(touch COMMAND "${CMAKE_COMMAND}" -E touch "${folder}/${name}.made")
   endif()
-  # kavro-embed's options. The values are passed on as given: kavro-embed
-  # says which it takes. Most cursors have none, which one test tells.
   set(options "")
+  if(DEFINED arg_HOT_SPOT)
+    # Its values are two (a list of two).
+    if(NOT arg_HOT_SPOT MATCHES "^[^;]*;[^;]*$")
+      _kavro_check_arguments("" "" "${arg_HOT_SPOT}")
+    endif()
+    set(options --hot-spot ${arg_HOT_SPOT})
+  endif()
+  if(DEFINED arg_FOR)
+    list(APPEND options --for "${arg_FOR}")
+  endif()
+  if(DEFINED arg_INVERTED)
+    list(APPEND options --inverted "${arg_INVERTED}")
+  endif()
+  if(arg_CONST)
+    list(APPEND options --const)
+  endif()
   set(mask "")
-  if(DEFINED arg_HOT_SPOT OR DEFINED arg_FOR OR DEFINED arg_INVERTED
-     OR arg_CONST OR DEFINED arg_MASK)
-    if(DEFINED arg_HOT_SPOT)
-      set(options --hot-spot ${arg_HOT_SPOT})
+  if(DEFINED arg_MASK)
+    get_filename_component(mask "${arg_MASK}" ABSOLUTE
+                           BASE_DIR "${CMAKE_CURRENT_SOURCE_DIR}")
+    _kavro_check_path("the mask file" "${arg_MASK}")
+    _kavro_check_path("the mask file" "${mask}")
+    if(NOT EXISTS "${mask}" OR IS_DIRECTORY "${mask}")
+      _kavro_check_file("the mask file" "${mask}")
     endif()
-    if(DEFINED arg_FOR)
-      list(APPEND options --for "${arg_FOR}")
-    endif()
-    if(DEFINED arg_INVERTED)
-      list(APPEND options --inverted "${arg_INVERTED}")
-    endif()
-    if(arg_CONST)
-      list(APPEND options --const)
-    endif()
-    if(DEFINED arg_MASK)
-      get_filename_component(mask "${arg_MASK}" ABSOLUTE
-                             BASE_DIR "${CMAKE_CURRENT_SOURCE_DIR}")
-      _kavro_check_path("the mask file" "${arg_MASK}")
-      _kavro_check_path("the mask file" "${mask}")
-      if(NOT EXISTS "${mask}" OR IS_DIRECTORY "${mask}")
-        _kavro_check_file("the mask file" "${mask}")
-      endif()
-      list(APPEND options --mask "${mask}")
-    endif()
+    list(APPEND options --mask "${mask}")
   endif()
   add_custom_command(
     OUTPUT ${outputs}
@@ -279,11 +328,11 @@ function(_kavro_check_file what cursor)
 endfunction()
 
 # Works out what all of <target>'s cursors share, once, and keeps it as the
-# target's KAVRO_SETUP: this directory, ON for a stamp file (see
+# global property KAVRO_SETUP_<target> (which a call can read before it
+# knows that <target> is one): this directory, ON for a stamp file (see
 # kavro_add_cursor), the kavro-embed to run and what the conversion depends
-# on for it. Stops unless <target> can take a cursor from here.
-function(_kavro_setup target cursor_file)
-  _kavro_check_call("${target}" "${cursor_file}")
+# on for it. Called once <target> is known to take a cursor from here.
+function(_kavro_setup target)
   get_property(known GLOBAL PROPERTY KAVRO_REFUSED_ SET)
   if(NOT known)
     _kavro_once()
@@ -314,7 +363,7 @@ function(_kavro_setup target cursor_file)
       "directory or one above it (an imported target is seen only there), "
       "or set KAVRO_EMBED_EXECUTABLE to a kavro-embed program.")
   endif()
-  set_property(TARGET "${target}" PROPERTY KAVRO_SETUP
+  set_property(GLOBAL PROPERTY "KAVRO_SETUP_${target}"
                "${CMAKE_CURRENT_SOURCE_DIR}" ${stamped} ${program})
   # kavro-embed writes into a folder that exists. CMake gives the compiler
   # each folder once.
@@ -344,7 +393,7 @@ function(_kavro_prune target)
   foreach(file IN LISTS made)
     string(REGEX REPLACE "\\.(c|h|made)$" "" name "${file}")
     string(TOLOWER "${name}" lower)
-    get_target_property(record "${target}" "kavro_cursor_${lower}")
+    get_property(record GLOBAL PROPERTY "KAVRO_CURSOR_${target}/${lower}")
     set(kept "")
     if(record)
       list(GET record 0 kept)
@@ -480,7 +529,8 @@ endfunction()
 
 # Stops unless <form> is a form of the table; then claims for the cursor
 # <name> of <cursor_file> each name its header declares in <target>,
-# stopping where another cursor's header declares it.
+# stopping where another cursor's header declares it: one given FOR, which
+# claimed it, or one of the default form named so (its record's FOR empty).
 function(_kavro_claim_names target name cursor_file form)
   get_property(declares GLOBAL PROPERTY "KAVRO_FORM_${form}")
   if(NOT declares OR form STREQUAL "")
@@ -488,12 +538,21 @@ function(_kavro_claim_names target name cursor_file form)
   endif()
   string(REPLACE "NAME" "${name}" declares "${declares}")
   foreach(declared IN LISTS declares)
-    get_target_property(owner "${target}" "kavro_declares_${declared}")
+    get_property(owner GLOBAL PROPERTY "KAVRO_DECLARES_${target}/${declared}")
+    string(TOLOWER "${declared}" lower)
+    get_property(record GLOBAL PROPERTY "KAVRO_CURSOR_${target}/${lower}")
+    if(record)
+      list(GET record 0 1 3 record)
+      list(POP_FRONT record record_name record_file record_form)
+      if(record_name STREQUAL declared AND record_form STREQUAL "+")
+        set(owner "${record_name}" "${record_file}")
+      endif()
+    endif()
     if(owner)
       _kavro_refuse_clash("${target}" "${owner}" "${declared}" "${name}"
                           "${cursor_file}")
     endif()
-    set_property(TARGET "${target}" PROPERTY "kavro_declares_${declared}"
+    set_property(GLOBAL PROPERTY "KAVRO_DECLARES_${target}/${declared}"
                  "${name}" "${cursor_file}")
   endforeach()
 endfunction()
