@@ -186,6 +186,30 @@ TEST(ColourSource, WritesTheHeaderWithTheCallAndTheSizes) {
             "#endif\n");
 }
 
+// The name that `header`'s stamp defines, or "" where it has none.
+std::string stamp_of(const std::string& header) {
+  const std::size_t at = header.rfind("#define KAVRO_STAMP_");
+  return at == std::string::npos
+             ? std::string()
+             : header.substr(at + 8, header.find('\n', at) - at - 8);
+}
+
+void expect_stamped(CursorForm form, const ColourImage* image,
+                    const ColourImage* repainted) {
+  SCOPED_TRACE(form_row(form).word);
+  const Files files = files_of({"arrow", form, image, 2, 1, false});
+  const std::string stamp = stamp_of(files.header);
+  EXPECT_EQ(stamp.size(), sizeof "KAVRO_STAMP_12345678_arrow" - 1)
+      << files.header;
+  EXPECT_NE(files.source.find("#ifndef " + stamp + "\n#error "),
+            std::string::npos)
+      << files.source;
+  EXPECT_EQ(stamp_of(files_of({"arrow", form, repainted, 2, 1, false}).header),
+            stamp);
+  EXPECT_NE(stamp_of(files_of({"arrow", form, image, 1, 1, false}).header),
+            stamp);
+}
+
 // NAME.h ends with a stamp of its text, which NAME.c checks, so that a
 // NAME.c beside another run's NAME.h stops the build. The stamp changes
 // with what NAME.h says (here the hot spot), not with the pixels alone,
@@ -195,30 +219,10 @@ TEST(ColourSource, StampsTheHeaderThatTheSourceChecks) {
   auto other_pixels = kSmallPixels;
   other_pixels[0] = 0x12;
   const auto repainted = image_of(3, 2, other_pixels);
-  const auto stamp_of = [](const std::string& header) {
-    const std::size_t at = header.rfind("#define KAVRO_STAMP_");
-    return at == std::string::npos
-               ? std::string()
-               : header.substr(at + 8, header.find('\n', at) - at - 8);
-  };
   for (const CursorForm form :
        {CursorForm::kSdlColor, CursorForm::kGlfw, CursorForm::kXcursor,
         CursorForm::kWindowsColor}) {
-    SCOPED_TRACE(form_row(form).word);
-    const Files files = files_of({"arrow", form, image.get(), 2, 1, false});
-    const std::string stamp = stamp_of(files.header);
-    ASSERT_EQ(stamp.size(), sizeof "KAVRO_STAMP_12345678_arrow" - 1)
-        << files.header;
-    EXPECT_NE(files.source.find("#ifndef " + stamp + "\n#error "),
-              std::string::npos)
-        << files.source;
-    EXPECT_EQ(
-        stamp_of(
-            files_of({"arrow", form, repainted.get(), 2, 1, false}).header),
-        stamp);
-    EXPECT_NE(
-        stamp_of(files_of({"arrow", form, image.get(), 1, 1, false}).header),
-        stamp);
+    expect_stamped(form, image.get(), repainted.get());
   }
 }
 

@@ -124,9 +124,11 @@ TEST(FormTable, FindsTheColourForms) {
       {"xcursor", CursorForm::kXcursor},
       {"windows-color", CursorForm::kWindowsColor}};
   for (const auto& [word, form] : colour) {
-    EXPECT_EQ(form_named(word), form) << word;
-    EXPECT_TRUE(form_row(form).colour) << word;
-    EXPECT_EQ(form_row(form).format, nullptr) << word;
+    SCOPED_TRACE(word);
+    EXPECT_EQ(form_named(word), form);
+    // A colour row names no writer: its files are written a piece at a
+    // time, and a program that reads the table links no colour code.
+    EXPECT_TRUE(form_row(form).colour && form_row(form).format == nullptr);
   }
   for (const char* word : {"dos", "sdl", "windows", "x11"}) {
     EXPECT_FALSE(find_form(word)->colour) << word;
