@@ -82,7 +82,8 @@ function(_kavro_read_forms folder)
 endfunction()
 _kavro_read_forms("${CMAKE_CURRENT_LIST_DIR}")
 
-# The forms as a sentence lists them: "dos, sdl, windows or x11".
+# The forms as a sentence lists them: "dos, sdl, windows, x11, sdl-color,
+# glfw, xcursor or windows-color".
 function(_kavro_form_words out)
   get_property(words GLOBAL PROPERTY KAVRO_FORMS)
   list(POP_BACK words last)

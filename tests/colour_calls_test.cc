@@ -30,6 +30,7 @@
 #include "formats/png_image.h"
 #include "formats/xcursor_image.h"
 #include "forms/colour_source.h"
+#include "forms/form_table.h"
 #include "test_support.h"
 #include "x_cursor_support.h"  // before Xcursor.h, which includes Xlib.h
 
@@ -265,16 +266,16 @@ std::uint32_t premultiplied_down(const unsigned char* rgba) {
 // GLFW's premultiplied by GLFW, rounded down; SDL's straight, as given,
 // unless a transparent pixel has a colour, which no premultiplied image
 // has: then the X server premultiplies the whole image, rounding down.
-std::vector<std::uint32_t> expected_argb(ColourForm form,
+std::vector<std::uint32_t> expected_argb(CursorForm form,
                                          const ColourImage& image) {
   const bool server_premultiplies = has_coloured_hole(image);
   std::vector<std::uint32_t> argb;
   for (int y = 0; y < image.height; ++y) {
     for (int x = 0; x < image.width; ++x) {
       const unsigned char* pixel = colour_pixel(image, x, y);
-      if (form == ColourForm::kXcursor) {
+      if (form == CursorForm::kXcursor) {
         argb.push_back(premultiplied_argb(pixel));
-      } else if (form == ColourForm::kGlfw || server_premultiplies) {
+      } else if (form == CursorForm::kGlfw || server_premultiplies) {
         argb.push_back(premultiplied_down(pixel));
       } else {
         argb.push_back(straight_argb(pixel));
@@ -346,7 +347,7 @@ class ColourCallTest : public TempDirTest {
   // Writes cursor.c and cursor.h of `image` for `form` in a folder of its
   // own, and compiles cursor.c as C89 with every warning an error, with
   // `cc`. Returns the folder, "" where that failed.
-  std::string write_form(const std::string& folder, ColourForm form,
+  std::string write_form(const std::string& folder, CursorForm form,
                          const ColourImage& image, unsigned hot_x,
                          unsigned hot_y, const std::string& cc,
                          bool constant = false) {
@@ -381,19 +382,19 @@ class XColourCall : public ColourCallTest {
   }
 
   // The cursor the C program for `form` makes of cursor.c in `dir`.
-  bool shown(ColourForm form, const std::string& dir, Shown* cursor) {
+  bool shown(CursorForm form, const std::string& dir, Shown* cursor) {
     std::vector<std::string> build = {
         KAVRO_HOST_CC, "-std=c99", "-Wall", "-Wextra", "-Werror", "-I", dir};
     const char* call = "-DKAVRO_CALL_XCURSOR";
     std::string libraries = KAVRO_XCURSOR_LIBRARY;
-    if (form == ColourForm::kSdlColor) {
+    if (form == CursorForm::kSdlColor) {
       call = "-DKAVRO_CALL_SDL";
       libraries = KAVRO_SDL_LIBRARY;
       std::istringstream includes(KAVRO_SDL_INCLUDES);
       for (std::string folder; std::getline(includes, folder, '|');) {
         build.push_back("-I" + folder);
       }
-    } else if (form == ColourForm::kGlfw) {
+    } else if (form == CursorForm::kGlfw) {
       call = "-DKAVRO_CALL_GLFW";
       libraries = KAVRO_GLFW_LIBRARY;
     }
@@ -419,7 +420,7 @@ class XColourCall : public ColourCallTest {
     return read;
   }
 
-  void check_form(ColourForm form) {
+  void check_form(CursorForm form) {
     for (const Source& source : sources()) {
       const auto image = decoded(source);
       const std::string dir =
@@ -434,7 +435,7 @@ class XColourCall : public ColourCallTest {
                             static_cast<int>(image->hot_y),
                             expected_argb(form, *image)),
                 "")
-          << source.label << " for " << colour_form_word(form);
+          << source.label << " for " << form_row(form).word;
     }
   }
 
@@ -449,13 +450,13 @@ TEST_F(XColourCall, SdlShowsEachSource) {
   // Both of the ways the server takes SDL's pixels.
   ASSERT_GT(with_holes, 0);
   ASSERT_LT(static_cast<std::size_t>(with_holes), all.size());
-  check_form(ColourForm::kSdlColor);
+  check_form(CursorForm::kSdlColor);
 }
 
-TEST_F(XColourCall, GlfwShowsEachSource) { check_form(ColourForm::kGlfw); }
+TEST_F(XColourCall, GlfwShowsEachSource) { check_form(CursorForm::kGlfw); }
 
 TEST_F(XColourCall, XcursorShowsEachSource) {
-  check_form(ColourForm::kXcursor);
+  check_form(CursorForm::kXcursor);
 }
 
 // What kavro reads of the Xcursor file `file` at `size`; null where it
@@ -511,10 +512,10 @@ TEST_F(XColourCall, XcursorShowsTheThemesFilesAsLibXcursorLoadsThem) {
     ASSERT_TRUE(image != nullptr && libxcursor_image(file, size, &loaded))
         << file;
     const std::string dir =
-        write_form("theme" + std::to_string(folder++), ColourForm::kXcursor,
+        write_form("theme" + std::to_string(folder++), CursorForm::kXcursor,
                    *image, image->hot_x, image->hot_y, KAVRO_HOST_CC, true);
     Shown cursor;
-    ASSERT_TRUE(!dir.empty() && shown(ColourForm::kXcursor, dir, &cursor));
+    ASSERT_TRUE(!dir.empty() && shown(CursorForm::kXcursor, dir, &cursor));
     EXPECT_EQ(differences(cursor, loaded.width, loaded.height, loaded.hot_x,
                           loaded.hot_y, loaded.argb),
               "")
@@ -577,7 +578,7 @@ TEST_F(WindowsColourCall, CreateIconIndirectMakesEachSource) {
   for (const Source& source : sources()) {
     const auto image = decoded(source);
     const std::string dir =
-        write_form(source.file_name, ColourForm::kWindowsColor, *image,
+        write_form(source.file_name, CursorForm::kWindowsColor, *image,
                    image->hot_x, image->hot_y, KAVRO_MINGW_CC, true);
     Shown made;
     if (dir.empty() || !shown(dir, "", &made, nullptr)) {
@@ -634,7 +635,7 @@ TEST_F(WindowsColourCall,
   ASSERT_EQ(image->hot_x, 9U);
   ASSERT_EQ(image->hot_y, 12U);
   const std::string dir =
-      write_form("icotool", ColourForm::kWindowsColor, *image, image->hot_x,
+      write_form("icotool", CursorForm::kWindowsColor, *image, image->hot_x,
                  image->hot_y, KAVRO_MINGW_CC);
   Shown made;
   Shown loaded;

@@ -1,4 +1,5 @@
 #include "forms/colour_source.h"
+#include "forms/form_table.h"
 
 #include <algorithm>
 #include <cmath>
@@ -68,15 +69,19 @@ const std::vector<unsigned char> kSmallPixels = {
     0xFF, 0xFF, 0xFF, 0x40, 0x10, 0x20, 0x30, 0xFF, 0x00, 0x00, 0x00, 0x00};
 
 struct WholeFile {
-  ColourForm form;
+  CursorForm form;
   bool constant;
   const char* source;
 };
 
 const WholeFile kWholeSources[] = {
-    {ColourForm::kSdlColor, false,
+    {CursorForm::kSdlColor, false,
      "/* Made by kavro-embed: the cursor arrow for SDL_CreateColorCursor. */\n"
      "#include \"arrow.h\"\n"
+     "#ifndef KAVRO_STAMP_8c170a8d_arrow\n"
+     "#error \"arrow.h is not the one written with arrow.c: run kavro-embed "
+     "again\"\n"
+     "#endif\n"
      "\n"
      "unsigned char arrow_pixels[24] = {\n"
      "\t0xFF, 0x00, 0x00, 0xFF, 0x00, 0xFF, 0x00, 0x80, 0x00, 0x00, 0xFF, "
@@ -84,9 +89,13 @@ const WholeFile kWholeSources[] = {
      "\t0xFF, 0xFF, 0xFF, 0x40, 0x10, 0x20, 0x30, 0xFF, 0x00, 0x00, 0x00, "
      "0x00,\n"
      "};\n"},
-    {ColourForm::kGlfw, false,
+    {CursorForm::kGlfw, false,
      "/* Made by kavro-embed: the cursor arrow for glfwCreateCursor. */\n"
      "#include \"arrow.h\"\n"
+     "#ifndef KAVRO_STAMP_8f4b56f6_arrow\n"
+     "#error \"arrow.h is not the one written with arrow.c: run kavro-embed "
+     "again\"\n"
+     "#endif\n"
      "\n"
      "unsigned char arrow_pixels[24] = {\n"
      "\t0xFF, 0x00, 0x00, 0xFF, 0x00, 0xFF, 0x00, 0x80, 0x00, 0x00, 0xFF, "
@@ -94,17 +103,25 @@ const WholeFile kWholeSources[] = {
      "\t0xFF, 0xFF, 0xFF, 0x40, 0x10, 0x20, 0x30, 0xFF, 0x00, 0x00, 0x00, "
      "0x00,\n"
      "};\n"},
-    {ColourForm::kXcursor, true,
+    {CursorForm::kXcursor, true,
      "/* Made by kavro-embed: the cursor arrow for XcursorImageLoadCursor. */\n"
      "#include \"arrow.h\"\n"
+     "#ifndef KAVRO_STAMP_1afd24ce_arrow\n"
+     "#error \"arrow.h is not the one written with arrow.c: run kavro-embed "
+     "again\"\n"
+     "#endif\n"
      "\n"
      "const unsigned int arrow_argb[6] = {\n"
      "\t0xFFFF0000, 0x80008000, 0x00000000,\n"
      "\t0x40404040, 0xFF102030, 0x00000000,\n"
      "};\n"},
-    {ColourForm::kWindowsColor, false,
+    {CursorForm::kWindowsColor, false,
      "/* Made by kavro-embed: the cursor arrow for CreateIconIndirect. */\n"
      "#include \"arrow.h\"\n"
+     "#ifndef KAVRO_STAMP_e978a84d_arrow\n"
+     "#error \"arrow.h is not the one written with arrow.c: run kavro-embed "
+     "again\"\n"
+     "#endif\n"
      "\n"
      "unsigned char arrow_bgra[24] = {\n"
      "\t0x00, 0x00, 0xFF, 0xFF, 0x00, 0xFF, 0x00, 0x80, 0xFF, 0x00, 0x00, "
@@ -125,13 +142,13 @@ TEST(ColourSource, WritesEachFormsSourceWhole) {
                               1,       expected.constant};
     const Files files = files_of(cursor);
     EXPECT_TRUE(files.source_written);
-    EXPECT_EQ(files.source, expected.source) << colour_form_word(expected.form);
+    EXPECT_EQ(files.source, expected.source) << form_row(expected.form).word;
   }
 }
 
 TEST(ColourSource, WritesTheHeaderWithTheCallAndTheSizes) {
   const auto image = image_of(3, 2, kSmallPixels);
-  const ColourCursor cursor{"arrow", ColourForm::kXcursor, image.get(), 2, 1,
+  const ColourCursor cursor{"arrow", CursorForm::kXcursor, image.get(), 2, 1,
                             true};
   const Files files = files_of(cursor);
   EXPECT_TRUE(files.header_written);
@@ -165,25 +182,66 @@ TEST(ColourSource, WritesTheHeaderWithTheCallAndTheSizes) {
             "#define arrow_height (2)\n"
             "#define arrow_hot_x (2)\n"
             "#define arrow_hot_y (1)\n"
+            "#define KAVRO_STAMP_1afd24ce_arrow\n"
             "#endif\n");
+}
+
+// The name that `header`'s stamp defines, or "" where it has none.
+std::string stamp_of(const std::string& header) {
+  const std::size_t at = header.rfind("#define KAVRO_STAMP_");
+  return at == std::string::npos
+             ? std::string()
+             : header.substr(at + 8, header.find('\n', at) - at - 8);
+}
+
+void expect_stamped(CursorForm form, const ColourImage* image,
+                    const ColourImage* repainted) {
+  SCOPED_TRACE(form_row(form).word);
+  const Files files = files_of({"arrow", form, image, 2, 1, false});
+  const std::string stamp = stamp_of(files.header);
+  EXPECT_EQ(stamp.size(), sizeof "KAVRO_STAMP_12345678_arrow" - 1)
+      << files.header;
+  EXPECT_NE(files.source.find("#ifndef " + stamp + "\n#error "),
+            std::string::npos)
+      << files.source;
+  EXPECT_EQ(stamp_of(files_of({"arrow", form, repainted, 2, 1, false}).header),
+            stamp);
+  EXPECT_NE(stamp_of(files_of({"arrow", form, image, 1, 1, false}).header),
+            stamp);
+}
+
+// NAME.h ends with a stamp of its text, which NAME.c checks, so that a
+// NAME.c beside another run's NAME.h stops the build. The stamp changes
+// with what NAME.h says (here the hot spot), not with the pixels alone,
+// so that new pixels rebuild no file that includes NAME.h.
+TEST(ColourSource, StampsTheHeaderThatTheSourceChecks) {
+  const auto image = image_of(3, 2, kSmallPixels);
+  auto other_pixels = kSmallPixels;
+  other_pixels[0] = 0x12;
+  const auto repainted = image_of(3, 2, other_pixels);
+  for (const CursorForm form :
+       {CursorForm::kSdlColor, CursorForm::kGlfw, CursorForm::kXcursor,
+        CursorForm::kWindowsColor}) {
+    expect_stamped(form, image.get(), repainted.get());
+  }
 }
 
 // What each form's header declares and names; the rest of each header is
 // the same skeleton as the one above.
 struct HeaderCase {
-  ColourForm form;
+  CursorForm form;
   const char* call;
   const char* declarations;
 };
 
 const HeaderCase kHeaders[] = {
-    {ColourForm::kSdlColor, "SDL_CreateColorCursor(surface, tall_hot_x,",
+    {CursorForm::kSdlColor, "SDL_CreateColorCursor(surface, tall_hot_x,",
      "extern unsigned char tall_pixels[1020];\n"},
-    {ColourForm::kGlfw, "glfwCreateCursor(&image, tall_hot_x, tall_hot_y)",
+    {CursorForm::kGlfw, "glfwCreateCursor(&image, tall_hot_x, tall_hot_y)",
      "extern unsigned char tall_pixels[1020];\n"},
-    {ColourForm::kXcursor, "XcursorImageLoadCursor(display, image)",
+    {CursorForm::kXcursor, "XcursorImageLoadCursor(display, image)",
      "extern unsigned int tall_argb[255];\n"},
-    {ColourForm::kWindowsColor, "CreateIconIndirect(&icon)",
+    {CursorForm::kWindowsColor, "CreateIconIndirect(&icon)",
      "extern unsigned char tall_bgra[1020];\n"
      "extern unsigned char tall_and[34];\n"}};
 
@@ -203,7 +261,8 @@ TEST(ColourSource, EachHeaderNamesItsCallAndDeclaresItsArrays) {
                                 "#define tall_width (15)\n"
                                 "#define tall_height (17)\n"
                                 "#define tall_hot_x (14)\n"
-                                "#define tall_hot_y (16)\n#endif\n"),
+                                "#define tall_hot_y (16)\n"
+                                "#define KAVRO_STAMP_"),
               std::string::npos)
         << files.header;
   }
@@ -292,7 +351,7 @@ TEST(ColourSource, PadsTheAndMaskRowsTo16Bits) {
     }
     const auto image = image_of(expected.width, 2, rgba);
     const ColourCursor cursor{
-        "m", ColourForm::kWindowsColor, image.get(), 0, 0, false};
+        "m", CursorForm::kWindowsColor, image.get(), 0, 0, false};
     const Files files = files_of(cursor);
     const Array mask = array_in(files.source, "m_and");
     EXPECT_EQ(mask.values, expected.rows) << "width " << expected.width;
@@ -318,14 +377,14 @@ std::vector<unsigned char> large_pixels(int width, int height) {
 }
 
 // The values of `form`'s first array for the pixels `rgba`.
-std::vector<unsigned long> values_of(ColourForm form,
+std::vector<unsigned long> values_of(CursorForm form,
                                      const std::vector<unsigned char>& rgba) {
   std::vector<unsigned long> values;
   for (std::size_t pixel = 0; pixel < rgba.size(); pixel += 4) {
     const unsigned char* at = &rgba[pixel];
-    if (form == ColourForm::kXcursor) {
+    if (form == CursorForm::kXcursor) {
       values.push_back(premultiplied_argb(at));
-    } else if (form == ColourForm::kWindowsColor) {
+    } else if (form == CursorForm::kWindowsColor) {
       values.insert(values.end(), {at[2], at[1], at[0], at[3]});
     } else {
       values.insert(values.end(), {at[0], at[1], at[2], at[3]});
@@ -354,9 +413,9 @@ TEST(ColourSource, WritesALargeImageRowByRowInPieces) {
   const std::vector<unsigned char> rgba = large_pixels(kWidth, kHeight);
   const auto image = image_of(kWidth, kHeight, rgba);
   for (const auto& [form, array, lines_a_row] :
-       {std::tuple{ColourForm::kGlfw, "big_pixels", kWidth / 4},
-        std::tuple{ColourForm::kXcursor, "big_argb", kWidth / 8},
-        std::tuple{ColourForm::kWindowsColor, "big_bgra", kWidth / 4}}) {
+       {std::tuple{CursorForm::kGlfw, "big_pixels", kWidth / 4},
+        std::tuple{CursorForm::kXcursor, "big_argb", kWidth / 8},
+        std::tuple{CursorForm::kWindowsColor, "big_bgra", kWidth / 4}}) {
     const ColourCursor cursor{"big", form, image.get(), 255, 254, false};
     Collected source;
     ASSERT_TRUE(write_colour_source(cursor, ColourSink{&source, collect}));
@@ -365,7 +424,7 @@ TEST(ColourSource, WritesALargeImageRowByRowInPieces) {
     expect_rows(array_in(source.text, array),
                 std::size_t{kHeight} * static_cast<std::size_t>(lines_a_row));
     EXPECT_EQ(array_in(source.text, array).values, values_of(form, rgba))
-        << colour_form_word(form);
+        << form_row(form).word;
   }
 }
 
@@ -373,14 +432,14 @@ TEST(ColourSource, WritesALargeImageRowByRowInPieces) {
 TEST(ColourSource, ReportsARefusedPieceAndStops) {
   const auto image = image_of(
       200, 100, std::vector<unsigned char>(std::size_t{4} * 200 * 100, 0x11));
-  for (const ColourForm form : {ColourForm::kSdlColor, ColourForm::kXcursor,
-                                ColourForm::kWindowsColor}) {
+  for (const CursorForm form : {CursorForm::kSdlColor, CursorForm::kXcursor,
+                                CursorForm::kWindowsColor}) {
     const ColourCursor cursor{"big", form, image.get(), 0, 0, false};
     for (const int refused : {0, 1}) {
       Collected source;
       source.refuse_piece = refused;
       EXPECT_FALSE(write_colour_source(cursor, ColourSink{&source, collect}));
-      EXPECT_EQ(source.pieces, refused + 1) << colour_form_word(form);
+      EXPECT_EQ(source.pieces, refused + 1) << form_row(form).word;
     }
     Collected header;
     header.refuse_piece = 0;
@@ -403,18 +462,18 @@ std::size_t occurrences(const std::string& file, const std::string& text) {
 TEST(ColourSource, RefusesConstWhereTheCallTakesNoConstPointer) {
   const auto image = image_of(3, 2, kSmallPixels);
   struct ConstCase {
-    ColourForm form;
+    CursorForm form;
     const char* why;
   };
   const ConstCase cases[] = {
-      {ColourForm::kSdlColor,
+      {CursorForm::kSdlColor,
        "SDL_CreateRGBSurfaceWithFormatFrom takes the pixels as void *, not "
        "const void *, so the array cannot be const; leave out --const"},
-      {ColourForm::kGlfw,
+      {CursorForm::kGlfw,
        "GLFWimage holds the pixels as unsigned char *, not const unsigned "
        "char *, so the array cannot be const; leave out --const"}};
   for (const ConstCase& expected : cases) {
-    const char* const why = colour_const_refusal(expected.form);
+    const char* const why = form_row(expected.form).const_refusal;
     EXPECT_STREQ(why == nullptr ? "" : why, expected.why);
     const ColourCursor cursor{"arrow", expected.form, image.get(), 0, 0, true};
     const Files files = files_of(cursor);
@@ -438,9 +497,9 @@ void expect_const_files(const Files& files, std::size_t arrays) {
 TEST(ColourSource, TakesConstWhereTheCallCopiesThePixels) {
   const auto image = image_of(3, 2, kSmallPixels);
   for (const auto& [form, arrays] :
-       {std::pair{ColourForm::kXcursor, std::size_t{1}},
-        std::pair{ColourForm::kWindowsColor, std::size_t{2}}}) {
-    EXPECT_EQ(colour_const_refusal(form), nullptr) << colour_form_word(form);
+       {std::pair{CursorForm::kXcursor, std::size_t{1}},
+        std::pair{CursorForm::kWindowsColor, std::size_t{2}}}) {
+    EXPECT_EQ(form_row(form).const_refusal, nullptr) << form_row(form).word;
     expect_const_files(files_of({"arrow", form, image.get(), 0, 0, true}),
                        arrays);
   }
@@ -453,35 +512,12 @@ TEST(ColourSource, WritesNothingForAHotSpotOutsideTheImage) {
   for (const auto& [x, y, inside] :
        {std::tuple{2U, 1U, true}, std::tuple{3U, 0U, false},
         std::tuple{0U, 2U, false}}) {
-    const ColourCursor cursor{"arrow", ColourForm::kGlfw, image.get(), x, y,
+    const ColourCursor cursor{"arrow", CursorForm::kGlfw, image.get(), x, y,
                               false};
     const Files files = files_of(cursor);
     EXPECT_EQ(files.source_written, inside) << x << " " << y;
     EXPECT_EQ(files.header_written, inside) << x << " " << y;
     EXPECT_EQ(files.source.empty(), !inside);
-  }
-}
-
-TEST(ColourSource, ReadsTheFormWords) {
-  for (const ColourForm form :
-       {ColourForm::kSdlColor, ColourForm::kGlfw, ColourForm::kXcursor,
-        ColourForm::kWindowsColor}) {
-    ColourForm read = ColourForm::kGlfw;
-    EXPECT_TRUE(read_colour_form(colour_form_word(form), &read));
-    EXPECT_EQ(read, form);
-  }
-  const char* const words[] = {"sdl-color", "glfw", "xcursor", "windows-color"};
-  for (const char* word : words) {
-    ColourForm read{};
-    EXPECT_TRUE(read_colour_form(word, &read)) << word;
-  }
-}
-
-TEST(ColourSource, ReadsNoOtherFormWord) {
-  for (const char* word : {"sdl", "windows", "x11", "dos", "SDL-color",
-                           "sdl-colour", "glfw3", ""}) {
-    ColourForm read{};
-    EXPECT_FALSE(read_colour_form(word, &read)) << word;
   }
 }
 

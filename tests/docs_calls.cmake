@@ -4,11 +4,16 @@
 # compiler, Windows' with MinGW-w64. Fails unless there is one block a
 # form, each of which builds without a warning. The colour forms' files
 # are of Adwaita's left_ptr.
+# Then README.md's "Colour cursors" as a reader follows it: each ```sh
+# block run, with kavro-embed first on PATH, beside a PNG that
+# kavro-picture draws, and each ```c block after it built inside a
+# function of a program of the call that block's command writes for.
 #
 # cmake -DSOURCE_DIR=... -DWORK_DIR=... -DKAVRO_EMBED=... -DCC=...
 #       -DMINGW_CC=... -DSDL2_INCLUDE=... -DSDL2_LIBRARY=...
 #       -DX11_INCLUDE=... -DX11_LIBRARY=...
 #       -DGLFW_LIBRARY=... -DXCURSOR_LIBRARY=... -P docs_calls.cmake
+cmake_minimum_required(VERSION 3.16)
 include("${CMAKE_CURRENT_LIST_DIR}/run_command.cmake")
 
 file(REMOVE_RECURSE "${WORK_DIR}")
@@ -81,4 +86,66 @@ if(NOT forms STREQUAL "glfw;sdl;sdl-color;windows;windows-color;x11;xcursor")
   message(FATAL_ERROR "docs/cursor-calls.md shows the forms '${forms}', not "
                       "one block each of glfw, sdl, sdl-color, windows, "
                       "windows-color, x11 and xcursor")
+endif()
+
+# README.md's colour cursors: its commands run, and the lines of C after
+# each built with the files the command wrote.
+file(READ "${SOURCE_DIR}/README.md" readme)
+string(FIND "${readme}" "\n## Colour cursors\n" start)
+if(start EQUAL -1)
+  message(FATAL_ERROR "README.md has no section \"Colour cursors\"")
+endif()
+string(SUBSTRING "${readme}" ${start} -1 section)
+string(SUBSTRING "${section}" 1 -1 section)
+string(FIND "${section}" "\n## " end)
+string(SUBSTRING "${section}" 0 ${end} section)
+include("${CMAKE_CURRENT_LIST_DIR}/markdown_blocks.cmake")
+markdown_blocks("${section}" block)
+set(dir "${WORK_DIR}/readme")
+file(MAKE_DIRECTORY "${dir}")
+get_filename_component(programs "${KAVRO_EMBED}" DIRECTORY)
+run("${programs}/kavro-picture" --png "${dir}/aim.png" --transparent
+    "${WORK_DIR}/arrow.txt")
+set(ENV{PATH} "${programs}:$ENV{PATH}")
+set(readme_forms "")
+set(form "")
+math(EXPR last "${block_count} - 1")
+foreach(i RANGE ${last})
+  set(body "${block_${i}_body}")
+  if(block_${i}_info STREQUAL "sh")
+    if(NOT body MATCHES "--for ([a-z-]+)")
+      message(FATAL_ERROR "README.md's command names no form:\n${body}")
+    endif()
+    set(form "${CMAKE_MATCH_1}")
+    run(sh -e -c "${body}" WORKING_DIRECTORY "${dir}")
+  elseif(block_${i}_info STREQUAL "c")
+    # The #include lines stay on top; the rest is the body of a function.
+    string(REGEX MATCHALL "#include [^\n]*\n" includes "${body}")
+    string(REGEX REPLACE "#include [^\n]*\n" "" lines "${body}")
+    list(JOIN includes "" includes)
+    if(form STREQUAL "glfw")
+      set(library "#include <GLFW/glfw3.h>\n")
+      set(link "${GLFW_LIBRARY}")
+      set(flags "")
+    elseif(form STREQUAL "sdl-color")
+      set(library "#include <SDL.h>\n")
+      set(link "${SDL2_LIBRARY}")
+      list(TRANSFORM SDL2_INCLUDE PREPEND "-I" OUTPUT_VARIABLE flags)
+    else()
+      message(FATAL_ERROR "README.md builds for the form '${form}', which "
+                          "this check cannot build")
+    endif()
+    file(WRITE "${dir}/${form}.c"
+         "${library}${includes}void make_cursor(void) {\n${lines}"
+         "(void)cursor;\n}\nint main(void) { make_cursor(); return 0; }\n")
+    file(GLOB made "${dir}/*.c")
+    list(FILTER made EXCLUDE REGEX "/(glfw|sdl-color)\\.c$")
+    run("${CC}" ${warnings} ${flags} -I "${dir}" "${dir}/${form}.c" ${made}
+        "${link}" -o "${dir}/${form}")
+    list(APPEND readme_forms "${form}")
+  endif()
+endforeach()
+if(NOT readme_forms STREQUAL "glfw;sdl-color")
+  message(FATAL_ERROR "README.md's colour cursors build for '${readme_forms}', "
+                      "not a GLFW program and then an SDL one")
 endif()

@@ -23,9 +23,10 @@
 #                            compile their cursor's array, a new hot spot
 #                            what includes the header, given in the file or
 #                            on the command line, new compiler options all
-# A missing tool makes the test print "dos test skipped: ..." and end there,
+# A missing tool makes the test skip() (script_support.cmake) and end there,
 # which CTest reports as a skip; every other failure fails it.
 cmake_minimum_required(VERSION 3.16)
+include("${CMAKE_CURRENT_LIST_DIR}/script_support.cmake")
 include("${CMAKE_CURRENT_LIST_DIR}/readme_pictures.cmake")
 
 if(CHECK STREQUAL "make_stops")
@@ -38,14 +39,13 @@ endif()
 foreach(tool ${tools})
   find_program(tool_${tool} ${tool})
   if(NOT tool_${tool})
-    message("dos test skipped: ${tool} is not installed")
+    skip("${tool} is not installed")
     return()
   endif()
 endforeach()
 
 # Each command must succeed within a minute; one that hangs fails.
 set(RUN_TIMEOUT 60)
-include("${CMAKE_CURRENT_LIST_DIR}/run_command.cmake")
 
 file(REMOVE_RECURSE "${WORK_DIR}")
 file(MAKE_DIRECTORY "${WORK_DIR}/home")

@@ -1643,8 +1643,8 @@ struct ColourCase {
   int status;
   std::string err;  // as Case's
   // Where it succeeds: lines that hand.h and hand.c must hold.
-  std::string header_lines;
-  std::string source_line;
+  std::string header_lines = "";
+  std::string source_line = "";
 };
 
 std::string colour_defines(int width, int height, int x, int y) {
@@ -1787,6 +1787,104 @@ TEST_F(EmbedTest, WritesEachColourSourceAsEachColourFormOrRefusesIt) {
        "kavro-embed: --size is for a colour form's source (--for sdl-color, "
        "glfw, xcursor or windows-color)\n" +
            std::string(kUsage)},
+  };
+  for (const ColourCase& c : cases) {
+    expect_colour_case(c);
+  }
+}
+
+// `bytes` with the little-endian word at `at` set to `value`.
+Bytes with_word(Bytes bytes, std::size_t at, std::uint32_t value) {
+  for (unsigned i = 0; i < 4; ++i) {
+    bytes[at + i] = static_cast<char>((value >> (8U * i)) & 0xFFU);
+  }
+  return bytes;
+}
+
+// A broken colour source is refused with what is wrong with it, and the
+// folder is left as it was, an earlier pair of kavro-embed's included.
+TEST_F(EmbedTest, RefusesABrokenColourSourceAndWritesNothing) {
+  const Bytes png = colour_png();
+  Bytes bad_crc = png;
+  bad_crc[20] ^= 1;  // the IHDR chunk's width, its CRC left as it was
+  const Bytes huge = kPngSignature +
+                     png_chunk("IHDR", png_header(65535, 65535, 8, 6)) +
+                     png.substr(33);
+  const Bytes wide =
+      make_png(257, 1, 8, 0, Bytes(1, '\0') + Bytes(257, '\x10'));
+  const Bytes xcursor = colour_xcursor({kXcursor16});
+  // The header's 16 bytes, then each entry of the table of contents: its
+  // type, its subtype (the nominal size) and its position. The image is
+  // the second entry, after a comment.
+  const Bytes toc_past_end = with_word(xcursor, 16 + 12 + 8, 32639);
+  const Bytes endless_toc = with_word(xcursor, 12, 0x80000000U);
+  // A Windows file's entry: its size at byte 14, its offset at 18.
+  const Bytes cur = colour_cur();
+  const Bytes offset_outside = with_word(cur, 18, 65535);
+  const Bytes size_outside = with_word(cur, 14, 1048576);
+  const Files earlier = {{"a.png", bad_crc},
+                         {"hand.c", "/* Made by kavro-embed: earlier */\n"},
+                         {"hand.h", "/* Made by kavro-embed: earlier */\n"}};
+  const Words png_args = {"--for", "glfw", "--hot-spot", "0",
+                          "0",     "hand", "a.png"};
+  const Words xcursor_args = {"--for", "xcursor", "hand", "x"};
+  const Words cur_args = {"--for", "windows-color", "hand", "a.cur"};
+  const ColourCase cases[] = {
+      {"a PNG whose chunk has a wrong CRC, beside an earlier pair", earlier,
+       png_args, 1,
+       "kavro-embed: a.png is a damaged PNG image: the CRC of its IHDR chunk "
+       "at byte 8 is wrong\n"},
+      {"a PNG cut short in its data",
+       {{"a.png", png.substr(0, 50)}},
+       png_args,
+       1,
+       "kavro-embed: a.png is a PNG image cut short..."},
+      {"a PNG without its end",
+       {{"a.png", png.substr(0, png.size() - 4)}},
+       png_args,
+       1,
+       "kavro-embed: a.png is a PNG image cut short: it ends before its IEND "
+       "chunk\n"},
+      {"a PNG that claims 65535x65535",
+       {{"a.png", huge}},
+       png_args,
+       1,
+       "kavro-embed: a.png holds a 65535x65535 image; kavro takes 1 to 256 "
+       "pixels each way\n"},
+      {"a PNG one pixel too wide",
+       {{"a.png", wide}},
+       png_args,
+       1,
+       "kavro-embed: a.png holds a 257x1 image; kavro takes 1 to 256 pixels "
+       "each way\n"},
+      {"an Xcursor file whose table places its image past its end",
+       {{"x", toc_past_end}},
+       xcursor_args,
+       1,
+       "kavro-embed: x is an Xcursor file whose table places an image at "
+       "byte 32639, past its end..."},
+      {"an Xcursor file whose table claims 2^31 entries",
+       {{"x", endless_toc}},
+       xcursor_args,
+       1,
+       "kavro-embed: x is an Xcursor file whose table of contents of "
+       "2147483648 entries ends at byte 25769803792, past its end..."},
+      {"an Xcursor file cut short in its image",
+       {{"x", xcursor.substr(0, xcursor.size() - 3)}},
+       xcursor_args,
+       1,
+       "kavro-embed: x is an Xcursor file that ends within its image..."},
+      {"a .cur whose entry's offset points outside it",
+       {{"a.cur", offset_outside}},
+       cur_args,
+       1,
+       "kavro-embed: a.cur names an image (its entry 1) at bytes 65535..."},
+      {"a .cur whose entry's size runs past its end",
+       {{"a.cur", size_outside}},
+       cur_args,
+       1,
+       "kavro-embed: a.cur names an image (its entry 1) at bytes 22 to "
+       "1048598, past its end..."},
   };
   for (const ColourCase& c : cases) {
     expect_colour_case(c);

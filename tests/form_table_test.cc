@@ -6,10 +6,12 @@
 #include <set>
 #include <sstream>
 #include <string>
+#include <utility>
 
 #include <gtest/gtest.h>
 
 #include "cursor_pictures.h"
+#include "forms/colour_source.h"
 #include "forms/embed_source.h"
 
 namespace {
@@ -107,15 +109,42 @@ TEST(FormTable, TakesAHotSpotInsideTheImageOnly) {
 TEST(FormTable, FindsAFormByItsWholeWord) {
   EXPECT_EQ(form_named("windows"), CursorForm::kWindows);
   EXPECT_EQ(form_named("dos"), CursorForm::kDos);
-  for (const char* word : {"", "x", "X11", "SDL", "sdl2", "win", "dos "}) {
+  for (const char* word : {"", "x", "X11", "SDL", "sdl2", "win", "dos ",
+                           "SDL-color", "sdl-colour", "glfw3", "windows-"}) {
     EXPECT_EQ(find_form(word), nullptr) << word;
+  }
+}
+
+// The colour forms are rows of the table too, told from the two-colour
+// ones, which are forms.def's first.
+TEST(FormTable, FindsTheColourForms) {
+  const std::pair<const char*, CursorForm> colour[] = {
+      {"sdl-color", CursorForm::kSdlColor},
+      {"glfw", CursorForm::kGlfw},
+      {"xcursor", CursorForm::kXcursor},
+      {"windows-color", CursorForm::kWindowsColor}};
+  for (const auto& [word, form] : colour) {
+    SCOPED_TRACE(word);
+    EXPECT_EQ(form_named(word), form);
+    // A colour row names no writer: its files are written a piece at a
+    // time, and a program that reads the table links no colour code.
+    EXPECT_TRUE(form_row(form).colour && form_row(form).format == nullptr);
+  }
+  for (const char* word : {"dos", "sdl", "windows", "x11"}) {
+    EXPECT_FALSE(find_form(word)->colour) << word;
   }
 }
 
 TEST(FormTable, ListsTheFormsAsASentence) {
   char text[128];
   list_form_words(text, sizeof text, nullptr);
+  EXPECT_STREQ(text,
+               "dos, sdl, windows, x11, sdl-color, glfw, xcursor or "
+               "windows-color");
+  list_form_words(text, sizeof text, is_two_colour_form);
   EXPECT_STREQ(text, "dos, sdl, windows or x11");
+  list_form_words(text, sizeof text, is_colour_form);
+  EXPECT_STREQ(text, "sdl-color, glfw, xcursor or windows-color");
   list_form_words(text, sizeof text, takes_inverted);
   EXPECT_STREQ(text, "x11");
   // Cut short, and ended, where the room ends.
@@ -163,9 +192,29 @@ std::set<std::string> words_of(const char* text) {
           std::istream_iterator<std::string>()};
 }
 
+bool collect(void* text, const char* bytes, std::size_t size) {
+  static_cast<std::string*>(text)->append(bytes, size);
+  return true;
+}
+
+// The header of a colour form's row, of a 3x2 image.
+std::string colour_header(const FormRow& row) {
+  static ColourImage image{};
+  image.width = 3;
+  image.height = 2;
+  const ColourCursor cursor{"NAME", row.form, &image, 0, 0, false};
+  std::string header;
+  EXPECT_TRUE(write_colour_header(cursor, ColourSink{&header, collect}));
+  return header;
+}
+
 void expect_declares(const FormRow& row, const Cursor& cursor) {
   SCOPED_TRACE(row.word);
   EXPECT_EQ(&form_row(row.form), &row);
+  if (row.colour) {
+    EXPECT_EQ(words_of(row.declares), declared_in(colour_header(row)));
+    return;
+  }
   const Made made = made_of(row.form, cursor, "NAME");
   ASSERT_TRUE(made.made) << made.error.text;
   EXPECT_EQ(words_of(row.declares), declared_in(made.header));
@@ -179,7 +228,7 @@ TEST(FormTable, DeclaresTheNamesOfItsHeader) {
   ASSERT_TRUE(cursor_of(kCallPictures[0], &cursor));
   std::size_t count = 0;
   const FormRow* const rows = form_rows(&count);
-  ASSERT_EQ(count, 4U);
+  ASSERT_EQ(count, 8U);
   for (std::size_t i = 0; i < count; ++i) {
     expect_declares(rows[i], cursor);
   }

@@ -9,17 +9,16 @@
 #   cmake -DBUILD_DIR=... -DSOURCE_DIR=... -DWORK_DIR=... -DCONFIG=...
 #         -DVERSION=... -DCXX_COMPILER_ID=... -P lintian_test.cmake
 # CONFIG is the configuration to package, as ctest -C names it.
-# Without lintian it prints only the line that the test's
-# SKIP_REGULAR_EXPRESSION matches, and the test is reported as skipped.
+# Without lintian it prints only the line of skip() (script_support.cmake),
+# and the test is reported as skipped.
 cmake_minimum_required(VERSION 3.16)
+include("${CMAKE_CURRENT_LIST_DIR}/script_support.cmake")
 
 find_program(LINTIAN lintian)
 if(NOT LINTIAN)
-  message("lintian is not installed; the Debian package is not checked")
+  skip("lintian is not installed; the Debian package is not checked")
   return()
 endif()
-
-include("${CMAKE_CURRENT_LIST_DIR}/run_command.cmake")
 
 file(REMOVE_RECURSE "${WORK_DIR}")
 get_filename_component(cmake_bin "${CMAKE_COMMAND}" DIRECTORY)

@@ -21,6 +21,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <functional>
+#include <iterator>
 #include <string>
 #include <utility>
 #include <vector>
@@ -121,10 +122,13 @@ class PictureToolsTest : public TempDirTest {
   void expect_same_png_of_picture_and_input(std::vector<std::string> args);
   void expect_usage_error(const std::string& program,
                           const std::vector<std::string>& args,
-                          const std::string& why);
+                          const std::string& message);
   Outcome run_on_fifo(bool killed);
-  void expect_help_and_version(const std::string& program);
-  void expect_unread(const std::string& name, const std::string& advice);
+  void expect_help_and_version(const std::string& program,
+                               const std::string& usage,
+                               const std::string& version, int operand_status);
+  void expect_unread(const std::string& name, const std::string& shown,
+                     const std::string& advice);
   void expect_kept_on_fault(const std::string& program,
                             const std::vector<std::string>& args,
                             const std::string& output, const std::string& fault,
@@ -152,18 +156,6 @@ Outcome PictureToolsTest::run(const std::string& program,
   std::vector<std::string> command = {program};
   command.insert(command.end(), args.begin(), args.end());
   return run_program(command, dir_, options);
-}
-
-// `name` as the messages show it: each control character as '?'.
-std::string shown(std::string name) {
-  std::replace_if(
-      name.begin(), name.end(),
-      [](char c) {
-        const auto byte = static_cast<unsigned char>(c);
-        return byte < 32 || byte == 127;
-      },
-      '?');
-  return name;
 }
 
 bool has(const std::string& text, const std::string& part) {
@@ -329,14 +321,15 @@ TEST_F(PictureToolsTest, WritesACursorFileWithOtherNamesInPlace) {
 }
 
 void PictureToolsTest::expect_unread(const std::string& name,
+                                     const std::string& shown,
                                      const std::string& advice) {
-  SCOPED_TRACE(name);
+  SCOPED_TRACE(shown);
   const Outcome refused = run_cursor({name, "cursor.cur"});
   EXPECT_EQ(refused.status, 1);
-  EXPECT_TRUE(has(refused.err, "kavro-cursor: cannot open the picture " +
-                                   shown(name) + ": ") ||
-              has(refused.err, "kavro-cursor: cannot read the picture " +
-                                   shown(name) + ": "))
+  EXPECT_TRUE(
+      has(refused.err,
+          "kavro-cursor: cannot open the picture " + shown + ": ") ||
+      has(refused.err, "kavro-cursor: cannot read the picture " + shown + ": "))
       << refused.err;
   EXPECT_TRUE(has(refused.err, advice + "\n")) << refused.err;
   EXPECT_EQ(std::count(refused.err.begin(), refused.err.end(), '\n'), 1);
@@ -346,10 +339,10 @@ void PictureToolsTest::expect_unread(const std::string& name,
 TEST_F(PictureToolsTest, ReportsAPictureItCannotReadAndKeepsTheEarlierFile) {
   write_file("cursor.cur", kEarlier);
   ASSERT_EQ(mkdir(path("folder").c_str(), 0755), 0);
-  expect_unread("missing.txt", "; check its name");
+  expect_unread("missing.txt", "missing.txt", "; check its name");
   // A name never ends the message's line, nor drives the terminal.
-  expect_unread("missing\n\x1b[2J\x7f.txt", "");
-  expect_unread("folder", "; give a file, not a folder");
+  expect_unread("missing\n\x1b[2J\x7f.txt", "missing??[2J?.txt", "");
+  expect_unread("folder", "folder", "; give a file, not a folder");
   EXPECT_EQ(files(), (Names{"cursor.cur", "folder"}));
 }
 
@@ -740,18 +733,23 @@ TEST_F(PictureToolsTest, TakesNamesThatStartWithADashAfterTwo) {
   EXPECT_EQ(printed.out, kPicture);
 }
 
-// The name a program gives itself in its messages.
-std::string name_of(const std::string& program) {
-  return program.find("kavro-cursor") != std::string::npos ? "kavro-cursor"
-                                                           : "kavro-picture";
-}
+// The two lines that follow the message of a wrong command line, as each
+// program prints them; the first is its --help's first line.
+const std::string kCursorUsage =
+    "Usage: kavro-cursor [OPTION]... [--] PICTURE CURSOR-FILE\n"
+    "Try 'kavro-cursor --help' for more.\n";
+const std::string kPictureUsage =
+    "Usage: kavro-picture [OPTION]... [--] CURSOR-FILE\n"
+    "Try 'kavro-picture --help' for more.\n";
 
-void PictureToolsTest::expect_help_and_version(const std::string& program) {
-  const std::string name = name_of(program);
-  SCOPED_TRACE(name);
+void PictureToolsTest::expect_help_and_version(const std::string& program,
+                                               const std::string& usage,
+                                               const std::string& version,
+                                               int operand_status) {
+  SCOPED_TRACE(version);
   const Outcome help = run(program, {"--help"});
   EXPECT_EQ(help.status, 0);
-  EXPECT_EQ(help.out.rfind("Usage: " + name + " [OPTION]... [--] ", 0), 0U)
+  EXPECT_EQ(help.out.rfind(usage.substr(0, usage.find('\n') + 1), 0), 0U)
       << help.out;
   EXPECT_EQ(help.err, "");
   // Options may follow the operands, as the first option asked for.
@@ -759,75 +757,101 @@ void PictureToolsTest::expect_help_and_version(const std::string& program) {
        {std::vector<std::string>{"--version", "a"},
         {"a", "b", "--version"},
         {"a", "--version", "--help"}}) {
-    const Outcome version = run(program, args);
-    EXPECT_EQ(std::to_string(version.status) + version.out + version.err,
-              "0" + name + " (kavro) 1.0\n");
+    const Outcome version_run = run(program, args);
+    EXPECT_EQ(
+        std::to_string(version_run.status) + version_run.out + version_run.err,
+        "0" + version);
   }
   // Not after "--", where it is an operand.
-  EXPECT_EQ(run(program, {"--", "--version"}).status,
-            name == "kavro-cursor" ? 2 : 1);
+  EXPECT_EQ(run(program, {"--", "--version"}).status, operand_status);
 }
 
 TEST_F(PictureToolsTest, PrintsItsHelpAndVersion) {
-  expect_help_and_version(g_cursor_program);
-  expect_help_and_version(g_picture_program);
+  // kavro-cursor lacks its second operand; kavro-picture finds no file.
+  expect_help_and_version(g_cursor_program, kCursorUsage,
+                          "kavro-cursor (kavro) 1.0\n", 2);
+  expect_help_and_version(g_picture_program, kPictureUsage,
+                          "kavro-picture (kavro) 1.0\n", 1);
   EXPECT_EQ(files(), Names{});
 }
 
 void PictureToolsTest::expect_usage_error(const std::string& program,
                                           const std::vector<std::string>& args,
-                                          const std::string& why) {
-  const std::string name = name_of(program);
-  SCOPED_TRACE(name + ": " + why);
+                                          const std::string& message) {
+  SCOPED_TRACE(message);
   const Outcome misused = run(program, args);
   EXPECT_EQ(misused.status, 2);
   EXPECT_EQ(misused.out, "");
-  EXPECT_EQ(
-      misused.err,
-      name + ": " + why + "\nUsage: " + name + " [OPTION]... [--] " +
-          (name == "kavro-cursor" ? "PICTURE CURSOR-FILE" : "CURSOR-FILE") +
-          "\nTry '" + name + " --help' for more.\n");
+  EXPECT_EQ(misused.err, message);
 }
 
 TEST_F(PictureToolsTest, RefusesAWrongCommandLineWithStatusTwo) {
-  for (const std::string& program : {g_cursor_program, g_picture_program}) {
-    expect_usage_error(program, {}, "missing operand");
-    expect_usage_error(program, {"-x", "a", "b"}, "unknown option '-x'");
-    expect_usage_error(program, {"-\x1b[31m\n", "a", "b"},
-                       "unknown option '-?[31m?'");
-    expect_usage_error(program,
-                       {"-\xc2\x9b"
-                        "31m\xc3\xa9",
-                        "a", "b"},
-                       "unknown option '-?31m\xc3\xa9'");
-    if (!g_windows) {  // Windows takes command lines as UTF-8
-      expect_usage_error(program,
-                         {"-\x9b"
-                          "31m",
-                          "a", "b"},
-                         "unknown option '-?31m'");
-    }
+  struct Case {
+    bool cursor;  // kavro-cursor's, else kavro-picture's
+    std::vector<std::string> args;
+    std::string message;  // its first line, before the usage lines
+  };
+  const Case cases[] = {
+      {true, {}, "kavro-cursor: missing operand"},
+      {false, {}, "kavro-picture: missing operand"},
+      {true, {"-x", "a", "b"}, "kavro-cursor: unknown option '-x'"},
+      {false, {"-x", "a", "b"}, "kavro-picture: unknown option '-x'"},
+      {true,
+       {"-\x1b[31m\n", "a", "b"},
+       "kavro-cursor: unknown option '-?[31m?'"},
+      {false,
+       {"-\x1b[31m\n", "a", "b"},
+       "kavro-picture: unknown option '-?[31m?'"},
+      {true,
+       {"-\xc2\x9b"
+        "31m\xc3\xa9",
+        "a", "b"},
+       "kavro-cursor: unknown option '-?31m\xc3\xa9'"},
+      {false,
+       {"-\xc2\x9b"
+        "31m\xc3\xa9",
+        "a", "b"},
+       "kavro-picture: unknown option '-?31m\xc3\xa9'"},
+      {true, {"a"}, "kavro-cursor: missing operand"},
+      // Options after the operands are options still.
+      {false,
+       {"a", "--png"},
+       "kavro-picture: missing value for option '--png'"},
+      {true,
+       {"a", "b", "--windows=yes"},
+       "kavro-cursor: option '--windows' takes no value"},
+      {false,
+       {"a", "--transparent"},
+       "kavro-picture: --transparent is for --png only; a picture shows "
+       "transparent pixels as '.'"},
+      {true,
+       {"--mask=-", "-", "b"},
+       "kavro-cursor: '-' is given for both the cursor and --mask, and "
+       "standard input can be read only once; give one of them as a file"},
+      {true, {"--", "a", "b", "c"}, "kavro-cursor: extra operand 'c'"},
+      {false, {"--", "a", "b"}, "kavro-picture: extra operand 'b'"},
+      // The first of them is named.
+      {true, {"a", "b", "c", "d"}, "kavro-cursor: extra operand 'c'"},
+      {false, {"a", "b", "c"}, "kavro-picture: extra operand 'b'"},
+  };
+  for (const Case& c : cases) {
+    expect_usage_error(
+        c.cursor ? g_cursor_program : g_picture_program, c.args,
+        c.message + "\n" + (c.cursor ? kCursorUsage : kPictureUsage));
   }
-  expect_usage_error(g_cursor_program, {"a"}, "missing operand");
-  // Options after the operands are options still.
-  expect_usage_error(g_picture_program, {"a", "--png"},
-                     "missing value for option '--png'");
-  expect_usage_error(g_cursor_program, {"a", "b", "--windows=yes"},
-                     "option '--windows' takes no value");
-  expect_usage_error(g_picture_program, {"a", "--transparent"},
-                     "--transparent is for --png only; a picture shows "
-                     "transparent pixels as '.'");
-  expect_usage_error(g_cursor_program, {"--mask=-", "-", "b"},
-                     "'-' is given for both the cursor and --mask, and "
-                     "standard input can be read only once; give one of them "
-                     "as a file");
-  expect_usage_error(g_cursor_program, {"--", "a", "b", "c"},
-                     "extra operand 'c'");
-  expect_usage_error(g_picture_program, {"--", "a", "b"}, "extra operand 'b'");
-  // The first of them is named.
-  expect_usage_error(g_cursor_program, {"a", "b", "c", "d"},
-                     "extra operand 'c'");
-  expect_usage_error(g_picture_program, {"a", "b", "c"}, "extra operand 'b'");
+  if (!g_windows) {  // Windows takes command lines as UTF-8
+    expect_usage_error(g_cursor_program,
+                       {"-\x9b"
+                        "31m",
+                        "a", "b"},
+                       "kavro-cursor: unknown option '-?31m'\n" + kCursorUsage);
+    expect_usage_error(
+        g_picture_program,
+        {"-\x9b"
+         "31m",
+         "a", "b"},
+        "kavro-picture: unknown option '-?31m'\n" + kPictureUsage);
+  }
   EXPECT_EQ(files(), Names{});
 }
 
@@ -1271,22 +1295,6 @@ std::string injection(Fault fault, int when, int* error) {
          ":when=" + std::to_string(when);
 }
 
-// How the message about a file not written ends, for what it left.
-std::string tail_for(Left left) {
-  switch (left) {
-    case Left::kKept:
-      return "; an earlier file of that name is kept";
-    case Left::kIncomplete:
-      return "; it is left incomplete";
-    case Left::kRemoved:
-      return "; it was written in place, and is removed";
-    case Left::kNone:
-    case Left::kNothing:
-      break;
-  }
-  return "";
-}
-
 bool fits(Left left, const std::string& text) {
   switch (left) {
     case Left::kKept:
@@ -1324,16 +1332,48 @@ std::vector<std::string> files_left(const FaultRow& row,
   return names;
 }
 
-// The new file and its stream are made as the replacement begins, so that
-// a failure there is one to create the file, and leaves it untouched.
+// The message of a failed run, by where it failed and what it left, as the
+// user reads it: NAME stands for the name given, REASON for the system's
+// reason. The new file and its stream are made as the replacement begins, so
+// that a failure there is one to create the file, and leaves it untouched.
+struct FaultMessage {
+  bool creating;  // the fault is the new file's or its stream's
+  Left left;
+  const char* text;
+};
+const FaultMessage kFaultMessages[] = {
+    {true, Left::kKept, "kavro-cursor: cannot create NAME: REASON\n"},
+    {true, Left::kNone, "kavro-cursor: cannot create NAME: REASON\n"},
+    {true, Left::kNothing, "kavro-cursor: cannot create NAME: REASON\n"},
+    {false, Left::kKept,
+     "kavro-cursor: cannot write NAME: REASON; an earlier file of that name "
+     "is kept\n"},
+    {false, Left::kNone, "kavro-cursor: cannot write NAME: REASON\n"},
+    {false, Left::kIncomplete,
+     "kavro-cursor: cannot write NAME: REASON; it is left incomplete\n"},
+    {false, Left::kRemoved,
+     "kavro-cursor: cannot write NAME: REASON; it was written in place, and "
+     "is removed\n"},
+    {false, Left::kNothing, "kavro-cursor: cannot write NAME: REASON\n"},
+};
+
+// The row's message, its NAME and REASON filled in; "" where the table has
+// none.
 std::string expected_message(const FaultRow& row, int error) {
-  const std::string reason =
-      shown(argument(row.kind)) + ": " + std::strerror(error);
-  return "kavro-cursor: " +
-         (row.fault == Fault::kStream || row.fault == Fault::kCreate
-              ? "cannot create " + reason
-              : "cannot write " + reason + tail_for(row.left)) +
-         "\n";
+  const bool creating =
+      row.fault == Fault::kStream || row.fault == Fault::kCreate;
+  const FaultMessage* const message = std::find_if(
+      std::begin(kFaultMessages), std::end(kFaultMessages),
+      [&](const FaultMessage& candidate) {
+        return candidate.creating == creating && candidate.left == row.left;
+      });
+  if (message == std::end(kFaultMessages)) {
+    return "";
+  }
+  std::string text = message->text;
+  text.replace(text.find("NAME"), 4, argument(row.kind));
+  text.replace(text.find("REASON"), 6, std::strerror(error));
+  return text;
 }
 
 void WhatRemainsTest::check(const FaultRow& row) {

@@ -7,6 +7,8 @@
 #include <iterator>
 
 #include "forms/embed_source.h"
+#include "forms/form_table.h"
+#include "text/source_text.h"
 
 namespace {
 
@@ -108,19 +110,32 @@ class PieceWriter {
   char buffer_[kColourPieceBytes]{};
 };
 
+// A sink into a buffer, from `at` to `end`, which refuses a piece that
+// does not fit.
+struct TextSink {
+  char* at;
+  char* end;
+};
+
+bool write_to_text(void* context, const char* bytes, std::size_t size) {
+  auto* const room = static_cast<TextSink*>(context);
+  if (size > static_cast<std::size_t>(room->end - room->at)) {
+    return false;
+  }
+  std::memcpy(room->at, bytes, size);
+  room->at += size;
+  return true;
+}
+
 // What a form's files say, '@' standing for NAME. Arrays, not pointers,
 // which the loader would relocate on every run.
 struct ColourText {
-  char word[16];  // of --for
-  char call[24];  // in the first line
   char usage[1024];
   char layout[384];
-  char refusal[160];  // of --const, or ""
 };
 
 constexpr ColourText kTexts[] = {
-    {"sdl-color", "SDL_CreateColorCursor",
-     "/* SDL 2:\n"
+    {"/* SDL 2:\n"
      "   SDL_Surface *surface = SDL_CreateRGBSurfaceWithFormatFrom(\n"
      "       @_pixels, @_width, @_height, 32, @_width * 4,\n"
      "       SDL_PIXELFORMAT_RGBA32);\n"
@@ -128,22 +143,16 @@ constexpr ColourText kTexts[] = {
      "                                              @_hot_y);\n"
      "   SDL_FreeSurface(surface); */\n",
      "/* 4 bytes a pixel: red, green, blue and alpha, the colours not\n"
-     "   premultiplied by the alpha; row 0 (the top) first. */\n",
-     "SDL_CreateRGBSurfaceWithFormatFrom takes the pixels as void *, not "
-     "const void *, so the array cannot be const; leave out --const"},
-    {"glfw", "glfwCreateCursor",
-     "/* GLFW 3.1 and later:\n"
+     "   premultiplied by the alpha; row 0 (the top) first. */\n"},
+    {"/* GLFW 3.1 and later:\n"
      "   GLFWimage image;\n"
      "   image.width = @_width;\n"
      "   image.height = @_height;\n"
      "   image.pixels = @_pixels;\n"
      "   GLFWcursor *cursor = glfwCreateCursor(&image, @_hot_x, @_hot_y); */\n",
      "/* 4 bytes a pixel: red, green, blue and alpha, the colours not\n"
-     "   premultiplied by the alpha; row 0 (the top) first. */\n",
-     "GLFWimage holds the pixels as unsigned char *, not const unsigned "
-     "char *, so the array cannot be const; leave out --const"},
-    {"xcursor", "XcursorImageLoadCursor",
-     "/* libXcursor (#include <X11/Xcursor/Xcursor.h>, <string.h>):\n"
+     "   premultiplied by the alpha; row 0 (the top) first. */\n"},
+    {"/* libXcursor (#include <X11/Xcursor/Xcursor.h>, <string.h>):\n"
      "   XcursorImage *image = XcursorImageCreate(@_width, @_height);\n"
      "   Cursor cursor;\n"
      "   image->xhot = @_hot_x;\n"
@@ -153,10 +162,8 @@ constexpr ColourText kTexts[] = {
      "   XcursorImageDestroy(image); */\n",
      "/* A word a pixel, 0xAARRGGBB, the colours premultiplied by the alpha\n"
      "   as X takes them; row 0 (the top) first. unsigned int is 32 bits\n"
-     "   wherever X runs, as XcursorPixel is. */\n",
-     ""},
-    {"windows-color", "CreateIconIndirect",
-     "/* Windows (#include <windows.h>, <string.h>):\n"
+     "   wherever X runs, as XcursorPixel is. */\n"},
+    {"/* Windows (#include <windows.h>, <string.h>):\n"
      "   BITMAPINFO info;\n"
      "   ICONINFO icon;\n"
      "   void *bits = NULL;\n"
@@ -182,11 +189,17 @@ constexpr ColourText kTexts[] = {
      "   premultiplied by the alpha; row 0 (the top) first, for a top-down\n"
      "   DIB (a negative height). and: a bit a pixel, 1 where the alpha is\n"
      "   0, the leftmost pixel in a byte's high bit, each row padded with\n"
-     "   0 bits to a multiple of 16; row 0 first. */\n",
-     ""}};
+     "   0 bits to a multiple of 16; row 0 first. */\n"}};
 
-const ColourText& text_of(ColourForm form) {
-  return kTexts[static_cast<int>(form)];
+// In the order of the colour forms' rows, which follow the two-colour
+// forms'.
+constexpr CursorForm kFirstColourForm = CursorForm::kSdlColor;
+constexpr int kColourForms = static_cast<int>(CursorForm::kWindowsColor) -
+                             static_cast<int>(kFirstColourForm) + 1;
+static_assert(std::size(kTexts) == kColourForms, "a text for each colour form");
+
+const ColourText& text_of(CursorForm form) {
+  return kTexts[static_cast<int>(form) - static_cast<int>(kFirstColourForm)];
 }
 
 // Bytes of a row of the AND mask: padded to 16 bits, as CreateBitmap
@@ -209,20 +222,25 @@ int array_facts(const ColourCursor& cursor, ArrayFacts (&arrays)[2]) {
   const auto pixels = static_cast<unsigned long>(cursor.image->width) *
                       static_cast<unsigned long>(cursor.image->height);
   switch (cursor.form) {
-    case ColourForm::kSdlColor:
-    case ColourForm::kGlfw:
+    case CursorForm::kSdlColor:
+    case CursorForm::kGlfw:
       arrays[0] = {"_pixels", "unsigned char", 4 * pixels};
       return 1;
-    case ColourForm::kXcursor:
+    case CursorForm::kXcursor:
       arrays[0] = {"_argb", "unsigned int", pixels};
       return 1;
-    case ColourForm::kWindowsColor:
+    case CursorForm::kWindowsColor:
       arrays[0] = {"_bgra", "unsigned char", 4 * pixels};
       arrays[1] = {
           "_and", "unsigned char",
           static_cast<unsigned long>(and_row_bytes(cursor.image->width)) *
               static_cast<unsigned long>(cursor.image->height)};
       return 2;
+    case CursorForm::kDos:
+    case CursorForm::kSdl:
+    case CursorForm::kWindows:
+    case CursorForm::kX11:
+      break;  // two-colour forms, refused by follows_rules
   }
   return 0;
 }
@@ -231,12 +249,13 @@ bool follows_rules(const ColourCursor& cursor) {
   const ColourImage& image = *cursor.image;
   return cursor.hot_x < static_cast<unsigned>(image.width) &&
          cursor.hot_y < static_cast<unsigned>(image.height) &&
-         (!cursor.constant || colour_const_refusal(cursor.form) == nullptr);
+         form_row(cursor.form).colour &&
+         (!cursor.constant || form_row(cursor.form).const_refusal == nullptr);
 }
 
 void first_line(PieceWriter* out, const ColourCursor& cursor) {
   *out << kEmbedMadeBy << "-embed: the cursor " << cursor.name << " for "
-       << text_of(cursor.form).call << ". */\n";
+       << form_row(cursor.form).call << ". */\n";
 }
 
 void array_opening(PieceWriter* out, const ColourCursor& cursor,
@@ -300,25 +319,6 @@ void write_and_mask(PieceWriter* out, const ColourImage& image) {
 
 }  // namespace
 
-bool read_colour_form(const char* word, ColourForm* form) {
-  const auto* const known = std::find_if(
-      std::begin(kTexts), std::end(kTexts), [word](const ColourText& text) {
-        return std::strcmp(word, text.word) == 0;
-      });
-  if (known == std::end(kTexts)) {
-    return false;
-  }
-  *form = static_cast<ColourForm>(known - std::begin(kTexts));
-  return true;
-}
-
-const char* colour_form_word(ColourForm form) { return text_of(form).word; }
-
-const char* colour_const_refusal(ColourForm form) {
-  const char* const refusal = text_of(form).refusal;
-  return refusal[0] == '\0' ? nullptr : refusal;
-}
-
 bool write_to_stream(void* stream, const char* bytes, std::size_t size) {
   return std::fwrite(bytes, 1, size, static_cast<std::FILE*>(stream)) == size;
 }
@@ -334,22 +334,29 @@ std::uint32_t premultiplied_argb(const unsigned char* rgba) {
 }
 
 bool write_colour_source(const ColourCursor& cursor, ColourSink sink) {
-  if (!follows_rules(cursor)) {
+  // Static, as kavro-embed keeps its texts: 4 KiB is too much for some
+  // systems' stacks.
+  static char header[kEmbedTextBytes];
+  if (format_colour_header(cursor, header) < 0) {
     return false;
   }
+  char check[sizeof header];
+  SourceText stamp_check{check};
+  write_stamp_check(&stamp_check, header, cursor.name);
+  *stamp_check.at = '\0';
   ArrayFacts arrays[2];
   const int count = array_facts(cursor, arrays);
   PieceWriter out(sink);
   first_line(&out, cursor);
-  out << "#include \"" << cursor.name << ".h\"\n";
+  out << "#include \"" << cursor.name << ".h\"\n" << check;
   for (int i = 0; i < count; ++i) {
     out << "\n";
     array_opening(&out, cursor, arrays[i]);
-    if (cursor.form == ColourForm::kXcursor) {
+    if (cursor.form == CursorForm::kXcursor) {
       write_argb_words(&out, *cursor.image);
     } else if (i == 1) {
       write_and_mask(&out, *cursor.image);
-    } else if (cursor.form == ColourForm::kWindowsColor) {
+    } else if (cursor.form == CursorForm::kWindowsColor) {
       write_pixel_bytes(&out, *cursor.image, {2, 1, 0, 3});
     } else {
       write_pixel_bytes(&out, *cursor.image, {0, 1, 2, 3});
@@ -359,20 +366,22 @@ bool write_colour_source(const ColourCursor& cursor, ColourSink sink) {
   return out.finish();
 }
 
-bool write_colour_header(const ColourCursor& cursor, ColourSink sink) {
+int format_colour_header(const ColourCursor& cursor, char* text) {
   if (!follows_rules(cursor)) {
-    return false;
+    return -1;
   }
   const char* const name = cursor.name;
-  const ColourText& text = text_of(cursor.form);
+  const ColourText& colour_text = text_of(cursor.form);
   ArrayFacts arrays[2];
   const int count = array_facts(cursor, arrays);
-  PieceWriter out(sink);
+  // Room for the stamp's two lines after the rest.
+  TextSink room = {text, text + kEmbedTextBytes - 128};
+  PieceWriter out(ColourSink{&room, write_to_text});
   first_line(&out, cursor);
   out << "#ifndef KAVRO_CURSOR_" << name << "_H\n"
       << "#define KAVRO_CURSOR_" << name << "_H\n";
-  out.named(text.usage, name);
-  out << "#ifdef __cplusplus\nextern \"C\" {\n#endif\n" << text.layout;
+  out.named(colour_text.usage, name);
+  out << "#ifdef __cplusplus\nextern \"C\" {\n#endif\n" << colour_text.layout;
   for (int i = 0; i < count; ++i) {
     out << "extern " << (cursor.constant ? "const " : "") << arrays[i].type
         << " " << name << arrays[i].suffix << "[" << arrays[i].count << "];\n";
@@ -385,7 +394,19 @@ bool write_colour_header(const ColourCursor& cursor, ColourSink sink) {
       << "#define " << name << "_hot_x ("
       << static_cast<unsigned long>(cursor.hot_x) << ")\n"
       << "#define " << name << "_hot_y ("
-      << static_cast<unsigned long>(cursor.hot_y) << ")\n"
-      << "#endif\n";
-  return out.finish();
+      << static_cast<unsigned long>(cursor.hot_y) << ")\n";
+  if (!out.finish()) {
+    return -1;
+  }
+  SourceText stamped{room.at};
+  end_with_stamp(&stamped, text, name);
+  *stamped.at = '\0';
+  return stamped.length_from(text);
+}
+
+bool write_colour_header(const ColourCursor& cursor, ColourSink sink) {
+  static char header[kEmbedTextBytes];
+  const int length = format_colour_header(cursor, header);
+  return length >= 0 &&
+         sink.write(sink.context, header, static_cast<std::size_t>(length));
 }

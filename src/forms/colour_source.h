@@ -16,8 +16,10 @@
 #include <cstdint>
 
 #include "formats/colour_image.h"
+#include "forms/form_cursor.h"
 
-// The colour calls, each with the array it takes:
+// The colour forms (form_table.h's rows that are `colour`), each with the
+// array it takes:
 // - kSdlColor: unsigned char NAME_pixels[W*H*4], RGBA with straight alpha,
 //   for SDL 2's SDL_CreateRGBSurfaceWithFormatFrom(..., 32, W*4,
 //   SDL_PIXELFORMAT_RGBA32) and then SDL_CreateColorCursor;
@@ -31,28 +33,14 @@
 //   leftmost pixel in a byte's high bit, each row padded with 0 bits to 16
 //   as CreateBitmap(W, H, 1, 1, NAME_and) takes it; for CreateIconIndirect
 //   with fIcon FALSE.
-enum class ColourForm { kSdlColor, kGlfw, kXcursor, kWindowsColor };
-
-// The form that the word of --for names ("sdl-color", "glfw", "xcursor",
-// "windows-color"); false where it names none of them.
-bool read_colour_form(const char* word, ColourForm* form);
-
-// The word of --for that names `form`.
-const char* colour_form_word(ColourForm form);
-
-// Why `form` cannot take --const, as a sentence that follows "--const is
-// refused for --for WORD: " (the call's pointer to the pixels is not
-// const); nullptr for the forms that take it, whose calls copy the pixels.
-const char* colour_const_refusal(ColourForm form);
-
 struct ColourCursor {
   const char* name;  // checked by check_embed_name
-  ColourForm form;
+  CursorForm form;   // a colour form
   const ColourImage* image;
   unsigned hot_x;  // inside the image (check_hot_spot_inside)
   unsigned hot_y;
   bool constant;  // the arrays are declared const; only where the form
-                  // takes it (colour_const_refusal gives nullptr)
+                  // takes it (its row's const_refusal is nullptr)
 };
 
 // Where the text goes: `write` is given it piece by piece, in order, each
@@ -70,7 +58,9 @@ constexpr std::size_t kColourPieceBytes = 8192;
 bool write_to_stream(void* stream, const char* bytes, std::size_t size);
 
 // Writes NAME.c of `cursor` to `sink`: it includes NAME.h, which gives the
-// arrays C linkage in C++ (and, when const, external linkage), and defines
+// arrays C linkage in C++ (and, when const, external linkage), stops the
+// build where that NAME.h is not the one written with it (its stamp, as
+// embed_source.h's write_stamp_check), and defines
 // each array, a row of pixels starting a line, at most 4 pixels a line (8
 // of xcursor's words, 16 bytes of the AND mask), so that no line is longer
 // than a tab and 95 characters. Returns false where the sink refused a piece,
@@ -80,9 +70,14 @@ bool write_colour_source(const ColourCursor& cursor, ColourSink sink);
 // Writes NAME.h of `cursor` to `sink`: an include guard, the call in a
 // comment with the lines of C that make the cursor, how the array holds
 // the pixels, the arrays' declarations inside extern "C" for C++, and
-// "#define NAME_width (W)", NAME_height, NAME_hot_x and NAME_hot_y. Returns
-// false as write_colour_source does.
+// "#define NAME_width (W)", NAME_height, NAME_hot_x and NAME_hot_y, and its
+// stamp (embed_source.h's end_with_stamp), which changes only with that
+// text. Returns false as write_colour_source does.
 bool write_colour_header(const ColourCursor& cursor, ColourSink sink);
+
+// The same text in `text`, a buffer of kEmbedTextBytes, ended by a NUL;
+// returns its length, or -1 where the cursor breaks ColourCursor's rules.
+int format_colour_header(const ColourCursor& cursor, char* text);
 
 // The premultiplied ARGB word of the straight RGBA pixel at `rgba`: each
 // colour times the alpha over 255, rounded to the nearest.

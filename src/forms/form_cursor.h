@@ -7,15 +7,17 @@
 #include "forms/cursor_forms.h"
 
 // The calls kavro-embed writes for, in forms.def's order: DOS's INT 33h
-// function 9, SDL_CreateCursor, CreateCursor and XCreatePixmapCursor.
+// function 9, SDL_CreateCursor, CreateCursor and XCreatePixmapCursor, of
+// a two-colour cursor (FormCursor); then SDL_CreateColorCursor,
+// glfwCreateCursor, XcursorImageLoadCursor and CreateIconIndirect, of a
+// colour image (colour_source.h).
 enum class CursorForm {
 #define KAVRO_FORM(identifier, word, names) identifier,
 #include "forms/forms.def"
 #undef KAVRO_FORM
 };
 
-// The cursor to write. A form of another kind of picture (colour) takes
-// its image from a member of its own beside `cursor`.
+// The two-colour cursor to write, in a form whose row is not `colour`.
 struct FormCursor {
   const char* name;  // checked by check_embed_name
   CursorForm form;

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <iterator>
 
+#include "formats/colour_image.h"
 #include "forms/embed_source.h"
 #include "forms/form_source.h"
 
@@ -36,28 +37,58 @@ constexpr DefinedForm kDefined[] = {
 #undef KAVRO_FORM
 };
 
-// The row of `form`, its word and names from forms.def.
-constexpr FormRow row_of(CursorForm form, const char* call, int size,
-                         HotSpotRange hot_spot, bool inverted,
-                         decltype(FormRow::format) format) {
+// The row of the two-colour form `form`, its word and names from
+// forms.def.
+constexpr FormRow two_colour_row(CursorForm form, const char* call, int size,
+                                 HotSpotRange hot_spot, bool inverted,
+                                 decltype(FormRow::format) format) {
   const DefinedForm& defined = kDefined[static_cast<std::size_t>(form)];
-  return {form, defined.word, defined.declares, call,  size,
-          size, hot_spot,     inverted,         format};
+  return {form, defined.word, defined.declares, call,    false, size,
+          size, hot_spot,     inverted,         nullptr, format};
+}
+
+// The row of the colour form `form`: an image of any size, which holds
+// its hot spot.
+constexpr FormRow colour_row(CursorForm form, const char* call,
+                             const char* const_refusal) {
+  const DefinedForm& defined = kDefined[static_cast<std::size_t>(form)];
+  return {form,
+          defined.word,
+          defined.declares,
+          call,
+          true,
+          0,
+          0,
+          {0, kColourImageLimit - 1},
+          false,
+          const_refusal,
+          nullptr};
 }
 
 // SDL, Windows and X take a hot spot inside their image only; Windows'
 // 32x32 holds the cursor at its top left, so that every hot spot of a
 // cursor from 0 (its own range ends at 16) lies in it. DOS takes the
-// cursor's own range.
+// cursor's own range. The colour calls copy the pixels but for SDL's and
+// GLFW's, which point to them as they are, not const.
 constexpr FormRow kRows[] = {
-    row_of(CursorForm::kDos, "INT 33h function 9", kCursorSize,
-           {-kHotSpotLimit, kHotSpotLimit}, false, format_dos_files),
-    row_of(CursorForm::kSdl, "SDL_CreateCursor", kSdlSize, {0, kSdlSize - 1},
-           false, format_sdl_files),
-    row_of(CursorForm::kWindows, "CreateCursor", kWindowsSize,
-           {0, kHotSpotLimit}, false, format_windows_files),
-    row_of(CursorForm::kX11, "XCreatePixmapCursor", kX11Size, {0, kX11Size - 1},
-           true, format_x11_files),
+    two_colour_row(CursorForm::kDos, "INT 33h function 9", kCursorSize,
+                   {-kHotSpotLimit, kHotSpotLimit}, false, format_dos_files),
+    two_colour_row(CursorForm::kSdl, "SDL_CreateCursor", kSdlSize,
+                   {0, kSdlSize - 1}, false, format_sdl_files),
+    two_colour_row(CursorForm::kWindows, "CreateCursor", kWindowsSize,
+                   {0, kHotSpotLimit}, false, format_windows_files),
+    two_colour_row(CursorForm::kX11, "XCreatePixmapCursor", kX11Size,
+                   {0, kX11Size - 1}, true, format_x11_files),
+    colour_row(CursorForm::kSdlColor, "SDL_CreateColorCursor",
+               "SDL_CreateRGBSurfaceWithFormatFrom takes the pixels as "
+               "void *, not const void *, so the array cannot be const; "
+               "leave out --const"),
+    colour_row(CursorForm::kGlfw, "glfwCreateCursor",
+               "GLFWimage holds the pixels as unsigned char *, not const "
+               "unsigned char *, so the array cannot be const; leave out "
+               "--const"),
+    colour_row(CursorForm::kXcursor, "XcursorImageLoadCursor", nullptr),
+    colour_row(CursorForm::kWindowsColor, "CreateIconIndirect", nullptr),
 };
 static_assert(std::size(kRows) == std::size(kDefined),
               "a row for each form of forms.def");
@@ -98,6 +129,12 @@ bool takes_hot_spot(const FormRow& row, int x, int y) {
 
 bool format_form(const FormCursor& cursor, FormTexts* texts, FormError* error) {
   const FormRow& row = form_row(cursor.form);
+  if (row.format == nullptr) {
+    error->fault = FormFault::kHotSpotOutside;
+    std::snprintf(error->text, sizeof error->text,
+                  "%s takes a colour image, not a two-colour cursor", row.call);
+    return false;
+  }
   const int x = cursor.cursor.hot_x;
   const int y = cursor.cursor.hot_y;
   if (!takes_hot_spot(row, x, y)) {
@@ -113,6 +150,10 @@ bool format_form(const FormCursor& cursor, FormTexts* texts, FormError* error) {
 }
 
 bool takes_inverted(const FormRow& row) { return row.takes_inverted; }
+
+bool is_colour_form(const FormRow& row) { return row.colour; }
+
+bool is_two_colour_form(const FormRow& row) { return !row.colour; }
 
 void list_form_words(char* text, std::size_t size,
                      bool (*wanted)(const FormRow& row)) {

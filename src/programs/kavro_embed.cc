@@ -55,13 +55,12 @@ constexpr char kDescriptionStart[] =
     "  --for FORM      write what FORM's call takes, NAME.h naming its arrays\n"
     "                  (where a hot spot is given, the call takes it only\n"
     "                  inside its image):\n";
-constexpr char kDescriptionEnd[] =
+constexpr char kColourForms[] =
     "\n"
-    "Colour forms: --for sdl-color (SDL_CreateColorCursor), glfw\n"
-    "(glfwCreateCursor), xcursor (XcursorImageLoadCursor) or windows-color\n"
-    "(CreateIconIndirect) take SOURCE as a PNG, an Xcursor file or a Windows\n"
+    "The colour forms take SOURCE as a PNG, an Xcursor file or a Windows\n"
     "cursor or icon file of any depth, 1 to 256 pixels each way, with alpha;\n"
-    "--hot-spot is then from 0, inside the image, and a PNG needs it.\n"
+    "--hot-spot is then from 0, inside the image, and a PNG needs it:\n";
+constexpr char kDescriptionEnd[] =
     "  --size N        an Xcursor file's nominal size, or a Windows file's\n"
     "                  width, where it holds several\n"
     "  --help          print this help and exit\n"
@@ -73,7 +72,8 @@ constexpr CursorForm kDefaultForm = CursorForm::kDos;
 static_assert(static_cast<int>(kDefaultForm) == 0, "forms.def's first");
 
 // The help, put together when --help asks for it.
-char g_description[sizeof kDescriptionStart + sizeof kDescriptionEnd + 2048];
+char g_description[sizeof kDescriptionStart + sizeof kColourForms +
+                   sizeof kDescriptionEnd + 2048];
 
 const char* describe();
 
@@ -94,36 +94,49 @@ enum OptionIndex {
 constexpr Program kProgram = {"kavro-embed", "NAME SOURCE", 2,       nullptr,
                               kOptions,      kOptionCount,  describe};
 
-// Puts the help together: a line for each form, its word and its call,
-// and its hot spots where the call takes fewer than a cursor has. The
-// room holds a line of 80 characters for each form beyond.
-const char* describe() {
-  SourceText out{g_description};
-  out << kDescriptionStart;
+// A line of the help for each row that `wanted` picks: its word, padded
+// to `width`, and its call, and its hot spots where the call takes fewer
+// than a cursor has.
+void describe_forms(SourceText* out, bool (*wanted)(const FormRow& row),
+                    std::size_t width) {
   std::size_t count = 0;
   const FormRow* const rows = form_rows(&count);
   for (std::size_t i = 0; i < count; ++i) {
     const FormRow& row = rows[i];
-    out << "                    " << row.word;
-    for (std::size_t pad = std::strlen(row.word); pad < 9; ++pad) {
-      out << " ";
+    if (!wanted(row)) {
+      continue;
     }
-    out << row.call;
+    *out << "                    " << row.word;
+    for (std::size_t pad = std::strlen(row.word); pad < width; ++pad) {
+      *out << " ";
+    }
+    *out << row.call;
     if (row.form == kDefaultForm) {
-      out << ", the default";
+      *out << ", the default";
     }
-    if (row.hot_spot.low != -kHotSpotLimit ||
-        row.hot_spot.high != kHotSpotLimit) {
-      out << ", hot spot " << row.hot_spot.low << " to " << row.hot_spot.high;
+    if (!row.colour && (row.hot_spot.low != -kHotSpotLimit ||
+                        row.hot_spot.high != kHotSpotLimit)) {
+      *out << ", hot spot " << row.hot_spot.low << " to " << row.hot_spot.high;
     }
-    out << "\n";
+    *out << "\n";
   }
+}
+
+// Puts the help together: a line for each form, the two-colour forms
+// among the options and the colour forms after them. The room holds a
+// line of 80 characters for each form beyond.
+const char* describe() {
+  SourceText out{g_description};
+  out << kDescriptionStart;
+  describe_forms(&out, is_two_colour_form, 9);
   char inverted[64];
   list_form_words(inverted, sizeof inverted, takes_inverted);
   out << "  --inverted black|white\n                  for " << inverted
       << ", which has no inverted pixel: what to draw\n"
          "                  in its place\n"
-      << kDescriptionEnd;
+      << kColourForms;
+  describe_forms(&out, is_colour_form, 14);
+  out << kDescriptionEnd;
   *out.at = '\0';
   return g_description;
 }
@@ -168,24 +181,15 @@ bool read_hot_spot(const GivenOption& given, HotSpot* hot_spot) {
 bool read_form(const GivenOption* given, FormCursor* form) {
   form->form = kDefaultForm;
   form->inverted = InvertedAs::kRefused;
-  char forms[128];
+  char forms[160];
   char text[sizeof(ShownName) + sizeof forms + 160];
   if (given[kForm].given) {
     const char* const word = given[kForm].values[0];
     const FormRow* const row = find_form(word);
     if (row == nullptr) {
-      // The table's forms, then the colour forms, as one list.
-      SourceText out{forms};
-      std::size_t count = 0;
-      const FormRow* const rows = form_rows(&count);
-      for (std::size_t i = 0; i < count; ++i) {
-        out << rows[i].word << ", ";
-      }
-      *out.at = '\0';
-      std::snprintf(text, sizeof text,
-                    "--for takes %ssdl-color, glfw, xcursor or "
-                    "windows-color, not '%s'",
-                    forms, shown(word).text);
+      list_form_words(forms, sizeof forms, nullptr);
+      std::snprintf(text, sizeof text, "--for takes %s, not '%s'", forms,
+                    shown(word).text);
       report_usage_error(kProgram, text);
       return false;
     }
@@ -304,8 +308,8 @@ bool read_count(const char* word, unsigned most, unsigned* value) {
 
 // What a colour form's command line asks, beside NAME and SOURCE.
 struct ColourRequest {
-  ColourForm form;
-  unsigned size;  // --size's, or 0
+  const FormRow* row;  // a colour form's
+  unsigned size;       // --size's, or 0
   bool hot_spot_given;
   unsigned hot_x;
   unsigned hot_y;
@@ -316,8 +320,8 @@ struct ColourRequest {
 // call cannot take it; reports what is wrong.
 bool read_colour_request(const GivenOption* given, ColourRequest* request) {
   char text[2 * sizeof(ShownName) + 160];
-  const char* const word = colour_form_word(request->form);
-  const char* const refusal = colour_const_refusal(request->form);
+  const char* const word = request->row->word;
+  const char* const refusal = request->row->const_refusal;
   if (given[kInverted].given || given[kMask].given) {
     std::snprintf(text, sizeof text,
                   "--%s is for the two-colour forms; --for %s takes a colour "
@@ -390,13 +394,13 @@ bool write_colour_h(const void* cursor, ColourSink sink) {
   return write_colour_header(*static_cast<const ColourCursor*>(cursor), sink);
 }
 
-// A run of kavro-embed for the colour form `form`: reads the colour
+// A run of kavro-embed for the colour form of `row`: reads the colour
 // source, then writes NAME.c and NAME.h as the other forms' are written.
-int run_colour_form(const CommandLine& line, ColourForm form) {
+int run_colour_form(const CommandLine& line, const FormRow& row) {
   const GivenOption* const given = line.options;
   const char* const name = line.operands[0];
   const char* const source_name = line.operands[1];
-  ColourRequest request{form, 0, false, 0, 0};
+  ColourRequest request{&row, 0, false, 0, 0};
   if (!read_colour_request(given, &request) || !name_is_usable(name)) {
     return kStatusUsage;
   }
@@ -404,8 +408,8 @@ int run_colour_form(const CommandLine& line, ColourForm form) {
                                       request.hot_spot_given};
   std::FILE* const input = open_cursor_source(kProgram, input_request);
   ColourSource source{};
-  ColourCursor cursor = {name, form, &g_colour_image,
-                         0,    0,    given[kConstant].given};
+  ColourCursor cursor = {name, row.form, &g_colour_image,
+                         0,    0,        given[kConstant].given};
   if (input == nullptr ||
       !read_colour_source(kProgram, input_request, request.size, input,
                           &g_colour_image, &source) ||
@@ -431,16 +435,18 @@ int main(int argc, char** argv) {
   const GivenOption* const given = line.options;
   const char* const name = line.operands[0];
   const char* const source_name = line.operands[1];
-  ColourForm colour_form{};
-  if (given[kForm].given &&
-      read_colour_form(given[kForm].values[0], &colour_form)) {
-    return run_colour_form(line, colour_form);
+  const FormRow* const asked =
+      given[kForm].given ? find_form(given[kForm].values[0]) : nullptr;
+  if (asked != nullptr && asked->colour) {
+    return run_colour_form(line, *asked);
   }
   if (given[kSize].given) {
-    return report_usage_error(kProgram,
-                              "--size is for a colour form's source "
-                              "(--for sdl-color, glfw, xcursor or "
-                              "windows-color)");
+    char forms[96];
+    list_form_words(forms, sizeof forms, is_colour_form);
+    char text[sizeof forms + 64];
+    std::snprintf(text, sizeof text,
+                  "--size is for a colour form's source (--for %s)", forms);
+    return report_usage_error(kProgram, text);
   }
   const char* const mask_name =
       given[kMask].given ? given[kMask].values[0] : nullptr;

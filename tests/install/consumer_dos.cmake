@@ -1,0 +1,58 @@
+# consumer_dos: the installed examples/dos, built and run in DOSBox with the
+# installed kavro.mk and kavro-embed, shows its two cursors at their hot spots
+cmake_minimum_required(VERSION 3.16)
+include("${CMAKE_CURRENT_LIST_DIR}/common.cmake")
+
+foreach(tool make bcc as86 ld86 dosbox)
+  find_program(tool_${tool} ${tool})
+  if(NOT tool_${tool})
+    skip("${tool} is not installed")
+    return()
+  endif()
+endforeach()
+# The installed example, built as docs/dos.md's commands build it, under
+# ~/.local as README installs kavro, is given nothing: it finds the
+# installed kavro.mk, and kavro.mk kavro-embed.
+set(ENV{HOME} "${WORK_DIR}/home")
+unset(ENV{MAKEFLAGS})
+unset(ENV{MFLAGS})
+unset(ENV{MAKELEVEL})
+file(MAKE_DIRECTORY "${WORK_DIR}/home")
+file(CREATE_LINK "${STAGE}" "${WORK_DIR}/home/.local" SYMBOLIC)
+get_filename_component(tools "${tool_dosbox}" DIRECTORY)
+get_filename_component(make_tools "${tool_make}" DIRECTORY)
+set(ENV{PATH} "${tools}:${make_tools}:$ENV{PATH}")
+file(READ "${SOURCE_DIR}/docs/dos.md" page)
+markdown_blocks("${page}" block)
+set(commands "")
+math(EXPR last "${block_count} - 1")
+foreach(i RANGE ${last})
+  if(block_${i}_info STREQUAL "sh" AND commands STREQUAL "")
+    set(commands "${block_${i}_body}")
+  endif()
+endforeach()
+if(NOT commands MATCHES "~/.local/share/doc/kavro/examples/dos/Makefile run\n$")
+  message(FATAL_ERROR "docs/dos.md's first sh block does not run the "
+    "example installed under ~/.local:\n${commands}")
+endif()
+file(WRITE "${WORK_DIR}/build.sh" "set -e\n${commands}")
+set(RUN_TIMEOUT 120)
+run(sh "${WORK_DIR}/build.sh" WORKING_DIRECTORY "${WORK_DIR}")
+set(RUN_TIMEOUT "")
+readme_picture(arrow arrow)
+readme_picture(hourglass hourglass)
+set(expected "pointer\nhot spot 0 0\n${arrow}busy\nhot spot 7 7\n${hourglass}\n"
+    ". transparent  # black  O white  ~ inverted\n")
+string(CONCAT expected ${expected})
+# What make run printed, after the build's commands.
+string(LENGTH "${output}" length)
+string(LENGTH "${expected}" expected_length)
+set(printed "${output}")
+if(length GREATER expected_length)
+  math(EXPR start "${length} - ${expected_length}")
+  string(SUBSTRING "${output}" ${start} -1 printed)
+endif()
+if(NOT printed STREQUAL expected)
+  message(FATAL_ERROR "the installed examples/dos printed\n${output}\nnot, "
+    "at its end,\n${expected}")
+endif()
