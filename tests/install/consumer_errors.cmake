@@ -26,6 +26,13 @@ foreach(case_and_message
     "declared_array|kavro_add_cursor: the cursor a_mask \\('[^']*arrow.cur'\\) of target 'program' would declare a_mask, which the header of its cursor a \\('[^']*arrow.cur'\\) declares already; choose another NAME"
     "declared_later|kavro_add_cursor: the cursor a_mask \\('[^']*arrow.cur'\\) of target 'program' would declare a_mask_bits, which the header of its cursor a "
     "same_name|kavro_add_cursor: target 'program' already has a cursor named 'arrow' \\('[^']*arrow.cur'\\); choose another NAME"
+    "later_library_name|kavro_add_cursor: NAME time would make the header time.h, which hides the system's /[^ ]*/time.h from"
+    "later_name_semicolon|kavro_add_cursor: NAME 'a;b' holds a ';', a line break or a backslash"
+    "later_name_keyword|kavro_add_cursor: NAME needs a value: write NAME <identifier>"
+    "later_same_name|kavro_add_cursor: target 'program' already has a cursor named 'first' \\('[^']*arrow.cur'\\); choose another NAME for"
+    "later_missing_file|kavro_add_cursor: the cursor file '[^']*/missing.cur' does not exist. Fix the path"
+    "later_folder|kavro_add_cursor: '[^']*' is a folder, not a cursor file"
+    "later_declared_earlier|kavro_add_cursor: the cursor b \\('[^']*arrow.cur'\\) of target 'program' would declare b_mask, which the header of its cursor b_mask \\('[^']*arrow.cur'\\) declares already"
     "second_unnamed|kavro_add_cursor: target 'program' already has an unnamed cursor \\('[^']*arrow.cur'\\), whose array is QELCursor. Give each further cursor its own array"
     "unnamed_after_qelcursor|kavro_add_cursor: target 'program' already has a cursor named 'qelcursor' \\('[^']*arrow.cur'\\); choose another NAME"
     "qelcursor_after_unnamed|kavro_add_cursor: target 'program' already has a cursor named 'QELCursor' \\('[^']*arrow.cur'\\); choose another NAME"
@@ -49,6 +56,13 @@ foreach(case_and_message
   # One build folder for all: the compilers are found once.
   run_fails("${message}" "${CMAKE_COMMAND}" -S "${SOURCE_DIR}/tests/cursor_errors"
             -B "${build}" "${with_stage}" "-DCASE=${case}")
+  # A cursor after the first is told in one test where Ninja builds (no
+  # stamp), and only a call that fails it is checked fault by fault.
+  if(NINJA AND case MATCHES "^(later_|path_|same_name|declared_|unnamed_|qelcursor_)")
+    run_fails("${message}" "${CMAKE_COMMAND}" -S "${SOURCE_DIR}/tests/cursor_errors"
+              -B "${WORK_DIR}/ninja" -G Ninja "-DCMAKE_MAKE_PROGRAM=${NINJA}"
+              "${with_stage}" "-DCASE=${case}")
+  endif()
 endforeach()
 
 # Names that only another target declares, or the cursor itself, are
@@ -77,3 +91,7 @@ foreach(case_and_message
       "${with_stage}" "-DCASE=${case}")
   run_fails("${message}" "${CMAKE_COMMAND}" --build "${build}")
 endforeach()
+
+if(NOT NINJA)
+  skip("ninja is not installed, and the cursors after a first as a Ninja build takes them were not checked")
+endif()
