@@ -1,16 +1,18 @@
 # kavro_add_cursor(<target> <cursor-file> [NAME <identifier>]
-#                  [HOT_SPOT <x> <y>] [FOR <form>] [MASK <mask-file>]
-#                  [INVERTED <colour>] [CONST])
+#                  [HOT_SPOT <x> <y>] [FOR <form>] [SIZE <size>]
+#                  [MASK <mask-file>] [INVERTED <colour>] [CONST])
 #
-# Converts <cursor-file>, a cursor file or a picture, with kavro-embed at
+# Converts <cursor-file>, a cursor file or a picture (or for a colour form
+# a PNG, an Xcursor file or a Windows cursor or icon), with kavro-embed at
 # build time, and compiles the <identifier>.c it writes, the array
 # <identifier> (QELCursor without NAME), into <target>. The target's sources
 # can #include "<identifier>.h", which declares the array for C and C++ and
 # defines <identifier>_hot_x and <identifier>_hot_y. HOT_SPOT gives the hot
 # spot of a file whose header holds something else. FOR writes what another
 # cursor call takes (kavro-embed --for, dos the default; NAME.h names the
-# arrays), one of the forms of kavro's table, forms.def. MASK, INVERTED and CONST are kavro-embed's
-# --mask (the X bitmap of an X bitmap's mask), --inverted (black or white,
+# arrays), one of the forms of kavro's table, forms.def. SIZE, MASK,
+# INVERTED and CONST are kavro-embed's --size (the nominal size of the
+# image to take from an Xcursor file that holds several), --mask (the X bitmap of an X bitmap's mask), --inverted (black or white,
 # what x11 draws in place of an inverted pixel) and --const. kavro-embed
 # checks the name, the file and the hot spot, and a build it refuses fails
 # with its message. The conversion runs again whenever the file, the mask,
@@ -128,9 +130,9 @@ function(kavro_add_cursor)
          STREQUAL "4|NAME|${CMAKE_CURRENT_SOURCE_DIR}|OFF|"
      OR NOT EXISTS "${cursor}" OR IS_DIRECTORY "${cursor}"
      OR "${name}|${cursor_file}${cursor}" MATCHES
-        "^(CONST|NAME|FOR|MASK|INVERTED|HOT_SPOT)?[|]|[;\n\r\\]")
-    cmake_parse_arguments(PARSE_ARGV 2 arg "CONST" "NAME;FOR;MASK;INVERTED"
-                          "HOT_SPOT")
+        "^(CONST|NAME|FOR|SIZE|MASK|INVERTED|HOT_SPOT)?[|]|[;\n\r\\]")
+    cmake_parse_arguments(PARSE_ARGV 2 arg "CONST"
+                          "NAME;FOR;SIZE;MASK;INVERTED" "HOT_SPOT")
     _kavro_add_checked("${ARGC}" "${target}" "${cursor_file}" "${cursor}"
                        "${setup_dir}")
     return()
@@ -241,6 +243,9 @@ function(_kavro_add_command target cursor_file cursor name stamped embed
   if(DEFINED arg_FOR)
     list(APPEND options --for "${arg_FOR}")
   endif()
+  if(DEFINED arg_SIZE)
+    list(APPEND options --size "${arg_SIZE}")
+  endif()
   if(DEFINED arg_INVERTED)
     list(APPEND options --inverted "${arg_INVERTED}")
   endif()
@@ -278,7 +283,7 @@ function(_kavro_check_arguments unparsed missing_values hot_spot)
     message(FATAL_ERROR
       "kavro_add_cursor: unknown argument '${unknown}'. The form is "
       "kavro_add_cursor(<target> <cursor-file> [NAME <identifier>] "
-      "[HOT_SPOT <x> <y>] [FOR <form>] [MASK <mask-file>] "
+      "[HOT_SPOT <x> <y>] [FOR <form>] [SIZE <size>] [MASK <mask-file>] "
       "[INVERTED <colour>] [CONST]).")
   endif()
   if("FOR" IN_LIST missing_values)
@@ -286,6 +291,12 @@ function(_kavro_check_arguments unparsed missing_values hot_spot)
     message(FATAL_ERROR
       "kavro_add_cursor: FOR needs a value: write FOR ${forms}, the cursor "
       "call whose form to write, or leave FOR out for dos.")
+  endif()
+  if("SIZE" IN_LIST missing_values)
+    message(FATAL_ERROR
+      "kavro_add_cursor: SIZE needs a value: write SIZE <size>, the nominal "
+      "size of the image to take from an Xcursor file (or the width from a "
+      "Windows file) that holds several, or leave SIZE out.")
   endif()
   if("MASK" IN_LIST missing_values)
     message(FATAL_ERROR
