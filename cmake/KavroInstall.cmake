@@ -41,9 +41,18 @@ endif()
 install(TARGETS kavro kavro-cursor kavro-picture kavro-embed EXPORT kavroTargets
         RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 install(EXPORT kavroTargets NAMESPACE kavro:: DESTINATION ${KAVRO_CMAKE_DIR})
-# The make fragment, which runs the kavro-embed of bin/ beside it, and the
-# toolchain files that a cross build of a project using kavro can take.
-install(FILES "${PROJECT_SOURCE_DIR}/cmake/kavro.mk"
+# The make fragment, which runs the kavro-embed of bin/ beside it, with the
+# forms of the table kavro-embed is built with (read by KavroAddCursor.cmake
+# as this build includes it) filled in, and the toolchain files that a
+# cross build of a project using kavro can take.
+get_property(KAVRO_FORM_LIST GLOBAL PROPERTY KAVRO_FORMS)
+_kavro_form_words(KAVRO_FORM_WORDS)
+string(REPLACE ";" " " KAVRO_FORM_LIST "${KAVRO_FORM_LIST}")
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS
+             "${PROJECT_SOURCE_DIR}/src/forms/forms.def")
+configure_file("${PROJECT_SOURCE_DIR}/cmake/kavro.mk"
+               "${PROJECT_BINARY_DIR}/kavro.mk" @ONLY)
+install(FILES "${PROJECT_BINARY_DIR}/kavro.mk"
               "${PROJECT_SOURCE_DIR}/cmake/mingw-w64-i686.cmake"
               "${PROJECT_SOURCE_DIR}/cmake/mingw-w64-x86_64.cmake"
         DESTINATION ${CMAKE_INSTALL_DATADIR}/kavro)

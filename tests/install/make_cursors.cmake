@@ -94,7 +94,7 @@ endforeach()
 if(x11_white STREQUAL x11_black)
   message(FATAL_ERROR "inverted=white and inverted=black made the same:\n${x11_black}")
 endif()
-run_fails("kavro_cursor: unknown option 'bold'; the options are mask=FILE"
+run_fails("kavro_cursor: unknown option 'bold'; the options are size=N, mask=FILE"
           ${make} QELCursor.o "EXTRA=${WORK_DIR}/hand.txt" EXTRA_OPTIONS=bold)
 
 # A KAVRO_EMBED set in the Makefile before kavro.mk is the one that runs.
