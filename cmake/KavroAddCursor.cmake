@@ -542,7 +542,8 @@ endfunction()
 # Stops unless <form> is a form of the table; then claims for the cursor
 # <name> of <cursor_file> each name its header declares in <target>,
 # stopping where another cursor's header declares it: one given FOR, which
-# claimed it, or one of the default form named so (its record's FOR empty).
+# claimed it, or one of the default form named so (its record's FOR "+":
+# none).
 function(_kavro_claim_names target name cursor_file form)
   get_property(declares GLOBAL PROPERTY "KAVRO_FORM_${form}")
   if(NOT declares OR form STREQUAL "")
