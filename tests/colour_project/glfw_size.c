@@ -6,11 +6,10 @@
 
 #include "theme.h"
 
+/* What glfwCreateCursor(&image, theme_hot_x, theme_hot_y) takes. */
+static GLFWimage image = {theme_width, theme_height, theme_pixels};
+
 int main(void) {
-  GLFWimage image;
-  image.width = theme_width;
-  image.height = theme_height;
-  image.pixels = theme_pixels;
   return image.width == SIZE && image.height == SIZE &&
                  sizeof theme_pixels == 4 * SIZE * SIZE && theme_hot_x < SIZE &&
                  theme_hot_y < SIZE

@@ -15,7 +15,8 @@ endif()
 set(build "${WORK_DIR}/build")
 file(MAKE_DIRECTORY "${build}")
 set(make make -C "${build}" -f "${SOURCE_DIR}/tests/colour_project/Makefile"
-    "KAVRO_MK=${STAGE}/share/kavro/kavro.mk" "THEME=${theme}" SIZE=48)
+    "KAVRO_MK=${STAGE}/share/kavro/kavro.mk" "THEME=${theme}" SIZE=48
+    "CFLAGS=-std=c89 ${strict}")
 run(${make} glfw_size)
 run("${build}/glfw_size")
 # Refused as make reads the call, before the rule could run.
