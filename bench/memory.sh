@@ -2,8 +2,8 @@
 # Measures the peak memory (resident set) of kavro-embed's largest colour
 # sources with /usr/bin/time: Adwaita's animated watch, 4 MB of 60 frames
 # of five sizes of which one image is taken, from its file and from a pipe;
-# a 256x256 RGBA PNG to each colour form. Each is held to a target: a run
-# that held its source whole, or its text whole, would be over it.
+# a 256x256 RGBA PNG to each colour form. Each is held to 4 MiB, which a
+# run that held the whole watch would be over.
 #
 # Usage: bench/memory.sh [path/to/kavro-embed]   (default: build/kavro-embed)
 # Needs /usr/bin/time, cc, stb_image_write.h (libstb-dev) and Adwaita's
