@@ -368,6 +368,21 @@ TEST(XcursorImageTest, LeavesAFailedReadToItsCallerToReport) {
             XcursorResult::kDecoded);
 }
 
+// What decode gives of `file` at `size`, as text: the image's size and
+// pixels, or the refusal.
+std::string image_at(const Bytes& file, unsigned size) {
+  const Decoded decoded = decode(file, size);
+  if (decoded.result != XcursorResult::kDecoded) {
+    return "refused: " + decoded.error;
+  }
+  std::string text = std::to_string(decoded.image->width) + "x" +
+                     std::to_string(decoded.image->height) + ":";
+  for (const std::uint32_t pixel : pixels_of(*decoded.image)) {
+    text += " " + std::to_string(pixel);
+  }
+  return text;
+}
+
 // The chunks of a file need not be in its table's order: each size's
 // image is found wherever it lies past the table, the one before the
 // other as well.
@@ -380,14 +395,10 @@ TEST(XcursorImageTest, ReadsImagesInAnotherOrderThanTheTable) {
                         in_order.substr(kFirstImageEntry + 12, 12) +
                         in_order.substr(kFirstImageEntry, 12) +
                         in_order.substr(kFirstImageEntry + 24);
-  ASSERT_EQ(swapped.size(), in_order.size());
   for (const unsigned size : {24U, 32U}) {
-    const Decoded want = decode(in_order, size);
-    const Decoded got = decode(swapped, size);
-    ASSERT_EQ(want.result, XcursorResult::kDecoded) << want.error;
-    ASSERT_EQ(got.result, XcursorResult::kDecoded) << size << ": " << got.error;
-    EXPECT_EQ(got.image->width, want.image->width) << size;
-    EXPECT_EQ(pixels_of(*got.image), pixels_of(*want.image)) << size;
+    const std::string want = image_at(in_order, size);
+    EXPECT_EQ(want.rfind("refused", 0), std::string::npos) << want;
+    EXPECT_EQ(image_at(swapped, size), want) << size;
   }
 }
 

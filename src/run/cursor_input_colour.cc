@@ -23,7 +23,7 @@ namespace {
 unsigned char colour_bytes[std::max(kPngFileBytes, kIconFileBytes) + 1];
 // The most of an Xcursor file skipped at once, into colour_bytes: few
 // reads, and few pages touched.
-constexpr std::size_t kSkipBytes = 64 * 1024;
+constexpr std::size_t kSkipBytes = std::size_t{64} * 1024;
 static_assert(kCursorBytes + kSkipBytes <= sizeof colour_bytes,
               "an Xcursor file's skipped bytes go past its first ones");
 
