@@ -42,30 +42,26 @@ Decoded decode(const ByteSource& source, unsigned wanted_size) {
   return decoded;
 }
 
-// Memory read as a stream is: each read at or past the last one's end, as
-// decode_xcursor promises.
-struct ForwardMemory {
-  MemoryBytes bytes;
-  std::uint64_t last_end;
-  bool went_back;
-};
+// The end of the last read of memory read as a stream is, and whether a
+// read went behind it, which decode_xcursor promises never to do.
+std::uint64_t last_end = 0;
+bool went_back = false;
 
 ByteRead read_forward(void* context, std::uint64_t offset, unsigned char* into,
                       std::size_t count, std::uint64_t* end) {
-  auto* const memory = static_cast<ForwardMemory*>(context);
-  memory->went_back = memory->went_back || offset < memory->last_end;
-  memory->last_end = offset + count;
-  return memory_source(&memory->bytes)
-      .read(&memory->bytes, offset, into, count, end);
+  went_back = went_back || offset < last_end;
+  last_end = offset + count;
+  return memory_source(static_cast<MemoryBytes*>(context))
+      .read(context, offset, into, count, end);
 }
 
 Decoded decode(const Bytes& bytes, unsigned wanted_size) {
-  ForwardMemory memory{
-      {reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size()},
-      0,
-      false};
+  MemoryBytes memory{reinterpret_cast<const unsigned char*>(bytes.data()),
+                     bytes.size()};
+  last_end = 0;
+  went_back = false;
   Decoded decoded = decode(ByteSource{read_forward, &memory}, wanted_size);
-  EXPECT_FALSE(memory.went_back) << "a read behind the one before it";
+  EXPECT_FALSE(went_back) << "a read behind the one before it";
   return decoded;
 }
 

@@ -65,6 +65,20 @@ bool report_colour_error(const ColourInput& input, const ColourError& error) {
   return false;
 }
 
+// The most of a file of `kind` read whole that is read: each format's own
+// (equal for now, but each bound to its format). An Xcursor file is read
+// forward, to kXcursorFileBytes.
+long whole_file_limit(ColourKind kind) {
+  switch (kind) {
+    case ColourKind::kPng:
+      return kPngFileBytes;
+    case ColourKind::kWindows:
+    case ColourKind::kXcursor:
+      break;
+  }
+  return kIconFileBytes;
+}
+
 // An Xcursor file read forward, as decode_xcursor asks for it: its first
 // bytes from colour_bytes, where read_colour_source put them, the rest from
 // the stream, what is not asked for skipped into colour_bytes past them.
@@ -198,7 +212,7 @@ bool read_colour(const ColourInput& input, unsigned wanted_size,
   }
   source->kind = png ? ColourKind::kPng : ColourKind::kWindows;
   std::size_t size = 0;
-  if (!read_whole_colour(input, png ? kPngFileBytes : kIconFileBytes, &size)) {
+  if (!read_whole_colour(input, whole_file_limit(source->kind), &size)) {
     return false;
   }
   ColourError error{};
