@@ -1926,6 +1926,43 @@ TEST_F(EmbedTest, WritesALargeColourFileOnlyWhenItsTextChanges) {
   EXPECT_EQ(contents("hand.c"), first);
 }
 
+// An Xcursor file is read forward, so a pipe serves as well as a file, and
+// up to its limit of 16 MiB: one byte more is refused, from either, though
+// the image lies at its start.
+TEST_F(EmbedTest, ReadsAnXcursorFileForwardUpToItsLimit) {
+  const Bytes watch = bytes_of("/usr/share/icons/Adwaita/cursors/watch");
+  ASSERT_GT(watch.size(), 4000000U) << "(adwaita-icon-theme)";
+  constexpr std::size_t kLimit = 16UL * 1024 * 1024;
+  const Bytes at_limit = watch + Bytes(kLimit - watch.size(), '\0');
+  const Words args = {"--for", "glfw", "--size", "24", "hand", "x"};
+  const Words from_pipe = {"--for", "glfw", "--size", "24", "hand", "-"};
+  const std::string note =
+      " holds an animation of 60 frames at size 24; its first frame is "
+      "taken\n";
+  write_file("x", watch);
+  const Outcome from_file = run(args);
+  ASSERT_EQ(from_file.err, "kavro-embed: note: x" + note);
+  const std::string made = contents("hand.c");
+  EXPECT_NE(contents("hand.h").find("#define hand_width (24)\n"),
+            std::string::npos);
+  const Outcome piped = run_on_input(from_pipe, watch);
+  EXPECT_EQ(piped.err, "kavro-embed: note: (standard input)" + note);
+  EXPECT_EQ(contents("hand.c"), made);
+  write_file("x", at_limit);
+  EXPECT_EQ(run(args).err, "kavro-embed: note: x" + note);
+  EXPECT_EQ(run_on_input(from_pipe, at_limit).status, 0);
+  const std::string too_long =
+      " holds more than 16777216 bytes, far more than a cursor of its form; "
+      "is it the right file?\n";
+  write_file("x", at_limit + '\0');
+  const Outcome refused = run(args);
+  EXPECT_EQ(std::to_string(refused.status) + refused.err,
+            "1kavro-embed: x" + too_long);
+  const Outcome refused_piped = run_on_input(from_pipe, at_limit + '\0');
+  EXPECT_EQ(std::to_string(refused_piped.status) + refused_piped.err,
+            "1kavro-embed: (standard input)" + too_long);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {

@@ -46,13 +46,18 @@ bool close_input(const Input& input, bool read) {
 // to tell a file that goes past the limit.
 unsigned char file_bytes[kForeignFileBytes + 1];
 
-// Reads `stream` to its end after the `start_size` bytes of `start` into
-// file_bytes; sets `*size`. Reports what stops it.
+// Reads `stream` to its end after the `start_size` bytes of `start` (an
+// array of kCursorBytes where start_size is not 0) into file_bytes; sets
+// `*size`. Reports what stops it.
 bool read_whole(const Program& program, const char* read_verb, const char* name,
                 const unsigned char* start, std::size_t start_size,
                 std::FILE* stream, std::size_t* size) {
+  // All kCursorBytes of the start, which the read then writes over past
+  // start_size: a copy of a constant length is made in place, where one the
+  // compiler cannot bound would be a checked call (__memcpy_chk), one more
+  // of the C library's calls for the loader to look up on every run.
   if (start_size != 0) {
-    std::memcpy(file_bytes, start, start_size);
+    std::memcpy(file_bytes, start, kCursorBytes);
   }
   errno = 0;
   *size = start_size + std::fread(file_bytes + start_size, 1,

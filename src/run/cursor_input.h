@@ -95,13 +95,15 @@ struct ColourSource {
 // Reads the colour image of `request.name`, open on `stream` (from
 // open_cursor_source), into `image`, and closes the stream. `wanted_size`
 // is --size's value, or 0: an Xcursor file's nominal size, a Windows
-// file's width. Each is read whole, up to its format's limit (an Xcursor
-// file too: reading it by offset would take C library calls that every
-// run would bind at its start). `request`'s mask
-// is not taken. Returns false once it has said on standard error, as
-// `program`, what stops it: the file cannot be read or closed (with the
-// system's reason), is none of the colour sources, or its decoder refuses
-// it (with the reason).
+// file's width. A PNG or Windows file is read whole, up to its format's
+// limit; an Xcursor file forward, with fread alone, holding only its
+// table and the image taken and skipping the rest, but to its end, so that
+// one past its limit is refused too (reading by offset would take C
+// library calls that every run would bind at its start, and a pipe has
+// none). `request`'s mask is not taken. Returns false once it has said on
+// standard error, as `program`, what stops it: the file cannot be read or
+// closed (with the system's reason), is none of the colour sources, or its
+// decoder refuses it (with the reason).
 bool read_colour_source(const Program& program, const InputRequest& request,
                         unsigned wanted_size, std::FILE* stream,
                         ColourImage* image, ColourSource* source);

@@ -1,7 +1,9 @@
 // The colour part of cursor_input.h: read_colour_source. A unit of its own,
 // so that the programs that read no colour source link none of the colour
 // decoders, nor stb_image, nor the C library calls they make.
+#include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 
@@ -14,11 +16,16 @@
 
 namespace {
 
-// The largest of the limits of the formats read whole: an Xcursor file
-// from standard input is. Static, and one more byte than is read, to tell
-// a file that goes past its limit; only the pages a file fills are
-// touched.
-unsigned char colour_bytes[kXcursorFileBytes + 1];
+// The largest of the limits of the formats read whole (an Xcursor file is
+// read forward instead, its first bytes here, what it skips past them).
+// Static, and one more byte than is read, to tell a file that goes past
+// its limit; only the pages a file fills are touched.
+unsigned char colour_bytes[std::max(kPngFileBytes, kIconFileBytes) + 1];
+// The most of an Xcursor file skipped at once, into colour_bytes: few
+// reads, and few pages touched.
+constexpr std::size_t kSkipBytes = std::size_t{64} * 1024;
+static_assert(kCursorBytes + kSkipBytes <= sizeof colour_bytes,
+              "an Xcursor file's skipped bytes go past its first ones");
 
 // The colour source being read.
 struct ColourInput {
@@ -27,6 +34,14 @@ struct ColourInput {
   std::FILE* stream;
   std::size_t start_size;  // read into colour_bytes already
 };
+
+bool report_too_long(const ColourInput& input, long limit) {
+  std::fprintf(stderr,
+               "%s: %s holds more than %ld bytes, far more than a cursor of "
+               "its form; is it the right file?\n",
+               input.program.name, shown(input.name).text, limit);
+  return false;
+}
 
 // Reads the stream to its end after its start, into colour_bytes; sets
 // `*size`. Reports a failed read, and a file past `limit`.
@@ -41,14 +56,7 @@ bool read_whole_colour(const ColourInput& input, long limit,
     report_input_error(input.program, "read", input.name, errno);
     return false;
   }
-  if (*size > most) {
-    std::fprintf(stderr,
-                 "%s: %s holds more than %ld bytes, far more than a cursor "
-                 "of its form; is it the right file?\n",
-                 input.program.name, shown(input.name).text, limit);
-    return false;
-  }
-  return true;
+  return *size <= most || report_too_long(input, limit);
 }
 
 bool report_colour_error(const ColourInput& input, const ColourError& error) {
@@ -57,39 +65,121 @@ bool report_colour_error(const ColourInput& input, const ColourError& error) {
   return false;
 }
 
-// The most of a file of `kind` that is read, each format's own (equal for
-// now, but each bound to its format).
-long file_limit(ColourKind kind) {
+// The most of a file of `kind` read whole that is read: each format's own
+// (equal for now, but each bound to its format). An Xcursor file is read
+// forward, to kXcursorFileBytes.
+long whole_file_limit(ColourKind kind) {
   switch (kind) {
     case ColourKind::kPng:
       return kPngFileBytes;
     case ColourKind::kWindows:
-      return kIconFileBytes;
     case ColourKind::kXcursor:
       break;
   }
-  return kXcursorFileBytes;
+  return kIconFileBytes;
+}
+
+// An Xcursor file read forward, as decode_xcursor asks for it: its first
+// bytes from colour_bytes, where read_colour_source put them, the rest from
+// the stream, what is not asked for skipped into colour_bytes past them.
+// Not by offset: fseek and ftell would be imports that every run of
+// kavro-embed binds at its start, and a pipe has no offsets. Takes at most
+// the file's limit and one byte, to tell a file past it without holding
+// it.
+struct ForwardReader {
+  const ColourInput& input;
+  std::uint64_t position;  // the bytes of the file taken so far
+  bool failed;             // a read failed, for the reason error_number
+  int error_number;
+  bool too_long;  // the file holds more than kXcursorFileBytes
+};
+
+constexpr auto kXcursorLimit = static_cast<std::uint64_t>(kXcursorFileBytes);
+
+// Takes up to `count` more bytes of the stream into `into`, never past the
+// limit's byte; returns how many.
+std::size_t take(ForwardReader* reader, unsigned char* into,
+                 std::size_t count) {
+  const std::uint64_t room = kXcursorLimit + 1 - reader->position;
+  const std::size_t asked =
+      count < room ? count : static_cast<std::size_t>(room);
+  errno = 0;
+  const std::size_t got = std::fread(into, 1, asked, reader->input.stream);
+  reader->position += got;
+  if (std::ferror(reader->input.stream) != 0) {
+    reader->failed = true;
+    reader->error_number = errno;
+  }
+  reader->too_long = reader->position > kXcursorLimit;
+  return got;
+}
+
+// Takes the bytes before `offset`; false where the file ends before it,
+// a read fails, or the file goes past its limit.
+bool skip_to(ForwardReader* reader, std::uint64_t offset) {
+  unsigned char* const scratch = colour_bytes + reader->input.start_size;
+  while (reader->position < offset) {
+    const std::uint64_t left = offset - reader->position;
+    const std::size_t chunk =
+        left < kSkipBytes ? static_cast<std::size_t>(left) : kSkipBytes;
+    if (take(reader, scratch, chunk) != chunk || reader->too_long) {
+      return false;
+    }
+  }
+  return true;
+}
+
+ByteRead read_forward(void* context, std::uint64_t offset, unsigned char* into,
+                      std::size_t count, std::uint64_t* end) {
+  auto* const reader = static_cast<ForwardReader*>(context);
+  std::size_t done = 0;
+  if (offset < reader->input.start_size) {
+    done = std::min(
+        count, reader->input.start_size - static_cast<std::size_t>(offset));
+    std::memcpy(into, colour_bytes + offset, done);
+    if (done == count) {
+      return ByteRead::kRead;
+    }
+  }
+  if (offset + done < reader->position) {
+    // Behind what was taken, which the decoder promises never to ask.
+    reader->failed = true;
+    reader->error_number = EINVAL;
+    return ByteRead::kFailed;
+  }
+  if (skip_to(reader, offset + done) &&
+      take(reader, into + done, count - done) == count - done &&
+      !reader->too_long) {
+    return ByteRead::kRead;
+  }
+  if (reader->failed || reader->too_long) {
+    return ByteRead::kFailed;
+  }
+  *end = reader->position;
+  return ByteRead::kEnded;
 }
 
 bool read_xcursor_input(const ColourInput& input, unsigned wanted_size,
                         ColourImage* image, ColourSource* source) {
-  // Read whole, not by offset through the stream: fseek and ftell would be
-  // imports that every run of kavro-embed binds at its start. A 256x256
-  // cursor's file is 256 KiB; only a theme's animation is megabytes.
-  std::size_t size = 0;
-  if (!read_whole_colour(input, file_limit(ColourKind::kXcursor), &size)) {
-    return false;
-  }
-  const ByteSource bytes = memory_source(colour_bytes, size);
+  ForwardReader reader{input, input.start_size, false, 0, false};
+  const ByteSource bytes{read_forward, &reader};
   XcursorFacts facts{};
   ColourError error{};
   const XcursorResult result =
       decode_xcursor(bytes, wanted_size, image, &facts, &error);
-  if (result == XcursorResult::kReadFailed) {
-    report_input_error(input.program, "read", input.name, errno);
+  // The rest, to tell a file past its limit, as one read whole is told,
+  // whatever the decoder made of its start.
+  if (!reader.failed && !reader.too_long) {
+    skip_to(&reader, kXcursorLimit + 1);
+  }
+  if (reader.failed) {
+    report_input_error(input.program, "read", input.name, reader.error_number);
     return false;
   }
-  if (result == XcursorResult::kRefused) {
+  if (reader.too_long) {
+    return report_too_long(input, kXcursorFileBytes);
+  }
+  if (result != XcursorResult::kDecoded) {
     return report_colour_error(input, error);
   }
   source->frames = facts.frames;
@@ -122,7 +212,7 @@ bool read_colour(const ColourInput& input, unsigned wanted_size,
   }
   source->kind = png ? ColourKind::kPng : ColourKind::kWindows;
   std::size_t size = 0;
-  if (!read_whole_colour(input, file_limit(source->kind), &size)) {
+  if (!read_whole_colour(input, whole_file_limit(source->kind), &size)) {
     return false;
   }
   ColourError error{};
