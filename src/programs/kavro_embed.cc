@@ -302,6 +302,21 @@ bool read_count(const char* word, unsigned most, unsigned* value) {
   return error == std::errc{} && at == end && *value <= most;
 }
 
+// Reads --size, where given, into `size` (else leaves it); reports what is
+// wrong with it.
+bool read_size(const GivenOption& given, unsigned* size) {
+  if (!given.given ||
+      (read_count(given.values[0], kColourImageLimit, size) && *size != 0)) {
+    return true;
+  }
+  char text[sizeof(ShownName) + 64];
+  std::snprintf(text, sizeof text,
+                "--size takes a whole number from 1 to %d, not '%s'",
+                kColourImageLimit, shown(given.values[0]).text);
+  report_usage_error(kProgram, text);
+  return false;
+}
+
 // What a colour form's command line asks, beside NAME and SOURCE.
 struct ColourRequest {
   ColourForm form;
@@ -332,13 +347,7 @@ bool read_colour_request(const GivenOption* given, ColourRequest* request) {
     report_usage_error(kProgram, text);
     return false;
   }
-  if (given[kSize].given &&
-      (!read_count(given[kSize].values[0], kColourImageLimit, &request->size) ||
-       request->size == 0)) {
-    std::snprintf(text, sizeof text,
-                  "--size takes a whole number from 1 to %d, not '%s'",
-                  kColourImageLimit, shown(given[kSize].values[0]).text);
-    report_usage_error(kProgram, text);
+  if (!read_size(given[kSize], &request->size)) {
     return false;
   }
   const char* const* const values = given[kHotSpot].values;
@@ -363,10 +372,7 @@ bool read_colour_request(const GivenOption* given, ColourRequest* request) {
 bool take_colour_hot_spot(const ColourRequest& request, const char* label,
                           const ColourImage& image, ColourCursor* cursor) {
   if (!request.hot_spot_given && !image.has_hot_spot) {
-    std::fprintf(stderr,
-                 "kavro-embed: %s holds no hot spot (a PNG or an .ico has "
-                 "none); give it with --hot-spot X Y\n",
-                 shown(label).text);
+    report_no_hot_spot(kProgram, label);
     return false;
   }
   cursor->hot_x = request.hot_spot_given ? request.hot_x : image.hot_x;
@@ -436,18 +442,13 @@ int main(int argc, char** argv) {
       read_colour_form(given[kForm].values[0], &colour_form)) {
     return run_colour_form(line, colour_form);
   }
-  if (given[kSize].given) {
-    return report_usage_error(kProgram,
-                              "--size is for a colour form's source "
-                              "(--for sdl-color, glfw, xcursor or "
-                              "windows-color)");
-  }
   const char* const mask_name =
       given[kMask].given ? given[kMask].values[0] : nullptr;
   HotSpot hot_spot{};
   FormCursor form{};
+  unsigned size = 0;  // --size's, for an Xcursor or Windows colour source
   if (!read_hot_spot(given[kHotSpot], &hot_spot) || !read_form(given, &form) ||
-      !name_is_usable(name)) {
+      !read_size(given[kSize], &size) || !name_is_usable(name)) {
     return kStatusUsage;
   }
   if (mask_name != nullptr && is_standard_stream(source_name) &&
@@ -459,7 +460,7 @@ int main(int argc, char** argv) {
   std::FILE* const input = open_cursor_source(kProgram, request);
   CursorSource source{};
   if (input == nullptr ||
-      !read_cursor_source(kProgram, request, input, &source) ||
+      !read_two_colour_source(kProgram, request, size, input, &source) ||
       !take_hot_spot(input_label(source_name), hot_spot, &source)) {
     return kStatusFailed;
   }
