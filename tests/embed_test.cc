@@ -1475,8 +1475,8 @@ class EmbedFormTest : public EmbedTest {
 // keeps a colour, which alpha 0 makes of no account.
 std::vector<Bytes> picture_rgba(const std::string& picture) {
   std::vector<Bytes> pixels;
-  std::size_t at = picture.rfind("hot spot", 0) == 0 ? picture.find('\n') + 1
-                                                     : 0;
+  std::size_t at =
+      picture.rfind("hot spot", 0) == 0 ? picture.find('\n') + 1 : 0;
   for (int row = 0; row < 16; ++row, at += 17) {
     for (int column = 0; column < 16; ++column) {
       switch (picture.at(at + column)) {
@@ -1506,9 +1506,9 @@ Bytes rgba_png(const std::vector<Bytes>& pixels) {
   return make_png(16, 16, 8, 6, lines);
 }
 
-// A 16x16 .cur of 32 bits with alpha, its hot spot `x` `y`: rows bottom
+// The 16x16 image of 32 bits with alpha of a Windows file: rows bottom
 // up, BGRA, then an AND mask that alpha makes of no account.
-Bytes rgba_cur(const std::vector<Bytes>& pixels, unsigned x, unsigned y) {
+Bytes rgba_bitmap(const std::vector<Bytes>& pixels) {
   Bytes image = info_header(16, 16, 32, 0);
   for (int row = 15; row >= 0; --row) {
     for (int column = 0; column < 16; ++column) {
@@ -1517,7 +1517,20 @@ Bytes rgba_cur(const std::vector<Bytes>& pixels, unsigned x, unsigned y) {
     }
   }
   image += Bytes(std::size_t{16} * 4, '\0');
-  return windows_file(2, {{16, 16, x, y, image}});
+  return image;
+}
+
+// A .cur of `pixels`, its hot spot `x` `y`.
+Bytes rgba_cur(const std::vector<Bytes>& pixels, unsigned x, unsigned y) {
+  return windows_file(2, {{16, 16, x, y, rgba_bitmap(pixels)}});
+}
+
+// An .ico of `pixels` after a 1x1 image, so that --size must choose.
+Bytes rgba_ico(const std::vector<Bytes>& pixels) {
+  const Bytes one =
+      info_header(1, 1, 32, 0) + Bytes("\0\0\0\xff", 4) + Bytes(4, '\0');
+  return windows_file(
+      1, {{1, 1, 1, 32, one}, {16, 16, 1, 32, rgba_bitmap(pixels)}});
 }
 
 // An Xcursor file of `pixels` at size 16, hot spot `x` `y`, before a 24
@@ -1541,8 +1554,8 @@ Bytes rgba_xcursor(const std::vector<Bytes>& pixels, unsigned x, unsigned y) {
 // takes for source), which were read pixel by pixel against hand.txt
 // there: every comment, name and value, the X form with either colour for
 // the inverted pixel, and --const; made of the picture, and alike of each
-// colour source of its pixels (a PNG, a 32-bit .cur and an Xcursor file of
-// two sizes, the last two with the hot spot of their own).
+// colour source of its pixels (a PNG, a 32-bit .cur with its own hot spot,
+// and an Xcursor file, with its own, and an .ico, each of two sizes).
 TEST_F(EmbedFormTest, WritesEachFormsFilesWhole) {
   const std::string kept = KAVRO_TESTS_DIR "/embed_forms/";
   const std::string picture = bytes_of(kept + "hand.txt");
@@ -1551,12 +1564,14 @@ TEST_F(EmbedFormTest, WritesEachFormsFilesWhole) {
   write_all({{"hand.txt", picture},
              {"hand.png", rgba_png(pixels)},
              {"hand.cur", rgba_cur(pixels, 3, 2)},
-             {"hand.xcursor", rgba_xcursor(pixels, 3, 2)}});
+             {"hand.xcursor", rgba_xcursor(pixels, 3, 2)},
+             {"hand.ico", rgba_ico(pixels)}});
   const std::pair<const char*, Words> sources[] = {
       {"hand.txt", {}},
       {"hand.png", {"--hot-spot", "3", "2"}},
       {"hand.cur", {}},
       {"hand.xcursor", {"--size", "16"}},
+      {"hand.ico", {"--size", "16", "--hot-spot", "3", "2"}},
   };
   const std::pair<const char*, Words> forms[] = {
       {"dos", {}},
