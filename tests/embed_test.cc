@@ -1448,6 +1448,23 @@ TEST_F(EmbedTest, ReadsStandardInputForADash) {
 // The runs of --for and --inverted.
 class EmbedFormTest : public EmbedTest {
  protected:
+  // Runs `words` into the new folder `folder`, and compares its two files
+  // whole with those kept for `form` in tests/embed_forms/.
+  void expect_kept_files(const std::string& folder, const std::string& form,
+                         const Words& words) {
+    const std::string kept = KAVRO_TESTS_DIR "/embed_forms/";
+    ASSERT_EQ(mkdir(path(folder).c_str(), 0755), 0);
+    Words all = {"-o", folder};
+    all.insert(all.end(), words.begin(), words.end());
+    const Outcome made = run(all);
+    EXPECT_EQ(made.status, 0) << made.err;
+    for (const char* file : {"/hand.c", "/hand.h"}) {
+      EXPECT_EQ(contents(folder + file),
+                bytes_of(kept + form + file + ".expected"))
+          << file;
+    }
+  }
+
   // Checks what a run left as "hand": nothing new where `call` is nullptr,
   // the DOS form's files where it is "dos", and otherwise files of the form
   // whose NAME.h names `call` in its first line.
@@ -1477,8 +1494,8 @@ std::vector<Bytes> picture_rgba(const std::string& picture) {
   std::vector<Bytes> pixels;
   std::size_t at =
       picture.rfind("hot spot", 0) == 0 ? picture.find('\n') + 1 : 0;
-  for (int row = 0; row < 16; ++row, at += 17) {
-    for (int column = 0; column < 16; ++column) {
+  for (std::size_t row = 0; row < 16; ++row, at += 17) {
+    for (std::size_t column = 0; column < 16; ++column) {
       switch (picture.at(at + column)) {
         case '#':
           pixels.emplace_back("\x00\x00\x00\xff", 4);
@@ -1510,9 +1527,9 @@ Bytes rgba_png(const std::vector<Bytes>& pixels) {
 // up, BGRA, then an AND mask that alpha makes of no account.
 Bytes rgba_bitmap(const std::vector<Bytes>& pixels) {
   Bytes image = info_header(16, 16, 32, 0);
-  for (int row = 15; row >= 0; --row) {
-    for (int column = 0; column < 16; ++column) {
-      const Bytes& rgba = pixels[static_cast<std::size_t>(16 * row + column)];
+  for (std::size_t row = 16; row-- > 0;) {
+    for (std::size_t column = 0; column < 16; ++column) {
+      const Bytes& rgba = pixels[16 * row + column];
       image += {rgba[2], rgba[1], rgba[0], rgba[3]};
     }
   }
@@ -1584,19 +1601,10 @@ TEST_F(EmbedFormTest, WritesEachFormsFilesWhole) {
   for (const auto& [source, source_options] : sources) {
     for (const auto& [form, options] : forms) {
       SCOPED_TRACE(std::string(source) + " " + form);
-      const std::string folder = source + std::string("_") + form;
-      ASSERT_EQ(mkdir(path(folder).c_str(), 0755), 0);
-      Words words = {"-o", folder};
-      words.insert(words.end(), options.begin(), options.end());
+      Words words = options;
       words.insert(words.end(), source_options.begin(), source_options.end());
       words.insert(words.end(), {"hand", source});
-      const Outcome made = run(words);
-      EXPECT_EQ(made.status, 0) << made.err;
-      for (const char* file : {"/hand.c", "/hand.h"}) {
-        EXPECT_EQ(contents(folder + file),
-                  bytes_of(kept + form + file + ".expected"))
-            << file;
-      }
+      expect_kept_files(source + std::string("_") + form, form, words);
     }
   }
 }
@@ -1795,9 +1803,9 @@ TEST_F(EmbedTest, WritesEachColourSourceAsEachColourFormOrRefusesIt) {
       {kXcursor16, {16, 2, 1, 0, 0, {0xff000000U, 0xff000000U}}});
   const std::vector<Bytes> plain = picture_rgba(kPictureRows);
   std::vector<Bytes> grey = plain;
-  grey[16 + 5] = Bytes("\x80\x80\x80\xff", 4);
+  grey[16 + 5] = Bytes("\x80\x80\x80\xff", 4);  // x 5, y 1
   std::vector<Bytes> half = plain;
-  half[2 * 16] = Bytes("\x00\x00\x00\x80", 4);
+  half[16 + 16] = Bytes("\x00\x00\x00\x80", 4);  // x 0, y 2
   const ColourCase cases[] = {
       {"a PNG, hot spot from --hot-spot, straight RGBA",
        {{"a.png", colour_png()}},

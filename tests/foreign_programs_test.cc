@@ -178,10 +178,10 @@ class ForeignProgramsTest : public TempDirTest {
       expected += ": ";
       expected += name;
       expected += " ";
-      expected += std::string(program_name) == "kavro-embed" &&
-                          !embed_why.empty()
-                      ? embed_why
-                      : why;
+      expected +=
+          std::string(program_name) == "kavro-embed" && !embed_why.empty()
+              ? embed_why
+              : why;
       expected += "\n";
       EXPECT_EQ(ending(outcome) + outcome.out, expected);
     }

@@ -36,7 +36,6 @@ bool colour_pixel_kind(const unsigned char* rgba, PixelKind* kind);
 // Returns kNone, or the fault with `refused` set for kPixel; on a fault
 // `cursor` is unspecified.
 ColourCursorFault cursor_of_colour_image(const ColourImage& image,
-                                         Cursor* cursor,
-                                         RefusedPixel* refused);
+                                         Cursor* cursor, RefusedPixel* refused);
 
 #endif  // KAVRO_FORMATS_COLOUR_CURSOR_H_

@@ -273,10 +273,9 @@ bool read_cursor_source_rest(const Program& program,
     const bool read = read_foreign(input, form, &source->cursor);
     return close_input(input, read) && read;
   }
-  const bool picture =
-      request.wanted == Wanted::kPicture ||
-      (request.wanted == Wanted::kEither && start_size > 0 &&
-       is_picture_start(start[0]));
+  const bool picture = request.wanted == Wanted::kPicture ||
+                       (request.wanted == Wanted::kEither && start_size > 0 &&
+                        is_picture_start(start[0]));
   if (picture) {
     source->kind = SourceKind::kPicture;
     source->hot_spot_line = start_size > 0 && start[0] == 'h';
