@@ -450,7 +450,8 @@ int main(int argc, char** argv) {
   FormCursor form{};
   unsigned size = 0;  // --size's, for an Xcursor or Windows colour source
   if (!read_hot_spot(given[kHotSpot], &hot_spot) || !read_form(given, &form) ||
-      !read_size(given[kSize], &size) || !name_is_usable(name)) {
+      (given[kSize].given && !read_size(given[kSize], &size)) ||
+      !name_is_usable(name)) {
     return kStatusUsage;
   }
   if (mask_name != nullptr && is_standard_stream(source_name) &&

@@ -158,11 +158,26 @@ constexpr char kColourForms[] =
 ColourImage two_colour_image;
 
 // Whether the first `size` bytes of a file, at `start`, are a colour
-// source's that a two-colour form reads as one.
+// source's that a two-colour form reads as one. The first byte settles it
+// for every other file, a picture or a cursor file, at the cost of a test.
 bool is_colour_start(const unsigned char* start, std::size_t size) {
-  return is_png(start, size) || is_xcursor(start, size) ||
-         (foreign_form(start, size) == ForeignForm::kWindows &&
-          holds_colour_images(start, size));
+  if (size == 0) {
+    return false;
+  }
+  switch (start[0]) {
+    case 0x89:  // a PNG's signature
+      return is_png(start, size);
+    case 'X':  // an Xcursor file's magic
+      return is_xcursor(start, size);
+    case 0:
+      // A Windows file's reserved word, then its type and its count of
+      // images, where a cursor file has its third word, 0.
+      return size >= kCursorHeaderBytes && (start[4] != 0 || start[5] != 0) &&
+             foreign_form(start, size) == ForeignForm::kWindows &&
+             holds_colour_images(start, size);
+    default:
+      return false;
+  }
 }
 
 // Whether --size can choose among the images of a file that starts so.
@@ -234,27 +249,30 @@ bool read_colour_source(const Program& program, const InputRequest& request,
 bool read_two_colour_source(const Program& program, const InputRequest& request,
                             unsigned wanted_size, std::FILE* stream,
                             CursorSource* source) {
-  ColourInput input{program, input_label(request.name), stream, 0};
   errno = 0;
-  input.start_size = std::fread(colour_bytes, 1, kCursorBytes, stream);
+  const std::size_t start_size =
+      std::fread(colour_bytes, 1, kCursorBytes, stream);
   if (std::ferror(stream) != 0) {
     const int read_errno = errno;
     std::fclose(stream);  // nothing was read to trust
-    report_input_error(program, "read", input.name, read_errno);
+    report_input_error(program, "read", input_label(request.name), read_errno);
     return false;
   }
-  const bool colour = is_colour_start(colour_bytes, input.start_size);
-  if (wanted_size != 0 && !takes_size(colour_bytes, input.start_size)) {
+  // A picture or a cursor file goes its way at once: kavro-embed's runs
+  // from those are counted (bench/callgrind.sh).
+  if (wanted_size == 0 && !is_colour_start(colour_bytes, start_size)) {
+    return read_cursor_source_rest(program, request, stream, colour_bytes,
+                                   start_size, source);
+  }
+  const ColourInput input{program, input_label(request.name), stream,
+                          start_size};
+  if (wanted_size != 0 && !takes_size(colour_bytes, start_size)) {
     std::fclose(stream);  // refused whatever the rest holds
     std::fprintf(stderr,
                  "%s: --size is for an Xcursor file or a Windows cursor or "
                  "icon file of several sizes, and %s is none; leave it out\n",
                  program.name, shown(input.name).text);
     return false;
-  }
-  if (!colour) {
-    return read_cursor_source_rest(program, request, stream, colour_bytes,
-                                   input.start_size, source);
   }
   if (request.mask_name != nullptr) {
     std::fclose(stream);  // refused whatever the rest holds
