@@ -185,7 +185,7 @@ bool takes_size(const unsigned char* start, std::size_t size) {
   return is_colour_start(start, size) && !is_png(start, size);
 }
 
-// Sets `cursor` to the pixels of `image`, read from `name`, and to its own
+// Sets `cursor` to the pixels of `image`, read from `input`, and to its own
 // hot spot unless --hot-spot gives one; says what it refuses.
 bool take_colour_cursor(const ColourInput& input, const InputRequest& request,
                         const ColourImage& image, Cursor* cursor) {
