@@ -221,6 +221,39 @@ bool read_cursor_file_input(const Input& input, Cursor* cursor) {
   return false;
 }
 
+// What read_cursor_source does after the file's start: one body for it and
+// read_cursor_source_rest, so that the programs that read through the
+// first make no call more for it (bench/callgrind.sh counts their runs).
+inline bool read_after_start(const Program& program,
+                             const InputRequest& request, std::FILE* stream,
+                             const unsigned char* start, std::size_t start_size,
+                             CursorSource* source) {
+  const Input input{program,
+                    request,
+                    input_label(request.name),
+                    verbs_for(request.wanted),
+                    stream,
+                    start,
+                    start_size};
+  const ForeignForm form = foreign_form(start, start_size);
+  if (form != ForeignForm::kNone) {
+    source->kind =
+        form == ForeignForm::kWindows ? SourceKind::kWindows : SourceKind::kXbm;
+    const bool read = read_foreign(input, form, &source->cursor);
+    return close_input(input, read) && read;
+  }
+  const bool picture = request.wanted == Wanted::kPicture ||
+                       (request.wanted == Wanted::kEither && start_size > 0 &&
+                        is_picture_start(start[0]));
+  if (picture) {
+    source->kind = SourceKind::kPicture;
+    source->hot_spot_line = start_size > 0 && start[0] == 'h';
+    return read_picture_input(input, request.wanted, &source->cursor);
+  }
+  source->kind = SourceKind::kCursorFile;
+  return read_cursor_file_input(input, &source->cursor);
+}
+
 }  // namespace
 
 std::FILE* open_cursor_source(const Program& program,
@@ -251,36 +284,12 @@ bool read_cursor_source(const Program& program, const InputRequest& request,
                        input_label(request.name), read_errno);
     return false;
   }
-  return read_cursor_source_rest(program, request, stream, start, start_size,
-                                 source);
+  return read_after_start(program, request, stream, start, start_size, source);
 }
 
 bool read_cursor_source_rest(const Program& program,
                              const InputRequest& request, std::FILE* stream,
                              const unsigned char* start, std::size_t start_size,
                              CursorSource* source) {
-  const Input input{program,
-                    request,
-                    input_label(request.name),
-                    verbs_for(request.wanted),
-                    stream,
-                    start,
-                    start_size};
-  const ForeignForm form = foreign_form(start, start_size);
-  if (form != ForeignForm::kNone) {
-    source->kind =
-        form == ForeignForm::kWindows ? SourceKind::kWindows : SourceKind::kXbm;
-    const bool read = read_foreign(input, form, &source->cursor);
-    return close_input(input, read) && read;
-  }
-  const bool picture = request.wanted == Wanted::kPicture ||
-                       (request.wanted == Wanted::kEither && start_size > 0 &&
-                        is_picture_start(start[0]));
-  if (picture) {
-    source->kind = SourceKind::kPicture;
-    source->hot_spot_line = start_size > 0 && start[0] == 'h';
-    return read_picture_input(input, request.wanted, &source->cursor);
-  }
-  source->kind = SourceKind::kCursorFile;
-  return read_cursor_file_input(input, &source->cursor);
+  return read_after_start(program, request, stream, start, start_size, source);
 }
