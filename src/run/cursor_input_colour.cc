@@ -8,11 +8,14 @@
 #include <cstring>
 
 #include "formats/byte_source.h"
+#include "formats/colour_cursor.h"
 #include "formats/foreign_cursor.h"
 #include "formats/icon_image.h"
 #include "formats/png_image.h"
 #include "formats/xcursor_image.h"
 #include "run/cursor_input.h"
+
+#include "forms/form_table.h"
 
 namespace {
 
@@ -222,6 +225,112 @@ bool read_colour(const ColourInput& input, unsigned wanted_size,
   return decoded || report_colour_error(input, error);
 }
 
+// Reads the source whose first bytes are in colour_bytes, and closes its
+// stream: a close that fails after a read that did not is said, as what
+// was read cannot be trusted then.
+bool read_colour_and_close(const ColourInput& input, unsigned wanted_size,
+                           ColourImage* image, ColourSource* source) {
+  const bool read = read_colour(input, wanted_size, image, source);
+  errno = 0;
+  const bool closed = std::fclose(input.stream) == 0;
+  if (!closed && read) {
+    report_input_error(input.program, "read", input.name, errno);
+  }
+  return closed && read;
+}
+
+// ---- The two-colour forms' colour sources. ----
+
+// The colour forms, which take what the two-colour forms refuse, as the
+// messages name them: "the colour forms (--for sdl-color, ...)".
+struct ColourFormsText {
+  char text[128];
+};
+ColourFormsText colour_forms_text() {
+  char words[96];
+  list_form_words(words, sizeof words, is_colour_form);
+  ColourFormsText phrase{};
+  std::snprintf(phrase.text, sizeof phrase.text, "the colour forms (--for %s)",
+                words);
+  return phrase;
+}
+
+// Static: 256 KiB, too much for any stack. Only a 16x16 image's pixels
+// are touched.
+ColourImage two_colour_image;
+
+// Whether the first `size` bytes of a file, at `start`, are a colour
+// source's that a two-colour form reads as one. The first byte settles it
+// for every other file, a picture or a cursor file, at the cost of a test.
+bool is_colour_start(const unsigned char* start, std::size_t size) {
+  if (size == 0) {
+    return false;
+  }
+  switch (start[0]) {
+    case 0x89:  // a PNG's signature
+      return is_png(start, size);
+    case 'X':  // an Xcursor file's magic
+      return is_xcursor(start, size);
+    case 0:
+      // A Windows file's reserved word, then its type and its count of
+      // images, where a cursor file has its third word, 0.
+      return size >= kCursorHeaderBytes && (start[4] != 0 || start[5] != 0) &&
+             foreign_form(start, size) == ForeignForm::kWindows &&
+             holds_colour_images(start, size);
+    default:
+      return false;
+  }
+}
+
+// Whether --size can choose among the images of a file that starts so.
+bool takes_size(const unsigned char* start, std::size_t size) {
+  return is_colour_start(start, size) && !is_png(start, size);
+}
+
+// Sets `cursor` to the pixels of `image`, read from `input`, and to its own
+// hot spot unless --hot-spot gives one; says what it refuses.
+bool take_colour_cursor(const ColourInput& input, const InputRequest& request,
+                        const ColourImage& image, Cursor* cursor) {
+  RefusedPixel refused{};
+  switch (cursor_of_colour_image(image, cursor, &refused)) {
+    case ColourCursorFault::kSize:
+      std::fprintf(stderr,
+                   "%s: %s holds a %dx%d image; a two-colour form takes "
+                   "16x16, and %s any size from 1 to %d\n",
+                   input.program.name, shown(input.name).text, image.width,
+                   image.height, colour_forms_text().text, kColourImageLimit);
+      return false;
+    case ColourCursorFault::kPixel:
+      std::fprintf(stderr,
+                   "%s: %s: the pixel at x %d, y %d (from 0) is "
+                   "#%02X%02X%02X%02X; a two-colour form takes opaque "
+                   "black, white or #FF00FF (inverted), or fully "
+                   "transparent, and %s any colour\n",
+                   input.program.name, shown(input.name).text, refused.x,
+                   refused.y, unsigned{refused.rgba[0]},
+                   unsigned{refused.rgba[1]}, unsigned{refused.rgba[2]},
+                   unsigned{refused.rgba[3]}, colour_forms_text().text);
+      return false;
+    case ColourCursorFault::kNone:
+      break;
+  }
+  if (request.header_ignored) {
+    return true;  // --hot-spot gives it
+  }
+  if (!image.has_hot_spot) {
+    report_no_hot_spot(input.program, input.name);
+    return false;
+  }
+  ColourError error{};
+  if (!check_hot_spot_inside(image, image.hot_x, image.hot_y, &error)) {
+    return report_colour_error(input, error);
+  }
+  // Inside the 16x16 image, so each fits.
+  cursor->hot_x = static_cast<int>(image.hot_x);
+  cursor->hot_y = static_cast<int>(image.hot_y);
+  return true;
+}
+
 }  // namespace
 
 bool read_colour_source(const Program& program, const InputRequest& request,
@@ -230,16 +339,59 @@ bool read_colour_source(const Program& program, const InputRequest& request,
   ColourInput input{program, input_label(request.name), stream, 0};
   errno = 0;
   input.start_size = std::fread(colour_bytes, 1, kCursorBytes, stream);
-  bool read = std::ferror(stream) == 0;
-  if (!read) {
-    report_input_error(program, "read", input.name, errno);
-  } else {
-    read = read_colour(input, wanted_size, image, source);
+  if (std::ferror(stream) != 0) {
+    const int read_errno = errno;
+    std::fclose(stream);  // nothing was read to trust
+    report_input_error(program, "read", input.name, read_errno);
+    return false;
   }
+  return read_colour_and_close(input, wanted_size, image, source);
+}
+
+bool read_two_colour_source(const Program& program, const InputRequest& request,
+                            unsigned wanted_size, std::FILE* stream,
+                            CursorSource* source) {
   errno = 0;
-  const bool closed = std::fclose(stream) == 0;
-  if (!closed && read) {
-    report_input_error(program, "read", input.name, errno);
+  const std::size_t start_size =
+      std::fread(colour_bytes, 1, kCursorBytes, stream);
+  if (std::ferror(stream) != 0) {
+    const int read_errno = errno;
+    std::fclose(stream);  // nothing was read to trust
+    report_input_error(program, "read", input_label(request.name), read_errno);
+    return false;
   }
-  return closed && read;
+  // A picture or a cursor file goes its way at once: kavro-embed's runs
+  // from those are counted (bench/callgrind.sh).
+  if (wanted_size == 0 && !is_colour_start(colour_bytes, start_size)) {
+    return read_cursor_source_rest(program, request, stream, colour_bytes,
+                                   start_size, source);
+  }
+  const ColourInput input{program, input_label(request.name), stream,
+                          start_size};
+  if (wanted_size != 0 && !takes_size(colour_bytes, start_size)) {
+    std::fclose(stream);  // refused whatever the rest holds
+    std::fprintf(stderr,
+                 "%s: --size is for an Xcursor file or a Windows cursor or "
+                 "icon file of several sizes, and %s is none; leave it out\n",
+                 program.name, shown(input.name).text);
+    return false;
+  }
+  if (request.mask_name != nullptr) {
+    std::fclose(stream);  // refused whatever the rest holds
+    report_mask_unused(program, input.name);
+    return false;
+  }
+  source->kind = SourceKind::kColour;
+  source->hot_spot_line = false;
+  ColourSource colour_source{};
+  return read_colour_and_close(input, wanted_size, &two_colour_image,
+                               &colour_source) &&
+         take_colour_cursor(input, request, two_colour_image, &source->cursor);
+}
+
+void report_no_hot_spot(const Program& program, const char* name) {
+  std::fprintf(stderr,
+               "%s: %s holds no hot spot (a PNG or an .ico has none); give it "
+               "with --hot-spot X Y\n",
+               program.name, shown(name).text);
 }
