@@ -6,7 +6,8 @@
 # Usage: bench/callgrind.sh [path/to/kavro]   (default: build/kavro, the
 # release build with the distribution's hardening, as it ships)
 # Counts kavro-cursor, kavro-picture (and its PNG, with no target) and
-# kavro-embed from the same folder too. Exits with 1 when a program is over
+# kavro-embed from the same folder too, kavro-embed's colour forms from a
+# PNG beside xxd -i on the PNG's pixels. Exits with 1 when a program is over
 # a target.
 set -eu
 
@@ -16,6 +17,11 @@ kavro=$(cd "$(dirname "$kavro")" && pwd)/$(basename "$kavro")
 for tool in valgrind xxd cc truncate; do
   command -v "$tool" >/dev/null || { echo "bench: needs $tool" >&2; exit 2; }
 done
+# stb_image_write (libstb-dev) makes the colour forms' PNG source.
+stb=/usr/include/stb
+[ -f "$stb/stb_image_write.h" ] || stb=/usr/include
+[ -f "$stb/stb_image_write.h" ] ||
+  { echo "bench: needs stb_image_write.h (libstb-dev)" >&2; exit 2; }
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
@@ -100,4 +106,22 @@ printf '%-28s %10d\n' "kavro-embed (unchanged)" "$embed_again"
 check "kavro-embed picture / xxd -i:" "$(ratio "$embed_picture" "$xxd")" 0.80
 check "kavro-embed cursor / xxd -i:" "$(ratio "$embed_cursor" "$xxd")" 0.80
 check "kavro-embed unchanged / xxd:" "$(ratio "$embed_again" "$xxd")" 0.80
+
+# kavro-embed's colour forms, from a 32x32 RGBA PNG: the image decoded and
+# its 4096 bytes of pixels written as each form's C source, beside xxd -i
+# on the same 4096 bytes. The target is lower, as the work is larger.
+cc -O2 -I"$stb" -o "$work/rgba_png" "$root/bench/rgba_png.c"
+"$work/rgba_png" 32 "$work/rgba.png" "$work/rgba.raw"
+xxd_rgba=$(count "$(command -v xxd)" -i rgba.raw rgba.c)
+echo
+printf '%-28s %10d\n' "xxd -i (4096 bytes)" "$xxd_rgba"
+for form in sdl-color glfw xcursor windows-color; do
+  rm -f "$work/colour.c"
+  colour=$(count "$tools/kavro-embed" -o . --for "$form" --hot-spot 0 0 \
+    colour rgba.png)
+  [ -s "$work/colour.c" ] ||
+    { echo "bench: kavro-embed --for $form did not write colour.c" >&2; exit 2; }
+  printf '%-28s %10d\n' "embed $form (PNG)" "$colour"
+  check "embed $form / xxd -i:" "$(ratio "$colour" "$xxd_rgba")" 0.30
+done
 exit "$over"

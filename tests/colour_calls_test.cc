@@ -206,9 +206,9 @@ std::unique_ptr<ColourImage> decoded(const Source& source) {
     image->hot_y = source.hot_y;
   } else if (is_xcursor(bytes, source.bytes.size())) {
     XcursorFacts facts{};
-    read =
-        decode_xcursor(memory_source(bytes, source.bytes.size()), 0,
-                       image.get(), &facts, &error) == XcursorResult::kDecoded;
+    MemoryBytes memory{bytes, source.bytes.size()};
+    read = decode_xcursor(memory_source(&memory), 0, image.get(), &facts,
+                          &error) == XcursorResult::kDecoded;
   } else {
     read =
         decode_icon_image(bytes, source.bytes.size(), 0, image.get(), &error);
@@ -466,10 +466,10 @@ std::unique_ptr<ColourImage> theme_image(const char* file, unsigned size) {
   auto image = std::make_unique<ColourImage>();
   XcursorFacts facts{};
   ColourError error{};
-  const XcursorResult result = decode_xcursor(
-      memory_source(reinterpret_cast<const unsigned char*>(bytes.data()),
-                    bytes.size()),
-      size, image.get(), &facts, &error);
+  MemoryBytes memory{reinterpret_cast<const unsigned char*>(bytes.data()),
+                     bytes.size()};
+  const XcursorResult result =
+      decode_xcursor(memory_source(&memory), size, image.get(), &facts, &error);
   if (result != XcursorResult::kDecoded) {
     ADD_FAILURE() << file
                   << " (adwaita-icon-theme, dmz-cursor-theme): " << error.text;

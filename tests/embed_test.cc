@@ -1448,6 +1448,23 @@ TEST_F(EmbedTest, ReadsStandardInputForADash) {
 // The runs of --for and --inverted.
 class EmbedFormTest : public EmbedTest {
  protected:
+  // Runs `words` into the new folder `folder`, and compares its two files
+  // whole with those kept for `form` in tests/embed_forms/.
+  void expect_kept_files(const std::string& folder, const std::string& form,
+                         const Words& words) {
+    const std::string kept = KAVRO_TESTS_DIR "/embed_forms/";
+    ASSERT_EQ(mkdir(path(folder).c_str(), 0755), 0);
+    Words all = {"-o", folder};
+    all.insert(all.end(), words.begin(), words.end());
+    const Outcome made = run(all);
+    EXPECT_EQ(made.status, 0) << made.err;
+    for (const char* file : {"/hand.c", "/hand.h"}) {
+      EXPECT_EQ(contents(folder + file),
+                bytes_of(kept + form + file + ".expected"))
+          << file;
+    }
+  }
+
   // Checks what a run left as "hand": nothing new where `call` is nullptr,
   // the DOS form's files where it is "dos", and otherwise files of the form
   // whose NAME.h names `call` in its first line.
@@ -1470,14 +1487,109 @@ class EmbedFormTest : public EmbedTest {
   }
 };
 
+// A two-colour cursor as a colour source draws it: each pixel of a
+// picture's 16 rows as straight RGBA, row 0 first. A transparent pixel
+// keeps a colour, which alpha 0 makes of no account.
+std::vector<Bytes> picture_rgba(const std::string& picture) {
+  std::vector<Bytes> pixels;
+  std::size_t at =
+      picture.rfind("hot spot", 0) == 0 ? picture.find('\n') + 1 : 0;
+  for (std::size_t row = 0; row < 16; ++row, at += 17) {
+    for (std::size_t column = 0; column < 16; ++column) {
+      switch (picture.at(at + column)) {
+        case '#':
+          pixels.emplace_back("\x00\x00\x00\xff", 4);
+          break;
+        case 'O':
+          pixels.emplace_back("\xff\xff\xff\xff", 4);
+          break;
+        case '~':
+          pixels.emplace_back("\xff\x00\xff\xff", 4);
+          break;
+        default:
+          pixels.emplace_back("\x12\x34\x56\x00", 4);
+      }
+    }
+  }
+  return pixels;
+}
+
+// A 16x16 RGBA PNG of `pixels`.
+Bytes rgba_png(const std::vector<Bytes>& pixels) {
+  Bytes lines;
+  for (std::size_t at = 0; at < pixels.size(); ++at) {
+    lines += (at % 16 == 0 ? Bytes(1, '\0') : Bytes()) + pixels[at];
+  }
+  return make_png(16, 16, 8, 6, lines);
+}
+
+// The 16x16 image of 32 bits with alpha of a Windows file: rows bottom
+// up, BGRA, then an AND mask that alpha makes of no account.
+Bytes rgba_bitmap(const std::vector<Bytes>& pixels) {
+  Bytes image = info_header(16, 16, 32, 0);
+  for (std::size_t row = 16; row-- > 0;) {
+    for (std::size_t column = 0; column < 16; ++column) {
+      const Bytes& rgba = pixels[16 * row + column];
+      image += {rgba[2], rgba[1], rgba[0], rgba[3]};
+    }
+  }
+  image += Bytes(std::size_t{16} * 4, '\0');
+  return image;
+}
+
+// A .cur of `pixels`, its hot spot `x` `y`.
+Bytes rgba_cur(const std::vector<Bytes>& pixels, unsigned x, unsigned y) {
+  return windows_file(2, {{16, 16, x, y, rgba_bitmap(pixels)}});
+}
+
+// An .ico of `pixels` after a 1x1 image, so that --size must choose.
+Bytes rgba_ico(const std::vector<Bytes>& pixels) {
+  const Bytes one =
+      info_header(1, 1, 32, 0) + Bytes("\0\0\0\xff", 4) + Bytes(4, '\0');
+  return windows_file(
+      1, {{1, 1, 1, 32, one}, {16, 16, 1, 32, rgba_bitmap(pixels)}});
+}
+
+// An Xcursor file of `pixels` at size 16, hot spot `x` `y`, before a 24
+// of one pixel, so that --size must choose.
+Bytes rgba_xcursor(const std::vector<Bytes>& pixels, unsigned x, unsigned y) {
+  XcursorTestImage image = {16, 16, 16, x, y, {}};
+  for (const Bytes& rgba : pixels) {
+    const auto byte = [&rgba](std::size_t at) {
+      return std::uint32_t{static_cast<unsigned char>(rgba[at])};
+    };
+    // Premultiplied: a pixel of alpha 0 is all 0.
+    image.argb.push_back(byte(3) == 0 ? 0
+                                      : byte(3) << 24U | byte(0) << 16U |
+                                            byte(1) << 8U | byte(2));
+  }
+  return xcursor_file({image, {24, 1, 1, 0, 0, {0xff000000U}}});
+}
+
 // Each form's two files, compared whole with those kept in
 // tests/embed_forms/ (as FORM/hand.c.expected, which no formatter
 // takes for source), which were read pixel by pixel against hand.txt
 // there: every comment, name and value, the X form with either colour for
-// the inverted pixel, and --const.
+// the inverted pixel, and --const; made of the picture, and alike of each
+// colour source of its pixels (a PNG, a 32-bit .cur with its own hot spot,
+// and an Xcursor file, with its own, and an .ico, each of two sizes).
 TEST_F(EmbedFormTest, WritesEachFormsFilesWhole) {
   const std::string kept = KAVRO_TESTS_DIR "/embed_forms/";
-  write_file("hand.txt", bytes_of(kept + "hand.txt"));
+  const std::string picture = bytes_of(kept + "hand.txt");
+  ASSERT_EQ(picture.rfind("hot spot 3 2\n", 0), 0U);
+  const std::vector<Bytes> pixels = picture_rgba(picture);
+  write_all({{"hand.txt", picture},
+             {"hand.png", rgba_png(pixels)},
+             {"hand.cur", rgba_cur(pixels, 3, 2)},
+             {"hand.xcursor", rgba_xcursor(pixels, 3, 2)},
+             {"hand.ico", rgba_ico(pixels)}});
+  const std::pair<const char*, Words> sources[] = {
+      {"hand.txt", {}},
+      {"hand.png", {"--hot-spot", "3", "2"}},
+      {"hand.cur", {}},
+      {"hand.xcursor", {"--size", "16"}},
+      {"hand.ico", {"--size", "16", "--hot-spot", "3", "2"}},
+  };
   const std::pair<const char*, Words> forms[] = {
       {"dos", {}},
       {"sdl", {"--for", "sdl"}},
@@ -1486,18 +1598,13 @@ TEST_F(EmbedFormTest, WritesEachFormsFilesWhole) {
       {"x11_white", {"--for", "x11", "--inverted", "white"}},
       {"sdl_const", {"--const", "--for", "sdl"}},
   };
-  for (const auto& [form, options] : forms) {
-    SCOPED_TRACE(form);
-    ASSERT_EQ(mkdir(path(form).c_str(), 0755), 0);
-    Words words = {"-o", form};
-    words.insert(words.end(), options.begin(), options.end());
-    words.insert(words.end(), {"hand", "hand.txt"});
-    const Outcome made = run(words);
-    EXPECT_EQ(made.status, 0) << made.err;
-    for (const char* file : {"/hand.c", "/hand.h"}) {
-      EXPECT_EQ(contents(form + std::string(file)),
-                bytes_of(kept + form + file + ".expected"))
-          << file;
+  for (const auto& [source, source_options] : sources) {
+    for (const auto& [form, options] : forms) {
+      SCOPED_TRACE(std::string(source) + " " + form);
+      Words words = options;
+      words.insert(words.end(), source_options.begin(), source_options.end());
+      words.insert(words.end(), {"hand", source});
+      expect_kept_files(source + std::string("_") + form, form, words);
     }
   }
 }
@@ -1688,11 +1795,17 @@ void EmbedTest::expect_colour_case(const ColourCase& c) {
 }
 
 // Each colour source to a colour form, each pixel's bytes as the form's
-// call takes them, and each refusal, which leaves the folder as it was.
+// call takes them, and each refusal, which leaves the folder as it was; and
+// what the two-colour forms refuse of a colour source.
 TEST_F(EmbedTest, WritesEachColourSourceAsEachColourFormOrRefusesIt) {
   const Bytes two_sizes = colour_xcursor({kXcursor16, kXcursor24});
   const Bytes animation = colour_xcursor(
       {kXcursor16, {16, 2, 1, 0, 0, {0xff000000U, 0xff000000U}}});
+  const std::vector<Bytes> plain = picture_rgba(kPictureRows);
+  std::vector<Bytes> grey = plain;
+  grey[16 + 5] = Bytes("\x80\x80\x80\xff", 4);  // x 5, y 1
+  std::vector<Bytes> half = plain;
+  half[16 + 16] = Bytes("\x00\x00\x00\x80", 4);  // x 0, y 2
   const ColourCase cases[] = {
       {"a PNG, hot spot from --hot-spot, straight RGBA",
        {{"a.png", colour_png()}},
@@ -1780,13 +1893,77 @@ TEST_F(EmbedTest, WritesEachColourSourceAsEachColourFormOrRefusesIt) {
        1,
        "kavro-embed: c.cur is no PNG image, Xcursor file or Windows cursor "
        "or icon file, which a colour form is made of\n"},
-      {"--size for a two-colour form",
+      // The two-colour forms: a 16x16 source of their four kinds only.
+      {"a grey pixel for a two-colour form",
+       {{"g.png", rgba_png(grey)}},
+       {"--hot-spot", "0", "0", "hand", "g.png"},
+       1,
+       "kavro-embed: g.png: the pixel at x 5, y 1 (from 0) is #808080FF; a "
+       "two-colour form takes opaque black, white or #FF00FF (inverted), or "
+       "fully transparent, and the colour forms (--for sdl-color, glfw, "
+       "xcursor or windows-color) any colour\n"},
+      {"a half-transparent pixel for a two-colour form",
+       {{"h.png", rgba_png(half)}},
+       {"--for", "sdl", "--hot-spot", "0", "0", "hand", "h.png"},
+       1,
+       "kavro-embed: h.png: the pixel at x 0, y 2 (from 0) is #00000080; "
+       "..."},
+      {"a 32x32 source for a two-colour form",
+       {{"big.png", grey_png(32)}},
+       {"--for", "x11", "--hot-spot", "0", "0", "hand", "big.png"},
+       1,
+       "kavro-embed: big.png holds a 32x32 image; a two-colour form takes "
+       "16x16, and the colour forms (--for sdl-color, glfw, xcursor or "
+       "windows-color) any size from 1 to 256\n"},
+      {"an Xcursor size not 16x16 for a two-colour form",
        {{"x", two_sizes}},
        {"--for", "sdl", "--size", "16", "hand", "x"},
-       2,
-       "kavro-embed: --size is for a colour form's source (--for sdl-color, "
-       "glfw, xcursor or windows-color)\n" +
-           std::string(kUsage)},
+       1,
+       "kavro-embed: x holds a 2x1 image; a two-colour form takes 16x16, "
+       "..."},
+      {"a PNG without --hot-spot for a two-colour form",
+       {{"a.png", rgba_png(plain)}},
+       {"--for", "windows", "hand", "a.png"},
+       1,
+       "kavro-embed: a.png holds no hot spot (a PNG or an .ico has none); "
+       "give it with --hot-spot X Y\n"},
+      {"a hot spot outside the two-colour form's range",
+       {{"a.png", rgba_png(plain)}},
+       {"--for", "windows", "--hot-spot", "-1", "2", "hand", "a.png"},
+       1,
+       "kavro-embed: a.png: the hot spot -1 2 lies outside the 32x32 image "
+       "that CreateCursor takes; move it into 0..16 for each of x and y\n"},
+      {"a .cur's own hot spot outside its 16x16 image",
+       {{"o.cur", rgba_cur(plain, 16, 0)}},
+       {"hand", "o.cur"},
+       1,
+       "kavro-embed: o.cur has its hot spot (16, 0) outside its 16x16 image, "
+       "where it must lie (0..15, 0..15)\n"},
+      {"an inverted pixel of a colour source for X, by its row and column",
+       {{"a.png", rgba_png(plain)}},
+       {"--for", "x11", "--hot-spot", "0", "0", "hand", "a.png"},
+       1,
+       "kavro-embed: a.png: the pixel in row 0, column 3 (from 0) is "
+       "inverted, which an X cursor cannot show; say whether to draw it "
+       "black or white (--inverted black or --inverted white)\n"},
+      {"--mask with a colour source",
+       {{"a.png", rgba_png(plain)}},
+       {"--mask", "m.xbm", "--hot-spot", "0", "0", "hand", "a.png"},
+       1,
+       "kavro-embed: --mask is for an X bitmap, and a.png is none; leave it "
+       "out\n"},
+      {"--size for a picture",
+       {{"p.txt", kPicture}},
+       {"--for", "sdl", "--size", "16", "hand", "p.txt"},
+       1,
+       "kavro-embed: --size is for an Xcursor file or a Windows cursor or "
+       "icon file of several sizes, and p.txt is none; leave it out\n"},
+      {"--size for a PNG, which holds one image",
+       {{"a.png", rgba_png(plain)}},
+       {"--size", "16", "--hot-spot", "0", "0", "hand", "a.png"},
+       1,
+       "kavro-embed: --size is for an Xcursor file or a Windows cursor or "
+       "icon file of several sizes, and a.png is none; leave it out\n"},
   };
   for (const ColourCase& c : cases) {
     expect_colour_case(c);
@@ -1924,6 +2101,43 @@ TEST_F(EmbedTest, WritesALargeColourFileOnlyWhenItsTextChanges) {
   write_file("hand.c", one_byte_other(first, 100));
   EXPECT_EQ(run(args).status, 0);
   EXPECT_EQ(contents("hand.c"), first);
+}
+
+// An Xcursor file is read forward, so a pipe serves as well as a file, and
+// up to its limit of 16 MiB: one byte more is refused, from either, though
+// the image lies at its start.
+TEST_F(EmbedTest, ReadsAnXcursorFileForwardUpToItsLimit) {
+  const Bytes watch = bytes_of("/usr/share/icons/Adwaita/cursors/watch");
+  ASSERT_GT(watch.size(), 4000000U) << "(adwaita-icon-theme)";
+  constexpr std::size_t kLimit = 16UL * 1024 * 1024;
+  const Bytes at_limit = watch + Bytes(kLimit - watch.size(), '\0');
+  const Words args = {"--for", "glfw", "--size", "24", "hand", "x"};
+  const Words from_pipe = {"--for", "glfw", "--size", "24", "hand", "-"};
+  const std::string note =
+      " holds an animation of 60 frames at size 24; its first frame is "
+      "taken\n";
+  write_file("x", watch);
+  const Outcome from_file = run(args);
+  ASSERT_EQ(from_file.err, "kavro-embed: note: x" + note);
+  const std::string made = contents("hand.c");
+  EXPECT_NE(contents("hand.h").find("#define hand_width (24)\n"),
+            std::string::npos);
+  const Outcome piped = run_on_input(from_pipe, watch);
+  EXPECT_EQ(piped.err, "kavro-embed: note: (standard input)" + note);
+  EXPECT_EQ(contents("hand.c"), made);
+  write_file("x", at_limit);
+  EXPECT_EQ(run(args).err, "kavro-embed: note: x" + note);
+  EXPECT_EQ(run_on_input(from_pipe, at_limit).status, 0);
+  const std::string too_long =
+      " holds more than 16777216 bytes, far more than a cursor of its form; "
+      "is it the right file?\n";
+  write_file("x", at_limit + '\0');
+  const Outcome refused = run(args);
+  EXPECT_EQ(std::to_string(refused.status) + refused.err,
+            "1kavro-embed: x" + too_long);
+  const Outcome refused_piped = run_on_input(from_pipe, at_limit + '\0');
+  EXPECT_EQ(std::to_string(refused_piped.status) + refused_piped.err,
+            "1kavro-embed: (standard input)" + too_long);
 }
 
 }  // namespace

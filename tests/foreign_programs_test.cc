@@ -159,9 +159,11 @@ class ForeignProgramsTest : public TempDirTest {
         << name;
   }
 
-  // Each program refuses `name` with "PROGRAM: NAME " and `why`.
+  // Each program refuses `name` with "PROGRAM: NAME " and `why`, or
+  // kavro-embed with `embed_why` where it is given.
   void expect_refused(const std::string& name, const std::string& bytes,
-                      const std::string& why) {
+                      const std::string& why,
+                      const std::string& embed_why = "") {
     write_file(name, bytes);
     const std::pair<const char*, std::vector<std::string>> runs[] = {
         {"kavro-picture", {g_picture_program, name}},
@@ -176,7 +178,10 @@ class ForeignProgramsTest : public TempDirTest {
       expected += ": ";
       expected += name;
       expected += " ";
-      expected += why;
+      expected +=
+          std::string(program_name) == "kavro-embed" && !embed_why.empty()
+              ? embed_why
+              : why;
       expected += "\n";
       EXPECT_EQ(ending(outcome) + outcome.out, expected);
     }
@@ -211,7 +216,10 @@ TEST_F(ForeignProgramsTest, RefuseWhatTheyCannotTakeSayingWhatItHolds) {
   expect_refused("hand.cur", windows_bytes(eight),
                  "holds a 32x32 image with 8 bits a pixel; kavro takes 1 bit "
                  "a pixel, 16x16, or 32x32 with all but the top-left 16x16 "
-                 "transparent (icotool -c --cursor -b 1 makes one)");
+                 "transparent (icotool -c --cursor -b 1 makes one)",
+                 // kavro-embed reads it as a colour source, whose 8-bit
+                 // image these bytes, laid out for 1 bit, do not fill.
+                 "ends within its image; is it cut short?");
   WindowsFile outside = four_kinds_file(1, 32, 0, 0);
   outside.rows[3][20] = 'O';
   expect_refused("outside.ico", windows_bytes(outside),

@@ -1,8 +1,9 @@
 // libFuzzer target: any bytes as a Windows cursor or icon file and as an X
 // bitmap. Reading must never crash or read past the bytes given; a cursor
 // read must have a hot spot kavro takes, and a Windows one must give the
-// same cursor again through the .cur written of it; a refusal must say
-// why; and no valid cursor file may be told for another form.
+// same cursor again through the .cur written of it, and never be told for
+// a file of colour images, which kavro-embed reads otherwise; a refusal
+// must say why; and no valid cursor file may be told for another form.
 
 #include <cstdint>
 #include <cstdio>
@@ -35,10 +36,14 @@ bool says_why(const ForeignError& error) {
 void check_windows(const unsigned char* bytes, std::size_t size) {
   Cursor cursor{};
   ForeignError error{};
+  // Read on any bytes, and by kavro-embed on the first 70 of a file.
+  const bool colour = holds_colour_images(bytes, size) ||
+                      holds_colour_images(bytes, size < 70 ? size : 70);
   if (!decode_windows_cursor(bytes, size, &cursor, &error)) {
     require(says_why(error), "a Windows refusal says nothing");
     return;
   }
+  require(!colour, "a 1-bit Windows file is told for one of colour images");
   require(cursor.hot_x >= 0 && cursor.hot_x <= kHotSpotLimit &&
               cursor.hot_y >= 0 && cursor.hot_y <= kHotSpotLimit,
           "a Windows hot spot outside 0..16");

@@ -1,8 +1,8 @@
 // libFuzzer target: any bytes as an Xcursor file, read through a source
 // that checks each read: without a size and with two common ones. Reading
-// must never crash or ask for bytes past the file's end; an image read
-// must be of a size kavro takes, of at least one frame; a refusal must say
-// why.
+// must never crash or ask for bytes behind those it asked for last (a
+// stream read forward could not give them); an image read must be of a
+// size kavro takes, of at least one frame; a refusal must say why.
 
 #include <cstdint>
 #include <cstdio>
@@ -22,24 +22,22 @@ void require(bool condition, const char* what) {
   }
 }
 
-// The size of the bytes under test, which read_checked's context points to.
-std::size_t input_size = 0;
+// The end of the last read of the bytes under test.
+std::uint64_t last_end = 0;
 
-bool read_checked(const void* context, std::uint64_t offset,
-                  unsigned char* into, std::size_t count) {
-  require(offset <= input_size && count <= input_size - offset,
-          "a read past the file's end");
-  if (count != 0) {
-    std::memcpy(into, static_cast<const unsigned char*>(context) + offset,
-                count);
-  }
-  return true;
+ByteRead read_checked(void* context, std::uint64_t offset, unsigned char* into,
+                      std::size_t count, std::uint64_t* end) {
+  require(offset >= last_end, "a read behind the one before it");
+  last_end = offset + count;
+  return memory_source(static_cast<MemoryBytes*>(context))
+      .read(context, offset, into, count, end);
 }
 
 ColourImage image;
 
-void check(const unsigned char* bytes, unsigned wanted) {
-  const ByteSource source{read_checked, bytes, input_size};
+void check(MemoryBytes* bytes, unsigned wanted) {
+  last_end = 0;
+  const ByteSource source{read_checked, bytes};
   ColourError error{};
   XcursorFacts facts{};
   const XcursorResult result =
@@ -63,14 +61,15 @@ void check(const unsigned char* bytes, unsigned wanted) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
                                       std::size_t size) {
-  // A copy of exactly `size` bytes, so that a read past them is caught.
+  // A copy of exactly `size` bytes, so that a read past them is caught
+  // (by AddressSanitizer, should the memory source let one through).
   const std::unique_ptr<unsigned char[]> bytes(new unsigned char[size + 1]);
   if (size != 0) {
     std::memcpy(bytes.get(), data, size);
   }
-  input_size = size;
+  MemoryBytes memory{bytes.get(), size};
   for (const unsigned wanted : {0U, 24U, 32U}) {
-    check(bytes.get(), wanted);
+    check(&memory, wanted);
   }
   return 0;
 }

@@ -32,3 +32,25 @@ function(markdown_blocks text prefix)
   endwhile()
   set(${prefix}_count ${count} PARENT_SCOPE)
 endfunction()
+
+# markdown_section(<text> <heading> <out>)
+#
+# Sets, in the caller, <out> to the section of the Markdown <text> under
+# the line "## <heading>", up to the next "## " heading, without its
+# heading line. A text without that section stops the script.
+function(markdown_section text heading out)
+  set(line "## ${heading}\n")
+  string(FIND "\n${text}" "\n${line}" start)
+  if(start EQUAL -1)
+    message(FATAL_ERROR "the text has no section \"${heading}\"")
+  endif()
+  string(LENGTH "${line}" skip)
+  math(EXPR start "${start} + ${skip}")
+  string(SUBSTRING "${text}" ${start} -1 section)
+  string(FIND "${section}" "\n## " end)
+  if(NOT end EQUAL -1)
+    math(EXPR end "${end} + 1")
+    string(SUBSTRING "${section}" 0 ${end} section)
+  endif()
+  set("${out}" "${section}" PARENT_SCOPE)
+endfunction()

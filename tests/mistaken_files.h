@@ -70,29 +70,32 @@ inline std::string crlf_picture() {
 
 inline std::string image(const std::string& name, const std::string& format,
                          const std::string& program) {
-  // A PNG's, until kavro reads them, with the way to a file it reads.
-  const std::string from_png =
-      format != "PNG"
+  // A colour source's, with the way kavro-embed takes it.
+  const bool xcursor = format == "Xcursor";
+  const std::string from_colour =
+      format != "PNG" && !xcursor
           ? ""
-          : "kavro reads no PNG yet, but 'icotool -c --cursor -b 1 -o OUT.cur "
-            "IN.png' (icoutils) makes of a 16x16 one of black, white and "
-            "transparent pixels a .cur that it reads; or ";
+          : "kavro-embed takes it as a colour image: as it is for --for "
+            "sdl-color, glfw, xcursor or windows-color, and for the other "
+            "forms where it is 16x16 of opaque black, white and #FF00FF "
+            "(inverted) and fully transparent pixels; or ";
+  const std::string is_a = " is " + std::string(xcursor ? "an " : "a ") +
+                           format + (xcursor ? " file" : " image");
   const std::string draw =
-      from_png +
+      from_colour +
       "draw the cursor as a picture, a text of 16 rows of 16 pixels (. "
       "transparent, # black, O white, ~ inverted)\n";
   if (program == "kavro-cursor") {
-    return program + ": " + name + " is a " + format +
-           " image, not a picture; " + draw;
+    return program + ": " + name + is_a + ", not a picture; " + draw;
   }
   if (program == "kavro-picture") {
-    return program + ": " + name + " is a " + format +
-           " image, not a cursor file; " + from_png +
+    return program + ": " + name + is_a + ", not a cursor file; " +
+           from_colour +
            "give a cursor file, or draw the "
            "cursor as a picture and make its cursor file with kavro-cursor\n";
   }
-  return program + ": " + name + " is a " + format +
-         " image, not a cursor file or a picture; " + draw;
+  return program + ": " + name + is_a + ", not a cursor file or a picture; " +
+         draw;
 }
 
 // An image named as such by each program.
@@ -102,6 +105,17 @@ inline MistakenFile image_file(const std::string& name,
   return {name, file, image(name, format, "kavro-cursor"),
           image(name, format, "kavro-picture"),
           image(name, format, "kavro-embed")};
+}
+
+// A colour source, named as such by kavro-cursor and kavro-picture, and
+// read by kavro-embed, which gives its decoder's refusal `embed`.
+inline MistakenFile colour_file(const std::string& name,
+                                const std::string& format,
+                                const std::string& file,
+                                const std::string& embed) {
+  return {name, file, image(name, format, "kavro-cursor"),
+          image(name, format, "kavro-picture"),
+          "kavro-embed: " + name + " " + embed + "\n"};
 }
 
 const char kTextHint[] = "(is it a text file?)\n";
@@ -124,15 +138,26 @@ inline MistakenFile text_file(const std::string& name, const std::string& text,
 
 inline std::vector<MistakenFile> mistaken_files() {
   using mistaken::bytes;
+  using mistaken::colour_file;
   using mistaken::image_file;
   using mistaken::padded;
   const std::string png_start = bytes("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16);
   // A BMP's file header, then the size of its bitmap header.
   const std::string bmp_start = bytes("BM\x46\0\0\0\0\0\0\0\x36\0\0\0", 14);
   return {
-      image_file("hand.png", "PNG", padded(png_start)),
+      colour_file("hand.png", "PNG", padded(png_start),
+                  "is a damaged PNG image: the CRC of its IHDR chunk at byte "
+                  "8 is wrong"),
       // A PNG shorter than a cursor file.
-      image_file("tiny.png", "PNG", png_start),
+      colour_file("tiny.png", "PNG", png_start,
+                  "is a PNG image cut short: it ends before its IEND chunk"),
+      // An Xcursor file's magic and header, and no table of contents.
+      colour_file("left_ptr", "Xcursor",
+                  padded(bytes("Xcur\x10\0\0\0\0\0\1\0\0\0\0\0", 16)),
+                  "is an Xcursor file that holds no image"),
+      // Only the magic, where it is all the file holds.
+      colour_file("Xcur", "Xcursor", "Xcur",
+                  "is an Xcursor file cut short in its header"),
       image_file("hand.gif", "GIF", padded(bytes("GIF89a\x10\0\x10\0", 10))),
       image_file("old.gif", "GIF", padded("GIF87a")),
       image_file("hand.bmp", "BMP", padded(bmp_start + bytes("\x28\0\0\0", 4))),

@@ -42,11 +42,27 @@ Decoded decode(const ByteSource& source, unsigned wanted_size) {
   return decoded;
 }
 
+// The end of the last read of memory read as a stream is, and whether a
+// read went behind it, which decode_xcursor promises never to do.
+std::uint64_t last_end = 0;
+bool went_back = false;
+
+ByteRead read_forward(void* context, std::uint64_t offset, unsigned char* into,
+                      std::size_t count, std::uint64_t* end) {
+  went_back = went_back || offset < last_end;
+  last_end = offset + count;
+  return memory_source(static_cast<MemoryBytes*>(context))
+      .read(context, offset, into, count, end);
+}
+
 Decoded decode(const Bytes& bytes, unsigned wanted_size) {
-  return decode(
-      memory_source(reinterpret_cast<const unsigned char*>(bytes.data()),
-                    bytes.size()),
-      wanted_size);
+  MemoryBytes memory{reinterpret_cast<const unsigned char*>(bytes.data()),
+                     bytes.size()};
+  last_end = 0;
+  went_back = false;
+  Decoded decoded = decode(ByteSource{read_forward, &memory}, wanted_size);
+  EXPECT_FALSE(went_back) << "a read behind the one before it";
+  return decoded;
 }
 
 // The premultiplied ARGB word of a straight RGBA pixel.
@@ -89,12 +105,12 @@ void expect_same(const ColourImage& image, const XcursorImage& loaded,
 // The bytes read_counting gave, of the Bytes its context points to.
 std::uint64_t bytes_given = 0;
 
-bool read_counting(const void* context, std::uint64_t offset,
-                   unsigned char* into, std::size_t count) {
+ByteRead read_counting(void* context, std::uint64_t offset, unsigned char* into,
+                       std::size_t count, std::uint64_t* /*end*/) {
   static_cast<const Bytes*>(context)->copy(reinterpret_cast<char*>(into), count,
                                            static_cast<std::size_t>(offset));
   bytes_given += count;
-  return true;
+  return ByteRead::kRead;
 }
 
 const char* const kThemeFiles[] = {
@@ -154,10 +170,10 @@ TEST(XcursorImageTest, ReadsTheThemesFilesAsLibXcursorDoes) {
 
 TEST(XcursorImageTest, ReadsOfAnAnimationItsTableAndOneImageOnly) {
   const char* const file = "/usr/share/icons/Adwaita/cursors/watch";
-  const Bytes bytes = bytes_of(file);
+  Bytes bytes = bytes_of(file);
   ASSERT_GT(bytes.size(), 4000000U) << file;
   bytes_given = 0;
-  const ByteSource source{read_counting, &bytes, bytes.size()};
+  const ByteSource source{read_counting, &bytes};
   const Decoded decoded = decode(source, 32);
   ASSERT_EQ(decoded.result, XcursorResult::kDecoded) << decoded.error;
   EXPECT_GT(decoded.facts.frames, 1U);
@@ -252,8 +268,10 @@ TEST(XcursorImageTest, RefusesWhatItCannotReadSayingWhy) {
   constexpr std::size_t kCount = 12;
   constexpr std::size_t kImagePosition = 16 + 12 + 8;
   // The header, two table entries, the comment chunk (20 bytes and its
-  // text), the image chunk's first 16 bytes.
-  constexpr std::size_t kWidth = 16 + 2 * 12 + 20 + 14 + 16;
+  // text): the image chunk; its width 16 bytes in.
+  constexpr std::size_t kTableEnd = 16 + 2 * 12;
+  constexpr std::size_t kImage = kTableEnd + 20 + 14;
+  constexpr std::size_t kWidth = kImage + 16;
   std::vector<XcursorTestImage> many;
   for (std::uint32_t size = 1; size <= 20; ++size) {
     many.push_back(image(size, 1, 1, 0));
@@ -281,8 +299,18 @@ TEST(XcursorImageTest, RefusesWhatItCannotReadSayingWhy) {
        "whose table places an image at byte 1073741824, past its end"},
       {"an image cut short", one.substr(0, one.size() - 1), 24,
        "is an Xcursor file that ends within its image; is it cut short?"},
-      {"a table entry on no image", with_long(one, kImagePosition, 16), 24,
-       "the image its table places at byte 16 is none"},
+      {"an image cut short in its header", one.substr(0, kImage + 35), 24,
+       "places an image at byte 74, past its end at 109"},
+      {"an image header longer than the file",
+       with_long(one, kImage, 1U << 20U), 24,
+       "is an Xcursor file that ends within its image"},
+      {"a table entry on no image", with_long(one, kImagePosition, kTableEnd),
+       24, "the image its table places at byte 40 is none"},
+      {"an image in the header", with_long(one, kImagePosition, 0), 24,
+       "its table places an image at byte 0, before the table's end at byte "
+       "40"},
+      {"an image in the table", with_long(one, kImagePosition, kTableEnd - 1),
+       24, "places an image at byte 39, before the table's end at byte 40"},
       {"257 wide", with_long(one, kWidth, 257), 24, "holds a 257x4 image"},
       {"0 high", with_long(one, kWidth + 4, 0), 24, "holds a 4x0 image"},
       {"no image", xcursor_file({}), 0,
@@ -304,22 +332,70 @@ TEST(XcursorImageTest, RefusesWhatItCannotReadSayingWhy) {
   }
 }
 
-bool read_nothing(const void* /*context*/, std::uint64_t /*offset*/,
-                  unsigned char* /*into*/, std::size_t /*count*/) {
-  return false;
+// The reads a source may give before it fails: the rest fail.
+int reads_left = 0;
+
+ByteRead read_then_fail(void* context, std::uint64_t offset,
+                        unsigned char* into, std::size_t count,
+                        std::uint64_t* end) {
+  if (reads_left-- == 0) {
+    return ByteRead::kFailed;
+  }
+  return memory_source(static_cast<MemoryBytes*>(context))
+      .read(context, offset, into, count, end);
 }
 
+// A read that fails anywhere, in the header, the table or any row of the
+// image, is the caller's to report, never a refusal.
 TEST(XcursorImageTest, LeavesAFailedReadToItsCallerToReport) {
   const Bytes one = xcursor_file({image(24, 4, 4, 0xFF000000U)});
-  const ByteSource failing{read_nothing, nullptr, one.size()};
-  EXPECT_EQ(decode(failing, 24).result, XcursorResult::kReadFailed);
-  const ByteSource too_large{read_nothing, nullptr,
-                             static_cast<std::uint64_t>(kXcursorFileBytes) + 1};
-  const Decoded refused = decode(too_large, 24);
-  EXPECT_EQ(refused.result, XcursorResult::kRefused);
-  EXPECT_NE(refused.error.find("holds more than 16777216 bytes"),
-            std::string::npos)
-      << refused.error;
+  MemoryBytes memory{reinterpret_cast<const unsigned char*>(one.data()),
+                     one.size()};
+  // The header, the table, the image's header and its four rows.
+  constexpr int kReads = 7;
+  for (int fail_at = 0; fail_at < kReads; ++fail_at) {
+    reads_left = fail_at;
+    EXPECT_EQ(decode(ByteSource{read_then_fail, &memory}, 24).result,
+              XcursorResult::kReadFailed)
+        << "read " << fail_at << " failed";
+  }
+  reads_left = kReads;
+  EXPECT_EQ(decode(ByteSource{read_then_fail, &memory}, 24).result,
+            XcursorResult::kDecoded);
+}
+
+// What decode gives of `file` at `size`, as text: the image's size and
+// pixels, or the refusal.
+std::string image_at(const Bytes& file, unsigned size) {
+  const Decoded decoded = decode(file, size);
+  if (decoded.result != XcursorResult::kDecoded) {
+    return "refused: " + decoded.error;
+  }
+  std::string text = std::to_string(decoded.image->width) + "x" +
+                     std::to_string(decoded.image->height) + ":";
+  for (const std::uint32_t pixel : pixels_of(*decoded.image)) {
+    text += " " + std::to_string(pixel);
+  }
+  return text;
+}
+
+// The chunks of a file need not be in its table's order: each size's
+// image is found wherever it lies past the table, the one before the
+// other as well.
+TEST(XcursorImageTest, ReadsImagesInAnotherOrderThanTheTable) {
+  const Bytes in_order = xcursor_file(
+      {image(24, 3, 2, 0xFF102030U), image(32, 2, 5, 0xFF405060U)});
+  // The table's entries of the two images swapped: 32's first, then 24's.
+  constexpr std::size_t kFirstImageEntry = 16 + 12;
+  const Bytes swapped = in_order.substr(0, kFirstImageEntry) +
+                        in_order.substr(kFirstImageEntry + 12, 12) +
+                        in_order.substr(kFirstImageEntry, 12) +
+                        in_order.substr(kFirstImageEntry + 24);
+  for (const unsigned size : {24U, 32U}) {
+    const std::string want = image_at(in_order, size);
+    EXPECT_EQ(want.rfind("refused", 0), std::string::npos) << want;
+    EXPECT_EQ(image_at(swapped, size), want) << size;
+  }
 }
 
 }  // namespace

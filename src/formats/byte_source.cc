@@ -4,17 +4,19 @@
 
 namespace {
 
-bool read_memory(const void* context, std::uint64_t offset, unsigned char* into,
-                 std::size_t count) {
-  if (count != 0) {
-    std::memcpy(into, static_cast<const unsigned char*>(context) + offset,
-                count);
+ByteRead read_memory(void* context, std::uint64_t offset, unsigned char* into,
+                     std::size_t count, std::uint64_t* end) {
+  const auto& bytes = *static_cast<const MemoryBytes*>(context);
+  if (offset > bytes.size || count > bytes.size - offset) {
+    *end = bytes.size;
+    return ByteRead::kEnded;
   }
-  return true;
+  if (count != 0) {
+    std::memcpy(into, bytes.start + offset, count);
+  }
+  return ByteRead::kRead;
 }
 
 }  // namespace
 
-ByteSource memory_source(const unsigned char* bytes, std::size_t size) {
-  return {read_memory, bytes, size};
-}
+ByteSource memory_source(MemoryBytes* bytes) { return {read_memory, bytes}; }

@@ -584,7 +584,11 @@ PictureResult read_picture(std::FILE* input, Cursor* cursor,
   // The start is the first block, as if read from the input.
   static_assert(sizeof scan.block >= kCursorBytes, "the start fits a block");
   if (start_size > 0) {
-    std::memcpy(scan.block, start, start_size);
+    // Bounded, as it is, so that the compiler sees the copy fit the block:
+    // else it would be a checked call (__memcpy_chk), one more of the C
+    // library's calls for the loader to look up on every run.
+    std::memcpy(scan.block, start,
+                std::min(start_size, static_cast<std::size_t>(kCursorBytes)));
     scan.end = start_size;
     scan.first_size = start_size;
   }
@@ -611,7 +615,11 @@ PictureResult read_picture(std::FILE* input, Cursor* cursor,
     error->start_size = scan.first_size < sizeof error->start
                             ? scan.first_size
                             : sizeof error->start;
-    std::memcpy(error->start, scan.block, error->start_size);
+    // All of the start, past start_size too: a copy of a constant length
+    // is made in place, where one the compiler cannot bound would be a
+    // checked call (__memcpy_chk), one more of the C library's calls for
+    // the loader to look up on every run.
+    std::memcpy(error->start, scan.block, sizeof error->start);
   }
   if (scan.failed) {
     return PictureResult::kInputError;

@@ -144,6 +144,28 @@ ForeignForm foreign_form(const unsigned char* start, std::size_t size) {
   return ForeignForm::kNone;
 }
 
+bool holds_colour_images(const unsigned char* start, std::size_t size) {
+  if (size < kDirectoryBytes + kEntryBytes) {
+    return false;
+  }
+  if (little_word(start + 4) != 1) {
+    return true;
+  }
+  static constexpr unsigned char kPng[] = {0x89, 'P', 'N', 'G'};
+  const unsigned long offset = little_long(start + kDirectoryBytes + 12);
+  constexpr std::size_t kBitsAt = 14;  // in the BITMAPINFOHEADER
+  if (offset >= size || size - offset < kBitsAt + 2) {
+    return false;
+  }
+  const unsigned char* const image = start + offset;
+  if (std::memcmp(image, kPng, sizeof kPng) == 0) {
+    return true;
+  }
+  const unsigned bits = little_word(image + kBitsAt);
+  return little_long(image) == kInfoHeaderBytes &&
+         (bits == 4 || bits == 8 || bits == 24 || bits == 32);
+}
+
 bool decode_windows_cursor(const unsigned char* bytes, std::size_t size,
                            Cursor* cursor, ForeignError* error) {
   if (size < kDirectoryBytes + kEntryBytes) {

@@ -39,6 +39,14 @@ constexpr int kWindowsCursorBytes = 22 + 40 + 8 + 2 * 4 * kWindowsCursorSize;
 // say it is: a Windows cursor or icon file, an X bitmap, or neither.
 ForeignForm foreign_form(const unsigned char* start, std::size_t size);
 
+// Whether the Windows file whose first `size` bytes are `start` (one that
+// foreign_form tells for kWindows) holds what decode_windows_cursor
+// refuses for its form alone and a colour reader takes (icon_image.h):
+// more than one image, or one whose header, within those bytes, is a PNG's
+// or of 4, 8, 24 or 32 bits a pixel. Any other, 1-bit files among them,
+// is decode_windows_cursor's to read or refuse.
+bool holds_colour_images(const unsigned char* start, std::size_t size);
+
 // Why a file is refused: the end of a sentence that starts with the file's
 // name ("holds a 32x32 image with 8 bits a pixel; kavro takes ...").
 struct ForeignError {

@@ -15,6 +15,10 @@
 #define STBI_NO_HDR
 #define STB_IMAGE_STATIC
 #define STB_IMAGE_IMPLEMENTATION
+// Its failure reason and flip flag as plain statics, not thread-locals:
+// kavro-embed runs one thread, and a thread-local gives the program a TLS
+// block, which the loader sets up on every run, a two-colour run too.
+#define STBI_NO_THREAD_LOCALS
 
 // stb's memory comes from a static arena, and its memset is made of
 // memcpy: kavro-embed links this unit, and every C library function it

@@ -28,46 +28,31 @@ struct TocFacts {
   std::uint32_t chosen_size;
   std::uint32_t first_position;  // of the first image of chosen_size
   std::uint32_t frames;          // images of chosen_size
+  std::uint64_t table_end;       // the byte after the table's last entry
 };
 
 // Reads the file's header; sets where its table starts and its count.
 XcursorResult read_header(const ByteSource& source, std::uint32_t* toc_start,
                           std::uint32_t* toc_count, ColourError* error) {
-  if (source.size > static_cast<std::uint64_t>(kXcursorFileBytes)) {
-    std::snprintf(error->text, sizeof error->text,
-                  "holds more than %ld bytes, far more than an Xcursor file; "
-                  "is it the right file?",
-                  kXcursorFileBytes);
-    return XcursorResult::kRefused;
-  }
   unsigned char header[kFileHeaderBytes];
-  if (source.size < kFileHeaderBytes) {
+  std::uint64_t end = 0;
+  const ByteRead read =
+      source.read(source.context, 0, header, sizeof header, &end);
+  if (read == ByteRead::kFailed) {
+    return XcursorResult::kReadFailed;
+  }
+  if (read == ByteRead::kEnded) {
     refuse(error, "is an Xcursor file cut short in its header");
     return XcursorResult::kRefused;
   }
-  if (!source.read(source.context, 0, header, sizeof header)) {
-    return XcursorResult::kReadFailed;
-  }
   const std::uint32_t start = little_long(header + 4);
-  const std::uint32_t count = little_long(header + 12);
   if (std::memcmp(header, kMagic, sizeof kMagic) != 0 ||
       start < kFileHeaderBytes) {
     refuse(error, "is no Xcursor file that kavro reads: its header is wrong");
     return XcursorResult::kRefused;
   }
-  const std::uint64_t toc_end =
-      start + static_cast<std::uint64_t>(count) * kTocEntryBytes;
-  if (toc_end > source.size) {
-    std::snprintf(error->text, sizeof error->text,
-                  "is an Xcursor file whose table of contents of %lu entries "
-                  "ends at byte %llu, past its end at %llu; is it cut short?",
-                  static_cast<unsigned long>(count),
-                  static_cast<unsigned long long>(toc_end),
-                  static_cast<unsigned long long>(source.size));
-    return XcursorResult::kRefused;
-  }
   *toc_start = start;
-  *toc_count = count;
+  *toc_count = little_long(header + 12);
   return XcursorResult::kDecoded;
 }
 
@@ -101,18 +86,34 @@ void note_entries(const unsigned char* entries, std::uint32_t count,
   }
 }
 
-// Reads the table of contents in batches, noting each image entry.
+// Reads the table of contents in batches, noting each image entry, and
+// where the table ends.
 XcursorResult read_toc(const ByteSource& source, std::uint32_t toc_start,
                        std::uint32_t toc_count, unsigned wanted_size,
-                       TocFacts* facts) {
+                       TocFacts* facts, ColourError* error) {
+  facts->table_end =
+      toc_start + static_cast<std::uint64_t>(toc_count) * kTocEntryBytes;
   unsigned char batch[kTocBatch * kTocEntryBytes];
   for (std::uint32_t first = 0; first < toc_count; first += kTocBatch) {
     const std::uint32_t count = std::min(kTocBatch, toc_count - first);
     const std::uint64_t offset =
         toc_start + static_cast<std::uint64_t>(first) * kTocEntryBytes;
-    if (!source.read(source.context, offset, batch,
-                     static_cast<std::size_t>(count) * kTocEntryBytes)) {
+    std::uint64_t end = 0;
+    const ByteRead read =
+        source.read(source.context, offset, batch,
+                    static_cast<std::size_t>(count) * kTocEntryBytes, &end);
+    if (read == ByteRead::kFailed) {
       return XcursorResult::kReadFailed;
+    }
+    if (read == ByteRead::kEnded) {
+      std::snprintf(error->text, sizeof error->text,
+                    "is an Xcursor file whose table of contents of %lu "
+                    "entries ends at byte %llu, past its end at %llu; is it "
+                    "cut short?",
+                    static_cast<unsigned long>(toc_count),
+                    static_cast<unsigned long long>(facts->table_end),
+                    static_cast<unsigned long long>(end));
+      return XcursorResult::kRefused;
     }
     note_entries(batch, count, wanted_size, facts);
   }
@@ -149,15 +150,17 @@ unsigned char straight(std::uint32_t c, std::uint32_t a) {
 }
 
 // Reads the rows of `image`'s pixels, which start at `offset`.
-bool read_pixels(const ByteSource& source, std::uint64_t offset,
-                 ColourImage* image) {
+ByteRead read_pixels(const ByteSource& source, std::uint64_t offset,
+                     ColourImage* image) {
   unsigned char row[4 * kColourImageLimit];
   const std::size_t row_bytes = 4 * static_cast<std::size_t>(image->width);
   for (int y = 0; y < image->height; ++y) {
-    if (!source.read(source.context,
-                     offset + row_bytes * static_cast<std::size_t>(y), row,
-                     row_bytes)) {
-      return false;
+    std::uint64_t end = 0;
+    const ByteRead read = source.read(
+        source.context, offset + row_bytes * static_cast<std::size_t>(y), row,
+        row_bytes, &end);
+    if (read != ByteRead::kRead) {
+      return read;
     }
     for (int x = 0; x < image->width; ++x) {
       const std::uint32_t argb =
@@ -171,24 +174,54 @@ bool read_pixels(const ByteSource& source, std::uint64_t offset,
       pixel[3] = static_cast<unsigned char>(alpha);
     }
   }
-  return true;
+  return ByteRead::kRead;
+}
+
+// Whether the chosen image's chunk lies past the table, where a file read
+// forward has yet to come to it; says why not otherwise. Only an odd file
+// puts one within its header or its table.
+bool check_position(const TocFacts& facts, ColourError* error) {
+  if (facts.first_position >= facts.table_end) {
+    return true;
+  }
+  std::snprintf(error->text, sizeof error->text,
+                "is no Xcursor file that kavro reads: its table places an "
+                "image at byte %lu, before the table's end at byte %llu",
+                static_cast<unsigned long>(facts.first_position),
+                static_cast<unsigned long long>(facts.table_end));
+  return false;
+}
+
+// Reads the image chunk's header at `position` into `header`.
+XcursorResult read_image_header(const ByteSource& source,
+                                std::uint64_t position,
+                                unsigned char (&header)[kImageHeaderBytes],
+                                ColourError* error) {
+  std::uint64_t end = 0;
+  const ByteRead read =
+      source.read(source.context, position, header, sizeof header, &end);
+  if (read == ByteRead::kFailed) {
+    return XcursorResult::kReadFailed;
+  }
+  if (read == ByteRead::kEnded) {
+    std::snprintf(error->text, sizeof error->text,
+                  "is an Xcursor file whose table places an image at byte "
+                  "%llu, past its end at %llu; is it cut short?",
+                  static_cast<unsigned long long>(position),
+                  static_cast<unsigned long long>(end));
+    return XcursorResult::kRefused;
+  }
+  return XcursorResult::kDecoded;
 }
 
 // Reads the image chunk at `facts.first_position`.
 XcursorResult read_image(const ByteSource& source, const TocFacts& facts,
                          ColourImage* image, ColourError* error) {
   const std::uint64_t position = facts.first_position;
-  if (position + kImageHeaderBytes > source.size) {
-    std::snprintf(error->text, sizeof error->text,
-                  "is an Xcursor file whose table places an image at byte "
-                  "%llu, past its end at %llu; is it cut short?",
-                  static_cast<unsigned long long>(position),
-                  static_cast<unsigned long long>(source.size));
-    return XcursorResult::kRefused;
-  }
   unsigned char header[kImageHeaderBytes];
-  if (!source.read(source.context, position, header, sizeof header)) {
-    return XcursorResult::kReadFailed;
+  const XcursorResult read = read_image_header(source, position, header, error);
+  if (read != XcursorResult::kDecoded) {
+    return read;
   }
   const std::uint32_t header_bytes = little_long(header);
   if (header_bytes < kImageHeaderBytes ||
@@ -205,20 +238,22 @@ XcursorResult read_image(const ByteSource& source, const TocFacts& facts,
   if (!check_colour_size(width, height, error)) {
     return XcursorResult::kRefused;
   }
-  const std::uint64_t pixels = position + header_bytes;
-  if (pixels + static_cast<std::uint64_t>(width) * height * 4 > source.size) {
-    refuse(error,
-           "is an Xcursor file that ends within its image; is it cut "
-           "short?");
-    return XcursorResult::kRefused;
-  }
   image->width = static_cast<int>(width);
   image->height = static_cast<int>(height);
   image->has_hot_spot = true;
   image->hot_x = little_long(header + 24);
   image->hot_y = little_long(header + 28);
-  return read_pixels(source, pixels, image) ? XcursorResult::kDecoded
-                                            : XcursorResult::kReadFailed;
+  switch (read_pixels(source, position + header_bytes, image)) {
+    case ByteRead::kRead:
+      return XcursorResult::kDecoded;
+    case ByteRead::kEnded:
+      break;
+    case ByteRead::kFailed:
+      return XcursorResult::kReadFailed;
+  }
+  refuse(error,
+         "is an Xcursor file that ends within its image; is it cut short?");
+  return XcursorResult::kRefused;
 }
 
 }  // namespace
@@ -236,10 +271,10 @@ XcursorResult decode_xcursor(const ByteSource& source, unsigned wanted_size,
   XcursorResult result = read_header(source, &toc_start, &toc_count, error);
   TocFacts toc{};
   if (result == XcursorResult::kDecoded) {
-    result = read_toc(source, toc_start, toc_count, wanted_size, &toc);
+    result = read_toc(source, toc_start, toc_count, wanted_size, &toc, error);
   }
   if (result == XcursorResult::kDecoded &&
-      !check_choice(toc, wanted_size, error)) {
+      !(check_choice(toc, wanted_size, error) && check_position(toc, error))) {
     result = XcursorResult::kRefused;
   }
   if (result == XcursorResult::kDecoded) {

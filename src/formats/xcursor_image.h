@@ -10,8 +10,9 @@
 // y and delay, then width * height pixels, each a word of ARGB with the
 // colours premultiplied by the alpha, row 0 first.
 //
-// The file is read through a ByteSource, table first, then only the image
-// taken: a theme's 4 MB animation need not be held whole.
+// The file is read through a ByteSource, forward only: its header, its
+// table, then only the image taken, so that a theme's 4 MB animation need
+// not be held whole, nor be a file that can be read by offset.
 #ifndef KAVRO_FORMATS_XCURSOR_IMAGE_H_
 #define KAVRO_FORMATS_XCURSOR_IMAGE_H_
 
@@ -24,7 +25,8 @@
 constexpr std::size_t kXcursorMagicBytes = 4;
 // The largest Xcursor file that is read: four times Adwaita's watch
 // (4,146,256 bytes, 60 frames of 5 sizes up to 96x96), and far above any
-// other file of a theme.
+// other file of a theme. The source holds it: the decoder never learns a
+// file's size, only where a read finds its end.
 constexpr long kXcursorFileBytes = 16L * 1024 * 1024;
 
 // Whether the first `size` bytes of a file (kXcursorMagicBytes are
@@ -49,10 +51,13 @@ enum class XcursorResult {
 // holds where `wanted_size` is 0. Its pixels become straight RGBA: each
 // colour divided by the alpha, rounded to the nearest, and at most 255;
 // where the alpha is 0 the pixel is 0 0 0 0. The hot spot is the image's.
-// Sets `facts` on success. Refuses a file larger than kXcursorFileBytes, a
-// table of contents or an image past the file's end, a size the file
-// lacks or several sizes without a choice (naming the sizes it holds), and
-// an image outside 1..256 pixels each way.
+// Sets `facts` on success. Reads at rising offsets only, each past the
+// last read's end: the header, the table, the image's header, its rows.
+// Refuses a table of contents or an image past the file's end, a size the
+// file lacks or several sizes without a choice (naming the sizes it
+// holds), an image whose chunk starts within the header or the table
+// (which a file read forward has passed), and an image outside 1..256
+// pixels each way.
 XcursorResult decode_xcursor(const ByteSource& source, unsigned wanted_size,
                              ColourImage* image, XcursorFacts* facts,
                              ColourError* error);

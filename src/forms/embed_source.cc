@@ -7,6 +7,7 @@
 #include <cstring>
 #include <iterator>
 
+#include "formats/byte_order.h"
 #include "forms/mask_lines.h"
 #include "text/source_text.h"
 
@@ -157,9 +158,10 @@ namespace {
 constexpr char kStampLine[] = "#define KAVRO_STAMP_";
 
 // The hash of the `length` bytes at `text`: FNV-1a's 64-bit steps, each
-// over eight bytes taken low byte first (so every host gets the same
-// value, and compilers make one load of them) and the last bytes one by
-// one, folded to 32 bits. A byte at a time would cost a NAME.h of 600
+// over eight bytes taken low byte first, as two little_long words (so every
+// host gets the same value, and compilers make one load of them, which
+// they did not of a loop over the eight), and the last bytes one by one,
+// folded to 32 bits. A byte at a time would cost a NAME.h of 600
 // bytes some 3,000 instructions, a fiftieth of a whole run.
 std::uint32_t hash_of(const char* text, std::size_t length) {
   constexpr std::uint64_t kPrime = 1099511628211U;
@@ -167,10 +169,9 @@ std::uint32_t hash_of(const char* text, std::size_t length) {
   const auto* const bytes = reinterpret_cast<const unsigned char*>(text);
   std::size_t i = 0;
   for (; i + 8 <= length; i += 8) {
-    std::uint64_t word = 0;
-    for (unsigned k = 0; k < 8; ++k) {
-      word |= static_cast<std::uint64_t>(bytes[i + k]) << (8U * k);
-    }
+    const std::uint64_t word =
+        little_long(bytes + i) |
+        (static_cast<std::uint64_t>(little_long(bytes + i + 4)) << 32U);
     hash = (hash ^ word) * kPrime;
   }
   for (; i < length; ++i) {

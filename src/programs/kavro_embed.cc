@@ -32,10 +32,11 @@ constexpr char kDescriptionStart[] =
     "NAME_hot_x and NAME_hot_y. SOURCE is a cursor file or a picture (as\n"
     "kavro-cursor reads it), told apart by what it holds, or a Windows\n"
     "cursor or icon file (.cur, .ico) of 1 bit a pixel, 16x16 or 32x32 with\n"
-    "all but the top-left 16x16 transparent, or a 16x16 X bitmap; - reads\n"
-    "standard input. Each file is written only when its text changes, and\n"
-    "replaced whole; a NAME.c or NAME.h that kavro-embed did not write is\n"
-    "kept, and the run fails.\n"
+    "all but the top-left 16x16 transparent, a 16x16 X bitmap, or a 16x16\n"
+    "colour source (see below) of opaque black, white and #FF00FF (inverted)\n"
+    "and fully transparent pixels; - reads standard input. Each file is\n"
+    "written only when its text changes, and replaced whole; a NAME.c or\n"
+    "NAME.h that kavro-embed did not write is kept, and the run fails.\n"
     "\n"
     "Options may follow the operands; -- ends them. An option of one value\n"
     "takes it as the next word or after '=' (--for=sdl).\n"
@@ -47,8 +48,9 @@ constexpr char kDescriptionStart[] =
     "  --hot-spot X Y  the hot spot (each from " KAVRO_HOT_SPOT_FROM_TO
     "), for a cursor file\n"
     "                  whose header holds something else, a picture without\n"
-    "                  a hot spot line, an icon (.ico, which has none) or an\n"
-    "                  X bitmap; it replaces a .cur's or an X bitmap's own\n"
+    "                  a hot spot line, an icon (.ico) or a PNG, which have\n"
+    "                  none, or an X bitmap; it replaces a .cur's, an\n"
+    "                  Xcursor file's or an X bitmap's own\n"
     "  --mask FILE     the X bitmap of an X bitmap's mask (without it, every\n"
     "                  pixel shows, black where a bit is set, else white)\n"
     "  --const         declare the array const\n"
@@ -62,7 +64,7 @@ constexpr char kColourForms[] =
     "--hot-spot is then from 0, inside the image, and a PNG needs it:\n";
 constexpr char kDescriptionEnd[] =
     "  --size N        an Xcursor file's nominal size, or a Windows file's\n"
-    "                  width, where it holds several\n"
+    "                  width, where it holds several, for any form\n"
     "  --help          print this help and exit\n"
     "  --version       print the version and exit\n";
 
@@ -306,6 +308,21 @@ bool read_count(const char* word, unsigned most, unsigned* value) {
   return error == std::errc{} && at == end && *value <= most;
 }
 
+// Reads --size, where given, into `size` (else leaves it); reports what is
+// wrong with it.
+bool read_size(const GivenOption& given, unsigned* size) {
+  if (!given.given ||
+      (read_count(given.values[0], kColourImageLimit, size) && *size != 0)) {
+    return true;
+  }
+  char text[sizeof(ShownName) + 64];
+  std::snprintf(text, sizeof text,
+                "--size takes a whole number from 1 to %d, not '%s'",
+                kColourImageLimit, shown(given.values[0]).text);
+  report_usage_error(kProgram, text);
+  return false;
+}
+
 // What a colour form's command line asks, beside NAME and SOURCE.
 struct ColourRequest {
   const FormRow* row;  // a colour form's
@@ -336,13 +353,7 @@ bool read_colour_request(const GivenOption* given, ColourRequest* request) {
     report_usage_error(kProgram, text);
     return false;
   }
-  if (given[kSize].given &&
-      (!read_count(given[kSize].values[0], kColourImageLimit, &request->size) ||
-       request->size == 0)) {
-    std::snprintf(text, sizeof text,
-                  "--size takes a whole number from 1 to %d, not '%s'",
-                  kColourImageLimit, shown(given[kSize].values[0]).text);
-    report_usage_error(kProgram, text);
+  if (!read_size(given[kSize], &request->size)) {
     return false;
   }
   const char* const* const values = given[kHotSpot].values;
@@ -367,10 +378,7 @@ bool read_colour_request(const GivenOption* given, ColourRequest* request) {
 bool take_colour_hot_spot(const ColourRequest& request, const char* label,
                           const ColourImage& image, ColourCursor* cursor) {
   if (!request.hot_spot_given && !image.has_hot_spot) {
-    std::fprintf(stderr,
-                 "kavro-embed: %s holds no hot spot (a PNG or an .ico has "
-                 "none); give it with --hot-spot X Y\n",
-                 shown(label).text);
+    report_no_hot_spot(kProgram, label);
     return false;
   }
   cursor->hot_x = request.hot_spot_given ? request.hot_x : image.hot_x;
@@ -440,19 +448,13 @@ int main(int argc, char** argv) {
   if (asked != nullptr && asked->colour) {
     return run_colour_form(line, *asked);
   }
-  if (given[kSize].given) {
-    char forms[96];
-    list_form_words(forms, sizeof forms, is_colour_form);
-    char text[sizeof forms + 64];
-    std::snprintf(text, sizeof text,
-                  "--size is for a colour form's source (--for %s)", forms);
-    return report_usage_error(kProgram, text);
-  }
   const char* const mask_name =
       given[kMask].given ? given[kMask].values[0] : nullptr;
   HotSpot hot_spot{};
   FormCursor form{};
+  unsigned size = 0;  // --size's, for an Xcursor or Windows colour source
   if (!read_hot_spot(given[kHotSpot], &hot_spot) || !read_form(given, &form) ||
+      (given[kSize].given && !read_size(given[kSize], &size)) ||
       !name_is_usable(name)) {
     return kStatusUsage;
   }
@@ -465,7 +467,7 @@ int main(int argc, char** argv) {
   std::FILE* const input = open_cursor_source(kProgram, request);
   CursorSource source{};
   if (input == nullptr ||
-      !read_cursor_source(kProgram, request, input, &source) ||
+      !read_two_colour_source(kProgram, request, size, input, &source) ||
       !take_hot_spot(input_label(source_name), hot_spot, &source)) {
     return kStatusFailed;
   }

@@ -54,10 +54,13 @@ struct WordOption {
 };
 
 WordOption option_of(const Program& program, const char* word) {
+  // Lengths and memcmp, not strncmp, which would be one more of the C
+  // library's calls for the loader to look up on every run.
+  const std::size_t word_length = std::strlen(word);
   for (int i = 0; i < program.option_count; ++i) {
     const char* const name = program.options[i].name;
     const std::size_t length = std::strlen(name);
-    if (std::strncmp(word, name, length) != 0) {
+    if (length > word_length || std::memcmp(word, name, length) != 0) {
       continue;
     }
     if (word[length] == '\0') {

@@ -27,7 +27,7 @@ struct Input {
   const char* name;  // as messages show it
   Verbs verbs;
   std::FILE* stream;
-  unsigned char start[kCursorBytes];
+  const unsigned char* start;  // the first kCursorBytes, or all the file holds
   std::size_t start_size;
 };
 
@@ -46,13 +46,18 @@ bool close_input(const Input& input, bool read) {
 // to tell a file that goes past the limit.
 unsigned char file_bytes[kForeignFileBytes + 1];
 
-// Reads `stream` to its end after the `start_size` bytes of `start` into
-// file_bytes; sets `*size`. Reports what stops it.
+// Reads `stream` to its end after the `start_size` bytes of `start` (an
+// array of kCursorBytes where start_size is not 0) into file_bytes; sets
+// `*size`. Reports what stops it.
 bool read_whole(const Program& program, const char* read_verb, const char* name,
                 const unsigned char* start, std::size_t start_size,
                 std::FILE* stream, std::size_t* size) {
+  // All kCursorBytes of the start, which the read then writes over past
+  // start_size: a copy of a constant length is made in place, where one the
+  // compiler cannot bound would be a checked call (__memcpy_chk), one more
+  // of the C library's calls for the loader to look up on every run.
   if (start_size != 0) {
-    std::memcpy(file_bytes, start, start_size);
+    std::memcpy(file_bytes, start, kCursorBytes);
   }
   errno = 0;
   *size = start_size + std::fread(file_bytes + start_size, 1,
@@ -76,12 +81,6 @@ bool report_refusal(const Program& program, const char* name,
   std::fprintf(stderr, "%s: %s %s\n", program.name, shown(name).text,
                error.text);
   return false;
-}
-
-void report_mask_unused(const Program& program, const char* name) {
-  std::fprintf(stderr,
-               "%s: --mask is for an X bitmap, and %s is none; leave it out\n",
-               program.name, shown(name).text);
 }
 
 // Reads the X bitmap `name` of --mask ("-": standard input).
@@ -227,6 +226,39 @@ bool read_cursor_file_input(const Input& input, Cursor* cursor) {
   return false;
 }
 
+// What read_cursor_source does after the file's start: one body for it and
+// read_cursor_source_rest, so that the programs that read through the
+// first make no call more for it (bench/callgrind.sh counts their runs).
+inline bool read_after_start(const Program& program,
+                             const InputRequest& request, std::FILE* stream,
+                             const unsigned char* start, std::size_t start_size,
+                             CursorSource* source) {
+  const Input input{program,
+                    request,
+                    input_label(request.name),
+                    verbs_for(request.wanted),
+                    stream,
+                    start,
+                    start_size};
+  const ForeignForm form = foreign_form(start, start_size);
+  if (form != ForeignForm::kNone) {
+    source->kind =
+        form == ForeignForm::kWindows ? SourceKind::kWindows : SourceKind::kXbm;
+    const bool read = read_foreign(input, form, &source->cursor);
+    return close_input(input, read) && read;
+  }
+  const bool picture = request.wanted == Wanted::kPicture ||
+                       (request.wanted == Wanted::kEither && start_size > 0 &&
+                        is_picture_start(start[0]));
+  if (picture) {
+    source->kind = SourceKind::kPicture;
+    source->hot_spot_line = start_size > 0 && start[0] == 'h';
+    return read_picture_input(input, request.wanted, &source->cursor);
+  }
+  source->kind = SourceKind::kCursorFile;
+  return read_cursor_file_input(input, &source->cursor);
+}
+
 }  // namespace
 
 std::FILE* open_cursor_source(const Program& program,
@@ -239,35 +271,30 @@ std::FILE* open_cursor_source(const Program& program,
   return stream;
 }
 
+void report_mask_unused(const Program& program, const char* name) {
+  std::fprintf(stderr,
+               "%s: --mask is for an X bitmap, and %s is none; leave it out\n",
+               program.name, shown(name).text);
+}
+
 bool read_cursor_source(const Program& program, const InputRequest& request,
                         std::FILE* stream, CursorSource* source) {
-  const Verbs verbs = verbs_for(request.wanted);
-  Input input{program, request, input_label(request.name), verbs, stream,
-              {},      0};
+  unsigned char start[kCursorBytes];
   errno = 0;
-  input.start_size = std::fread(input.start, 1, sizeof input.start, stream);
+  const std::size_t start_size = std::fread(start, 1, sizeof start, stream);
   if (std::ferror(stream) != 0) {
     const int read_errno = errno;
     std::fclose(stream);  // nothing was read to trust
-    report_input_error(program, verbs.read, input.name, read_errno);
+    report_input_error(program, verbs_for(request.wanted).read,
+                       input_label(request.name), read_errno);
     return false;
   }
-  const ForeignForm form = foreign_form(input.start, input.start_size);
-  if (form != ForeignForm::kNone) {
-    source->kind =
-        form == ForeignForm::kWindows ? SourceKind::kWindows : SourceKind::kXbm;
-    const bool read = read_foreign(input, form, &source->cursor);
-    return close_input(input, read) && read;
-  }
-  const bool picture =
-      request.wanted == Wanted::kPicture ||
-      (request.wanted == Wanted::kEither && input.start_size > 0 &&
-       is_picture_start(input.start[0]));
-  if (picture) {
-    source->kind = SourceKind::kPicture;
-    source->hot_spot_line = input.start_size > 0 && input.start[0] == 'h';
-    return read_picture_input(input, request.wanted, &source->cursor);
-  }
-  source->kind = SourceKind::kCursorFile;
-  return read_cursor_file_input(input, &source->cursor);
+  return read_after_start(program, request, stream, start, start_size, source);
+}
+
+bool read_cursor_source_rest(const Program& program,
+                             const InputRequest& request, std::FILE* stream,
+                             const unsigned char* start, std::size_t start_size,
+                             CursorSource* source) {
+  return read_after_start(program, request, stream, start, start_size, source);
 }

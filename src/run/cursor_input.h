@@ -18,12 +18,26 @@
 //   1. a PNG image (png_image.h), by its signature;
 //   2. an Xcursor file (xcursor_image.h), by its magic;
 //   3. a Windows cursor or icon file of any depth (icon_image.h);
-// and refuses any other, naming the three. That part is a unit of its own
+// and refuses any other, naming the three.
+//
+// kavro-embed's two-colour forms read theirs through read_two_colour_source,
+// which takes a colour source too, told before all else by its first bytes:
+//   1. a PNG image, by its signature, whose first byte, 0x89, starts no
+//      cursor file (it is no low byte of a hot spot x from -16 to 16), no
+//      picture and no Windows file or X bitmap;
+//   2. an Xcursor file, by its magic "Xcur": 'X' (0x58) starts none of them
+//      either;
+//   3. a Windows file of colour images (holds_colour_images in
+//      foreign_cursor.h): of more than one image, or one of a PNG or of 4,
+//      8, 24 or 32 bits a pixel, which decode_windows_cursor refuses;
+// then every file read_cursor_source takes, as it takes it: a 1-bit
+// Windows file is read as before. The colour parts are a unit of their own
 // (cursor_input_colour.cc), so that only kavro-embed links the colour
 // decoders.
 #ifndef KAVRO_RUN_CURSOR_INPUT_H_
 #define KAVRO_RUN_CURSOR_INPUT_H_
 
+#include <cstddef>
 #include <cstdio>
 
 #include "files/file_facts.h"
@@ -43,7 +57,7 @@ struct InputRequest {
 };
 
 // The kinds of file a cursor is read from.
-enum class SourceKind { kCursorFile, kPicture, kWindows, kXbm };
+enum class SourceKind { kCursorFile, kPicture, kWindows, kXbm, kColour };
 
 struct CursorSource {
   Cursor cursor;
@@ -67,6 +81,17 @@ std::FILE* open_cursor_source(const Program& program,
 // --mask was given for a file that is no X bitmap.
 bool read_cursor_source(const Program& program, const InputRequest& request,
                         std::FILE* stream, CursorSource* source);
+
+// Reads as read_cursor_source does, where the file's first `start_size`
+// bytes are read already into `start`: kCursorBytes, or fewer where the
+// file holds no more.
+bool read_cursor_source_rest(const Program& program,
+                             const InputRequest& request, std::FILE* stream,
+                             const unsigned char* start, std::size_t start_size,
+                             CursorSource* source);
+
+// Says that --mask was given for `name`, which is no X bitmap.
+void report_mask_unused(const Program& program, const char* name);
 
 // Opens, tells which file it is in `facts` (has_identity false where the
 // system cannot), and reads the cursor of `request.name`: for a program
@@ -95,15 +120,37 @@ struct ColourSource {
 // Reads the colour image of `request.name`, open on `stream` (from
 // open_cursor_source), into `image`, and closes the stream. `wanted_size`
 // is --size's value, or 0: an Xcursor file's nominal size, a Windows
-// file's width. Each is read whole, up to its format's limit (an Xcursor
-// file too: reading it by offset would take C library calls that every
-// run would bind at its start). `request`'s mask
-// is not taken. Returns false once it has said on standard error, as
-// `program`, what stops it: the file cannot be read or closed (with the
-// system's reason), is none of the colour sources, or its decoder refuses
-// it (with the reason).
+// file's width. A PNG or Windows file is read whole, up to its format's
+// limit; an Xcursor file forward, with fread alone, holding only its
+// table and the image taken and skipping the rest, but to its end, so that
+// one past its limit is refused too (reading by offset would take C
+// library calls that every run would bind at its start, and a pipe has
+// none). `request`'s mask is not taken. Returns false once it has said on
+// standard error, as `program`, what stops it: the file cannot be read or
+// closed (with the system's reason), is none of the colour sources, or its
+// decoder refuses it (with the reason).
 bool read_colour_source(const Program& program, const InputRequest& request,
                         unsigned wanted_size, std::FILE* stream,
                         ColourImage* image, ColourSource* source);
+
+// Reads the cursor of `request.name`, open on `stream`, into `source` for
+// a two-colour form, and closes the stream: a colour source (of the kinds
+// above) as kColour, anything else as read_cursor_source reads it.
+// `wanted_size` is --size's value, or 0, and is refused (said, false) for
+// any source but an Xcursor file or a Windows file of colour images, as
+// --mask is for a colour source. A colour source is refused where it is
+// not 16x16, naming its size and that the colour forms take any; where a
+// pixel is none of the four kinds (colour_cursor.h), naming the first by
+// its x and y from 0 and its colour as #RRGGBBAA; and, without --hot-spot
+// (`request.header_ignored`), where it has no hot spot of its own (a PNG,
+// an .ico) or one outside its pixels. The hot spot is the file's, or 0 0
+// where --hot-spot is to give it.
+bool read_two_colour_source(const Program& program, const InputRequest& request,
+                            unsigned wanted_size, std::FILE* stream,
+                            CursorSource* source);
+
+// Says that the colour source `name` holds no hot spot and --hot-spot must
+// give it: a silent 0 0 is the classic wrong hot spot.
+void report_no_hot_spot(const Program& program, const char* name);
 
 #endif  // KAVRO_RUN_CURSOR_INPUT_H_

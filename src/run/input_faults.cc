@@ -6,6 +6,9 @@
 
 namespace {
 
+// The name of an Xcursor file, whose magic is its first four letters.
+constexpr char kXcursorName[] = "Xcursor";
+
 // Whether the bytes read as a cursor file once each header word is taken
 // high byte first, as a copy made on a big-endian machine may have it.
 // `bytes` holds a whole cursor file's 70.
@@ -63,9 +66,13 @@ bool is_bmp(const unsigned char* bytes, std::size_t size) {
 }
 
 // The name of the image format whose file `bytes` starts as, or nullptr.
+// An Xcursor file is told by its magic alone, as kavro-embed tells it.
 const char* image_format(const unsigned char* bytes, std::size_t size) {
   if (starts_with(bytes, size, "\x89PNG\r\n\x1a\n", 8)) {
     return "PNG";
+  }
+  if (starts_with(bytes, size, kXcursorName, 4)) {
+    return kXcursorName;
   }
   if (starts_with(bytes, size, "GIF87a", 6) ||
       starts_with(bytes, size, "GIF89a", 6)) {
@@ -111,12 +118,29 @@ constexpr char kDrawAPicture[] =
     "draw the cursor as a picture, a text of 16 rows of 16 pixels "
     "(" KAVRO_PIXEL_LEGEND ")";
 
-// Until kavro reads PNGs, the way from one to a file it reads: icoutils'
-// icotool makes a Windows cursor of it, which the tests prove.
-constexpr char kFromPng[] =
-    "kavro reads no PNG yet, but 'icotool -c --cursor -b 1 -o OUT.cur "
-    "IN.png' (icoutils) makes of a 16x16 one of black, white and "
-    "transparent pixels a .cur that it reads; or ";
+// The way from a colour source to a cursor: kavro-embed reads it, for its
+// colour forms as it is, and for the others where it is 16x16 of their
+// four kinds of pixel.
+constexpr char kFromColour[] =
+    "kavro-embed takes it as a colour image: as it is for --for sdl-color, "
+    "glfw, xcursor or windows-color, and for the other forms where it is "
+    "16x16 of opaque black, white and #FF00FF (inverted) and fully "
+    "transparent pixels; or ";
+
+// Says that `name` is an image of `format`, not what the program reads.
+void report_image(const Program& program, Wanted wanted, const char* name,
+                  const char* format) {
+  const bool xcursor = std::strcmp(format, kXcursorName) == 0;
+  const bool colour = xcursor || std::strcmp(format, "PNG") == 0;
+  std::fprintf(stderr, "%s: %s is %s %s %s, not %s; %s%s\n", program.name,
+               shown(name).text, xcursor ? "an" : "a", format,
+               xcursor ? "file" : "image", wanted_words(wanted),
+               colour ? kFromColour : "",
+               wanted == Wanted::kCursorFile
+                   ? "give a cursor file, or draw the cursor as a picture "
+                     "and make its cursor file with kavro-cursor"
+                   : kDrawAPicture);
+}
 
 }  // namespace
 
@@ -142,13 +166,7 @@ bool report_other_file(const Program& program, Wanted wanted, const char* name,
   const char* format = nullptr;
   switch (tell_other_file(wanted, bytes, size, &format)) {
     case OtherFile::kImage:
-      std::fprintf(stderr, "%s: %s is a %s image, not %s; %s%s\n", program.name,
-                   shown(name).text, format, wanted_words(wanted),
-                   std::strcmp(format, "PNG") == 0 ? kFromPng : "",
-                   wanted == Wanted::kCursorFile
-                       ? "give a cursor file, or draw the cursor as a picture "
-                         "and make its cursor file with kavro-cursor"
-                       : kDrawAPicture);
+      report_image(program, wanted, name, format);
       return true;
     case OtherFile::kPicture:
       std::fprintf(stderr,

@@ -35,8 +35,9 @@ void report_picture_error(const Program& program, Wanted wanted,
 enum class OtherFile { kNone, kImage, kPicture, kCursorFile };
 
 // Tells from the first `size` bytes of a file whether it is a file given by
-// mistake: a PNG, GIF, BMP or JPEG image (kImage, with `*format` its name,
-// "PNG" and so on), told by the bytes each format starts with; and, where
+// mistake: a PNG, GIF, BMP or JPEG image or an Xcursor file (kImage, with
+// `*format` its name, "PNG", "Xcursor" and so on), told by the bytes each
+// format starts with; and, where
 // the program reads the other one only, a picture (its hot spot line, or a
 // row of 16 pixels and its line's end) or a whole cursor file.
 OtherFile tell_other_file(Wanted wanted, const unsigned char* bytes,
