@@ -12,7 +12,8 @@
 # cursor call takes (kavro-embed --for, dos the default; NAME.h names the
 # arrays), one of the forms of kavro's table, forms.def. SIZE, MASK,
 # INVERTED and CONST are kavro-embed's --size (the nominal size of the
-# image to take from an Xcursor file that holds several), --mask (the X bitmap of an X bitmap's mask), --inverted (black or white,
+# image to take from an Xcursor file that holds several), --mask (the X
+# bitmap of an X bitmap's mask), --inverted (black or white,
 # what x11 draws in place of an inverted pixel) and --const. kavro-embed
 # checks the name, the file and the hot spot, and a build it refuses fails
 # with its message. The conversion runs again whenever the file, the mask,
