@@ -1750,8 +1750,8 @@ struct ColourCase {
   int status;
   std::string err;  // as Case's
   // Where it succeeds: lines that hand.h and hand.c must hold.
-  std::string header_lines = "";
-  std::string source_line = "";
+  std::string header_lines{};
+  std::string source_line{};
 };
 
 std::string colour_defines(int width, int height, int x, int y) {

@@ -114,7 +114,7 @@ class PieceWriter {
 // does not fit.
 struct TextSink {
   char* at;
-  char* end;
+  char* end;  // cppcheck-suppress unusedStructMember ; read through void*
 };
 
 bool write_to_text(void* context, const char* bytes, std::size_t size) {
@@ -334,15 +334,17 @@ std::uint32_t premultiplied_argb(const unsigned char* rgba) {
 }
 
 bool write_colour_source(const ColourCursor& cursor, ColourSink sink) {
-  // Static, as kavro-embed keeps its texts: 4 KiB is too much for some
-  // systems' stacks.
-  static char header[kEmbedTextBytes];
-  if (format_colour_header(cursor, header) < 0) {
+  // NAME.h's text, then the lines that check its stamp. Static, as
+  // kavro-embed keeps its texts: 8 KiB is too much for some systems'
+  // stacks.
+  static char texts[2 * kEmbedTextBytes];
+  const int length = format_colour_header(cursor, texts);
+  if (length < 0) {
     return false;
   }
-  char check[sizeof header];
-  SourceText stamp_check{check};
-  write_stamp_check(&stamp_check, header, cursor.name);
+  const char* const check = texts + length + 1;
+  SourceText stamp_check{texts + length + 1};
+  write_stamp_check(&stamp_check, texts, cursor.name);
   *stamp_check.at = '\0';
   ArrayFacts arrays[2];
   const int count = array_facts(cursor, arrays);
