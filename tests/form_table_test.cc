@@ -13,6 +13,7 @@
 #include "cursor_pictures.h"
 #include "forms/colour_source.h"
 #include "forms/embed_source.h"
+#include "mistaken_files.h"
 
 namespace {
 
@@ -151,6 +152,17 @@ TEST(FormTable, ListsTheFormsAsASentence) {
   char shorter[8];
   list_form_words(shorter, sizeof shorter, nullptr);
   EXPECT_STREQ(shorter, "dos, sd");
+}
+
+// kavro-cursor and kavro-picture name the colour forms where they refuse a
+// colour image, in a text of their own, as they link no form table; the
+// text that picture_tools_test holds them to names the table's.
+TEST(FormTable, IsWhatTheOtherProgramsNameForAColourImage) {
+  char words[128];
+  list_form_words(words, sizeof words, is_colour_form);
+  EXPECT_NE(mistaken::image("a.png", "PNG", "kavro-cursor")
+                .find("--for " + std::string(words) + ","),
+            std::string::npos);
 }
 
 // The names that `header` declares: its arrays and its macros but the
