@@ -420,6 +420,51 @@ TEST(PngImageTest, RefusesWhatIsDamagedOrTooLargeSayingWhy) {
   }
 }
 
+// A palette of fewer entries than its depth can name is read as it is,
+// its tRNS too; a pixel that names an entry past it is refused, where
+// stb_image would give it the colour of memory it never set.
+TEST(PngImageTest, ReadsAShortPaletteAndRefusesAnIndexPastIt) {
+  // Three entries at 2 bits a pixel, the first half transparent (a tRNS
+  // of one byte, which a grey image's would not be); rows of the indices
+  // 0 2 1 and 0 1 2 (or 3).
+  const Bytes palette =
+      png_chunk("PLTE", Bytes("\xff\0\0\0\xff\0\0\0\xff", 9)) +
+      png_chunk("tRNS", "\x80");
+  const Bytes row0 = {'\0', '\x24'};
+  const Decoded short_palette =
+      decode(make_png(3, 2, 2, 3, row0 + Bytes{'\0', '\x18'}, palette));
+  ASSERT_TRUE(short_palette.ok) << short_palette.error;
+  const Bytes expected = {
+      "\xff\0\0\x80\0\0\xff\xff\0\xff\0\xff\xff\0\0\x80\0\xff\0\xff\0\0\xff"
+      "\xff",
+      24};
+  EXPECT_EQ(Bytes(reinterpret_cast<const char*>(short_palette.image->rgba), 24),
+            expected);
+  Bytes nines;  // 16 rows, each its filter byte 0 and 16 indices 9
+  for (int y = 0; y < 16; ++y) {
+    nines += Bytes(1, '\0') + Bytes(16, '\x09');
+  }
+  const struct {
+    const char* name;
+    Bytes bytes;
+    const char* text;
+  } cases[] = {
+      {"2 bits, three entries and tRNS, index 3 at the end",
+       make_png(3, 2, 2, 3, row0 + Bytes{'\0', '\x1c'}, palette),
+       "is a damaged PNG image: its pixel at x 2, y 1 (from 0) names the "
+       "palette entry 3, where its PLTE chunk holds 3"},
+      {"8 bits, two entries, index 9 first",
+       make_png(16, 16, 8, 3, nines, png_chunk("PLTE", Bytes(6, '\0'))),
+       "is a damaged PNG image: its pixel at x 0, y 0 (from 0) names the "
+       "palette entry 9, where its PLTE chunk holds 2"},
+  };
+  for (const auto& c : cases) {
+    const Decoded decoded = decode(c.bytes);
+    EXPECT_FALSE(decoded.ok) << c.name;
+    EXPECT_EQ(decoded.error, c.text) << c.name;
+  }
+}
+
 TEST(PngImageTest, RefusesAFileCutShortAnywhere) {
   Rgba expected;
   const Bytes png = build(kCases[8], 5, 4, &expected);

@@ -130,6 +130,80 @@ bool png_decode_rgba(const unsigned char* bytes, std::size_t size,
   return fits;
 }
 
+namespace {
+
+// The file as stb reads it through its callbacks: the bytes, with the
+// patches read in place of theirs.
+struct PatchedFile {
+  const unsigned char* bytes;
+  std::size_t size;
+  std::size_t at;
+  const BytePatch* patches;
+  std::size_t count;
+};
+
+int read_patched(void* user, char* data, int size) {
+  auto* const file = static_cast<PatchedFile*>(user);
+  const std::size_t left = file->size - file->at;
+  const std::size_t taken = static_cast<std::size_t>(size) < left
+                                ? static_cast<std::size_t>(size)
+                                : left;
+  std::memcpy(data, file->bytes + file->at, taken);
+  for (std::size_t i = 0; i < file->count; ++i) {
+    const std::size_t at = file->patches[i].at;
+    if (at >= file->at && at < file->at + taken) {
+      data[at - file->at] = static_cast<char>(file->patches[i].byte);
+    }
+  }
+  file->at += taken;
+  return static_cast<int>(taken);
+}
+
+void skip_patched(void* user, int count) {
+  auto* const file = static_cast<PatchedFile*>(user);
+  const std::size_t left = file->size - file->at;
+  file->at += count < 0 ? 0
+              : static_cast<std::size_t>(count) < left
+                  ? static_cast<std::size_t>(count)
+                  : left;
+}
+
+int patched_ended(void* user) {
+  const auto* const file = static_cast<const PatchedFile*>(user);
+  return file->at == file->size ? 1 : 0;
+}
+
+}  // namespace
+
+bool png_decode_grey_view(const unsigned char* bytes, std::size_t size,
+                          const BytePatch* patches, std::size_t count,
+                          unsigned char* grey, std::size_t grey_size,
+                          const char** reason) {
+  PatchedFile file = {bytes, size, 0, patches, count};
+  const stbi_io_callbacks callbacks = {read_patched, skip_patched,
+                                       patched_ended};
+  int width = 0;
+  int height = 0;
+  int channels = 0;
+  arena_reset();
+  unsigned char* const pixels = stbi_load_from_callbacks(
+      &callbacks, &file, &width, &height, &channels, 1);
+  if (pixels == nullptr) {
+    *reason = stbi_failure_reason();
+    return false;
+  }
+  const std::size_t decoded =
+      static_cast<std::size_t>(width) * static_cast<std::size_t>(height);
+  const bool fits = decoded == grey_size;
+  if (fits) {
+    std::memcpy(grey, pixels, decoded);
+  } else {
+    *reason = "a size other than its header's";
+  }
+  stbi_image_free(pixels);
+  return fits;
+}
+
 #else
 
 // Built where stb_image.h was not found: no decoder.
@@ -145,6 +219,14 @@ bool png_claimed_size(const unsigned char* /*bytes*/, std::size_t /*size*/,
 bool png_decode_rgba(const unsigned char* /*bytes*/, std::size_t /*size*/,
                      unsigned char* /*rgba*/, std::size_t /*rgba_size*/,
                      const char** reason) {
+  *reason = "no decoder built";
+  return false;
+}
+
+bool png_decode_grey_view(const unsigned char* /*bytes*/, std::size_t /*size*/,
+                          const BytePatch* /*patches*/, std::size_t /*count*/,
+                          unsigned char* /*grey*/, std::size_t /*grey_size*/,
+                          const char** reason) {
   *reason = "no decoder built";
   return false;
 }

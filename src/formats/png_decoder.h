@@ -24,4 +24,21 @@ bool png_decode_rgba(const unsigned char* bytes, std::size_t size,
                      unsigned char* rgba, std::size_t rgba_size,
                      const char** reason);
 
+// A byte of the file that png_decode_grey_view reads as another.
+struct BytePatch {
+  std::size_t at;
+  unsigned char byte;
+};
+
+// Decodes the PNG in `bytes` as png_decode_rgba does, but with the
+// `count` bytes of `patches` read in place of the file's, to one 8-bit
+// grey sample a pixel at `grey` (width * height bytes). A palette image
+// whose header is patched to grey gives its indices this way, scaled as
+// stb scales grey samples of fewer than 8 bits (by 255, 85 or 17): stb
+// reads a palette image's indices past its PLTE from memory it never set.
+bool png_decode_grey_view(const unsigned char* bytes, std::size_t size,
+                          const BytePatch* patches, std::size_t count,
+                          unsigned char* grey, std::size_t grey_size,
+                          const char** reason);
+
 #endif  // KAVRO_FORMATS_PNG_DECODER_H_

@@ -67,11 +67,17 @@ ChunkName chunk_name(const unsigned char* type) {
   return name;
 }
 
+// What the walk of the chunks finds for the palette check.
+struct ChunkFacts {
+  std::size_t palette_entries;  // of PLTE, or 0
+  std::size_t transparency_at;  // where tRNS's chunk starts, or 0
+};
+
 // Walks the chunks after the signature up to IEND: each whole, its CRC
 // right, IHDR first and of its 13 bytes, and the first IDAT not empty,
 // which stb_image would copy from into no buffer at all.
 bool check_chunks(const unsigned char* bytes, std::size_t size,
-                  ColourError* error) {
+                  ChunkFacts* facts, ColourError* error) {
   std::size_t at = kPngSignatureBytes;
   bool image_data = false;  // an IDAT chunk was met
   for (bool first = true;; first = false) {
@@ -114,11 +120,69 @@ bool check_chunks(const unsigned char* bytes, std::size_t size,
       }
       image_data = true;
     }
+    if (std::memcmp(type, "PLTE", 4) == 0) {
+      facts->palette_entries = length / 3;
+    }
+    if (std::memcmp(type, "tRNS", 4) == 0) {
+      facts->transparency_at = at;
+    }
     if (std::memcmp(type, "IEND", 4) == 0) {
       return true;
     }
     at += kChunkHeadBytes + length + kCrcBytes;
   }
+}
+
+// Where IHDR's depth and colour type lie in the file, after the signature,
+// the chunk's length and type, and the width and the height.
+constexpr std::size_t kDepthAt = kPngSignatureBytes + kChunkHeadBytes + 8;
+constexpr std::size_t kColourTypeAt = kDepthAt + 1;
+constexpr unsigned char kPaletteType = 3;
+
+// Refuses a palette image of fewer entries than its depth can name where a
+// pixel names one past them: stb_image would give it the colour of memory
+// it never set. Its indices come from stb itself, the file read as grey
+// (its tRNS, which grey would take for its own, read as a chunk of no
+// meaning). `scratch` holds width * height bytes.
+bool check_palette_indices(const unsigned char* bytes, std::size_t size,
+                           const ChunkFacts& facts, int width, int height,
+                           unsigned char* scratch, ColourError* error) {
+  const unsigned depth = bytes[kDepthAt];
+  if (bytes[kColourTypeAt] != kPaletteType || depth > 8 ||
+      facts.palette_entries >= (1U << depth)) {
+    return true;
+  }
+  BytePatch patches[2] = {{kColourTypeAt, 0}, {0, 0}};
+  std::size_t count = 1;
+  if (facts.transparency_at != 0) {
+    patches[count++] = {facts.transparency_at + 7, 's'};  // "tRNs"
+  }
+  const std::size_t pixels =
+      static_cast<std::size_t>(width) * static_cast<std::size_t>(height);
+  const char* reason = "";
+  if (!png_decode_grey_view(bytes, size, patches, count, scratch, pixels,
+                            &reason)) {
+    std::snprintf(error->text, sizeof error->text,
+                  "is a PNG image that stb_image cannot decode (%s); is it "
+                  "damaged?",
+                  reason);
+    return false;
+  }
+  const unsigned scale = 255U / ((1U << depth) - 1U);
+  for (std::size_t i = 0; i < pixels; ++i) {
+    const unsigned index = scratch[i] / scale;
+    if (index >= facts.palette_entries) {
+      std::snprintf(error->text, sizeof error->text,
+                    "is a damaged PNG image: its pixel at x %d, y %d (from 0) "
+                    "names the palette entry %u, where its PLTE chunk holds "
+                    "%lu",
+                    static_cast<int>(i % static_cast<std::size_t>(width)),
+                    static_cast<int>(i / static_cast<std::size_t>(width)),
+                    index, static_cast<unsigned long>(facts.palette_entries));
+      return false;
+    }
+  }
+  return true;
 }
 
 }  // namespace
@@ -147,7 +211,8 @@ bool decode_png(const unsigned char* bytes, std::size_t size,
                   "is a PNG image, and this kavro was built without a PNG "
                   "decoder (stb_image, from libstb-dev)");
   }
-  if (!check_chunks(bytes, size, error)) {
+  ChunkFacts facts{};
+  if (!check_chunks(bytes, size, &facts, error)) {
     return false;
   }
   // The size first, from IHDR itself: stb refuses a huge one too, but
@@ -168,6 +233,11 @@ bool decode_png(const unsigned char* bytes, std::size_t size,
   image->has_hot_spot = false;
   image->hot_x = 0;
   image->hot_y = 0;
+  // The pixels' room holds the indices first.
+  if (!check_palette_indices(bytes, size, facts, width, height, image->rgba,
+                             error)) {
+    return false;
+  }
   const char* reason = "";
   if (!png_decode_rgba(bytes, size, image->rgba,
                        4 * static_cast<std::size_t>(width) *

@@ -35,7 +35,9 @@ bool png_image_decoder_built();
 // grey or RGB value it names), and no hot spot, which PNG has none of.
 // Returns false with the reason otherwise: more than kPngFileBytes, no PNG
 // signature, a chunk cut short or with a bad CRC, no IHDR first or no IEND,
-// a size outside 1..256 each way, or what stb refuses.
+// a size outside 1..256 each way, a pixel that names an entry past its
+// palette (which stb would take from memory it never set), or what stb
+// refuses.
 bool decode_png(const unsigned char* bytes, std::size_t size,
                 ColourImage* image, ColourError* error);
 
