@@ -1964,6 +1964,27 @@ TEST_F(EmbedTest, WritesEachColourSourceAsEachColourFormOrRefusesIt) {
        1,
        "kavro-embed: --size is for an Xcursor file or a Windows cursor or "
        "icon file of several sizes, and a.png is none; leave it out\n"},
+      // --size by the two-colour forms' rule for the colour forms too.
+      {"--size for a PNG for a colour form",
+       {{"a.png", colour_png()}},
+       {"--for", "glfw", "--size", "24", "--hot-spot", "0", "0", "hand",
+        "a.png"},
+       1,
+       "kavro-embed: --size is for an Xcursor file or a Windows cursor or "
+       "icon file of several sizes, and a.png is none; leave it out\n"},
+      {"--size for a Windows cursor of one 1-bit image for a colour form",
+       {{"w.cur", windows_bytes(four_kinds_file(2, 16, 1, 2))}},
+       {"--for", "sdl-color", "--size", "16", "hand", "w.cur"},
+       1,
+       "kavro-embed: --size is for an Xcursor file or a Windows cursor or "
+       "icon file of several sizes, and w.cur is none; leave it out\n"},
+      {"--size naming the one width of a .cur of colour",
+       {{"a.cur", colour_cur()}},
+       {"--for", "windows-color", "--size", "2", "hand", "a.cur"},
+       0,
+       "",
+       colour_defines(2, 2, 1, 0),
+       "\t0x03, 0x02, 0x01, 0xFF, 0x06, 0x05, 0x04, 0x80,\n"},
   };
   for (const ColourCase& c : cases) {
     expect_colour_case(c);
