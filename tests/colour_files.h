@@ -172,6 +172,20 @@ struct XcursorTestImage {
   std::vector<std::uint32_t> argb;
 };
 
+// The image chunk of `image`: its header of 36 bytes, then its pixels.
+inline Bytes xcursor_chunk(const XcursorTestImage& image) {
+  Bytes chunk;
+  for (const std::uint32_t word :
+       {36U, 0xFFFD0002U, image.nominal, 1U, image.width, image.height,
+        image.hot_x, image.hot_y, 50U}) {
+    put_little32(&chunk, word);
+  }
+  for (const std::uint32_t pixel : image.argb) {
+    put_little32(&chunk, pixel);
+  }
+  return chunk;
+}
+
 // An Xcursor file of a comment chunk, then `images` in order, each with
 // its table entry.
 inline Bytes xcursor_file(const std::vector<XcursorTestImage>& images) {
@@ -201,14 +215,7 @@ inline Bytes xcursor_file(const std::vector<XcursorTestImage>& images) {
   }
   file += comment;
   for (const XcursorTestImage& image : images) {
-    for (const std::uint32_t word :
-         {36U, 0xFFFD0002U, image.nominal, 1U, image.width, image.height,
-          image.hot_x, image.hot_y, 50U}) {
-      put_little32(&file, word);
-    }
-    for (const std::uint32_t pixel : image.argb) {
-      put_little32(&file, pixel);
-    }
+    file += xcursor_chunk(image);
   }
   return file;
 }

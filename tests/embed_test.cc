@@ -1737,6 +1737,30 @@ Bytes colour_cur() {
 Bytes colour_xcursor(const std::vector<XcursorTestImage>& images) {
   return xcursor_file(images);
 }
+
+// An Xcursor file of `image` alone, its chunk `gap` bytes past the table
+// of contents, so that kavro-embed, which reads the file forward, reaches
+// the image by skipping just those bytes: the table, of comment entries
+// (which point at nothing read) before the image's, ends past the bytes
+// read at the start, where every source's kind is told.
+Bytes gapped_xcursor(const XcursorTestImage& image, std::uint32_t gap) {
+  constexpr std::uint32_t kEntries = 8;  // 16 + 8 * 12: the table ends at 112
+  Bytes file = "Xcur";
+  for (const std::uint32_t word : {16U, 0x10000U, kEntries}) {
+    put_little32(&file, word);
+  }
+  for (std::uint32_t entry = 1; entry < kEntries; ++entry) {
+    for (const std::uint32_t word : {0xFFFE0001U, 1U, 0U}) {
+      put_little32(&file, word);
+    }
+  }
+  for (const std::uint32_t word :
+       {0xFFFD0002U, image.nominal, 16 + kEntries * 12 + gap}) {
+    put_little32(&file, word);
+  }
+  return file + Bytes(gap, '\x55') + xcursor_chunk(image);
+}
+
 const XcursorTestImage kXcursor16 = {16, 2, 1,
                                      1,  0, {0xff102030U, 0x80008000U}};
 const XcursorTestImage kXcursor24 = {24, 3, 1,
@@ -1867,6 +1891,14 @@ TEST_F(EmbedTest, WritesEachColourSourceAsEachColourFormOrRefusesIt) {
        1,
        "kavro-embed: x is an Xcursor file without the size 32; it holds 16 "
        "and 24\n"},
+      // Read forward, the one byte before the image skipped.
+      {"an Xcursor image one byte past its table's end",
+       {{"x", gapped_xcursor(kXcursor16, 1)}},
+       {"--for", "glfw", "hand", "x"},
+       0,
+       "",
+       colour_defines(2, 1, 1, 0),
+       "\t0x10, 0x20, 0x30, 0xFF, 0x00, 0xFF, 0x00, 0x80,\n"},
       {"an animation gives its first frame and says how many it holds",
        {{"x", animation}},
        {"--for", "sdl-color", "hand", "x"},
@@ -1964,6 +1996,27 @@ TEST_F(EmbedTest, WritesEachColourSourceAsEachColourFormOrRefusesIt) {
        1,
        "kavro-embed: --size is for an Xcursor file or a Windows cursor or "
        "icon file of several sizes, and a.png is none; leave it out\n"},
+      // --size by the two-colour forms' rule for the colour forms too.
+      {"--size for a PNG for a colour form",
+       {{"a.png", colour_png()}},
+       {"--for", "glfw", "--size", "24", "--hot-spot", "0", "0", "hand",
+        "a.png"},
+       1,
+       "kavro-embed: --size is for an Xcursor file or a Windows cursor or "
+       "icon file of several sizes, and a.png is none; leave it out\n"},
+      {"--size for a Windows cursor of one 1-bit image for a colour form",
+       {{"w.cur", windows_bytes(four_kinds_file(2, 16, 1, 2))}},
+       {"--for", "sdl-color", "--size", "16", "hand", "w.cur"},
+       1,
+       "kavro-embed: --size is for an Xcursor file or a Windows cursor or "
+       "icon file of several sizes, and w.cur is none; leave it out\n"},
+      {"--size naming the one width of a .cur of colour",
+       {{"a.cur", colour_cur()}},
+       {"--for", "windows-color", "--size", "2", "hand", "a.cur"},
+       0,
+       "",
+       colour_defines(2, 2, 1, 0),
+       "\t0x03, 0x02, 0x01, 0xFF, 0x06, 0x05, 0x04, 0x80,\n"},
   };
   for (const ColourCase& c : cases) {
     expect_colour_case(c);

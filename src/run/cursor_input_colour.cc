@@ -82,6 +82,49 @@ long whole_file_limit(ColourKind kind) {
   return kIconFileBytes;
 }
 
+// Whether the first `size` bytes of a file, at `start`, are a colour
+// source's that a two-colour form reads as one. The first byte settles it
+// for every other file, a picture or a cursor file, at the cost of a test.
+bool is_colour_start(const unsigned char* start, std::size_t size) {
+  if (size == 0) {
+    return false;
+  }
+  switch (start[0]) {
+    case 0x89:  // a PNG's signature
+      return is_png(start, size);
+    case 'X':  // an Xcursor file's magic
+      return is_xcursor(start, size);
+    case 0:
+      // A Windows file's reserved word, then its type and its count of
+      // images, where a cursor file has its third word, 0.
+      return size >= kCursorHeaderBytes && (start[4] != 0 || start[5] != 0) &&
+             foreign_form(start, size) == ForeignForm::kWindows &&
+             holds_colour_images(start, size);
+    default:
+      return false;
+  }
+}
+
+// Whether --size can choose among the images of a file that starts so,
+// for the colour forms and the two-colour forms alike: an Xcursor file, or
+// a Windows file that the colour reader reads (several images, or one of
+// colour), even one of a single size, which --size then names by its width
+// as a build's SIZE may before the file gains more. A PNG holds one image,
+// and a Windows file of one 1-bit image is read with no size to choose.
+bool takes_size(const unsigned char* start, std::size_t size) {
+  return is_colour_start(start, size) && !is_png(start, size);
+}
+
+// Says that --size is refused for `input`, which takes no --size; returns
+// false. The one text of it, whichever form is asked for.
+bool report_size_unused(const ColourInput& input) {
+  std::fprintf(stderr,
+               "%s: --size is for an Xcursor file or a Windows cursor or "
+               "icon file of several sizes, and %s is none; leave it out\n",
+               input.program.name, shown(input.name).text);
+  return false;
+}
+
 // An Xcursor file read forward, as decode_xcursor asks for it: its first
 // bytes from colour_bytes, where read_colour_source put them, the rest from
 // the stream, what is not asked for skipped into colour_bytes past them.
@@ -214,6 +257,11 @@ bool read_colour(const ColourInput& input, unsigned wanted_size,
     return false;
   }
   source->kind = png ? ColourKind::kPng : ColourKind::kWindows;
+  // The rule of the two-colour forms, so that a file takes --size or not
+  // whichever form is asked for; before the read, as nothing else counts.
+  if (wanted_size != 0 && !takes_size(colour_bytes, input.start_size)) {
+    return report_size_unused(input);
+  }
   std::size_t size = 0;
   if (!read_whole_colour(input, whole_file_limit(source->kind), &size)) {
     return false;
@@ -258,34 +306,6 @@ ColourFormsText colour_forms_text() {
 // Static: 256 KiB, too much for any stack. Only a 16x16 image's pixels
 // are touched.
 ColourImage two_colour_image;
-
-// Whether the first `size` bytes of a file, at `start`, are a colour
-// source's that a two-colour form reads as one. The first byte settles it
-// for every other file, a picture or a cursor file, at the cost of a test.
-bool is_colour_start(const unsigned char* start, std::size_t size) {
-  if (size == 0) {
-    return false;
-  }
-  switch (start[0]) {
-    case 0x89:  // a PNG's signature
-      return is_png(start, size);
-    case 'X':  // an Xcursor file's magic
-      return is_xcursor(start, size);
-    case 0:
-      // A Windows file's reserved word, then its type and its count of
-      // images, where a cursor file has its third word, 0.
-      return size >= kCursorHeaderBytes && (start[4] != 0 || start[5] != 0) &&
-             foreign_form(start, size) == ForeignForm::kWindows &&
-             holds_colour_images(start, size);
-    default:
-      return false;
-  }
-}
-
-// Whether --size can choose among the images of a file that starts so.
-bool takes_size(const unsigned char* start, std::size_t size) {
-  return is_colour_start(start, size) && !is_png(start, size);
-}
 
 // Sets `cursor` to the pixels of `image`, read from `input`, and to its own
 // hot spot unless --hot-spot gives one; says what it refuses.
@@ -370,11 +390,7 @@ bool read_two_colour_source(const Program& program, const InputRequest& request,
                           start_size};
   if (wanted_size != 0 && !takes_size(colour_bytes, start_size)) {
     std::fclose(stream);  // refused whatever the rest holds
-    std::fprintf(stderr,
-                 "%s: --size is for an Xcursor file or a Windows cursor or "
-                 "icon file of several sizes, and %s is none; leave it out\n",
-                 program.name, shown(input.name).text);
-    return false;
+    return report_size_unused(input);
   }
   if (request.mask_name != nullptr) {
     std::fclose(stream);  // refused whatever the rest holds
