@@ -96,6 +96,29 @@ void* kavro_stb_fill(void* to, int value, std::size_t count) {
 
 bool png_decoder_built() { return true; }
 
+namespace {
+
+// Copies the `decoded` bytes of what stb gave to `out`, of `out_size`
+// bytes; false with stb's reason where it gave nothing, or with another
+// size than its header's.
+bool take_pixels(unsigned char* pixels, std::size_t decoded, unsigned char* out,
+                 std::size_t out_size, const char** reason) {
+  if (pixels == nullptr) {
+    *reason = stbi_failure_reason();
+    return false;
+  }
+  const bool fits = decoded == out_size;
+  if (fits) {
+    std::memcpy(out, pixels, decoded);
+  } else {
+    *reason = "a size other than its header's";
+  }
+  stbi_image_free(pixels);
+  return fits;
+}
+
+}  // namespace
+
 bool png_claimed_size(const unsigned char* bytes, std::size_t size, int* width,
                       int* height) {
   int channels = 0;
@@ -114,20 +137,10 @@ bool png_decode_rgba(const unsigned char* bytes, std::size_t size,
   arena_reset();
   unsigned char* const pixels = stbi_load_from_memory(
       bytes, static_cast<int>(size), &width, &height, &channels, kChannels);
-  if (pixels == nullptr) {
-    *reason = stbi_failure_reason();
-    return false;
-  }
-  const std::size_t decoded = static_cast<std::size_t>(width) *
-                              static_cast<std::size_t>(height) * kChannels;
-  const bool fits = decoded == rgba_size;
-  if (fits) {
-    std::memcpy(rgba, pixels, decoded);
-  } else {
-    *reason = "a size other than its header's";
-  }
-  stbi_image_free(pixels);
-  return fits;
+  return take_pixels(pixels,
+                     static_cast<std::size_t>(width) *
+                         static_cast<std::size_t>(height) * kChannels,
+                     rgba, rgba_size, reason);
 }
 
 namespace {
@@ -188,20 +201,10 @@ bool png_decode_grey_view(const unsigned char* bytes, std::size_t size,
   arena_reset();
   unsigned char* const pixels = stbi_load_from_callbacks(
       &callbacks, &file, &width, &height, &channels, 1);
-  if (pixels == nullptr) {
-    *reason = stbi_failure_reason();
-    return false;
-  }
-  const std::size_t decoded =
-      static_cast<std::size_t>(width) * static_cast<std::size_t>(height);
-  const bool fits = decoded == grey_size;
-  if (fits) {
-    std::memcpy(grey, pixels, decoded);
-  } else {
-    *reason = "a size other than its header's";
-  }
-  stbi_image_free(pixels);
-  return fits;
+  return take_pixels(
+      pixels,
+      static_cast<std::size_t>(width) * static_cast<std::size_t>(height), grey,
+      grey_size, reason);
 }
 
 #else

@@ -52,6 +52,15 @@ bool refuse(ColourError* error, const char* text) {
   return false;
 }
 
+// Refuses what stb_image refused, with its reason.
+bool refuse_undecoded(const char* reason, ColourError* error) {
+  std::snprintf(error->text, sizeof error->text,
+                "is a PNG image that stb_image cannot decode (%s); is it "
+                "damaged?",
+                reason);
+  return false;
+}
+
 // The chunk's four-letter type, printable whatever its bytes.
 struct ChunkName {
   char text[5];
@@ -162,11 +171,7 @@ bool check_palette_indices(const unsigned char* bytes, std::size_t size,
   const char* reason = "";
   if (!png_decode_grey_view(bytes, size, patches, count, scratch, pixels,
                             &reason)) {
-    std::snprintf(error->text, sizeof error->text,
-                  "is a PNG image that stb_image cannot decode (%s); is it "
-                  "damaged?",
-                  reason);
-    return false;
+    return refuse_undecoded(reason, error);
   }
   const unsigned scale = 255U / ((1U << depth) - 1U);
   for (std::size_t i = 0; i < pixels; ++i) {
@@ -243,11 +248,7 @@ bool decode_png(const unsigned char* bytes, std::size_t size,
                        4 * static_cast<std::size_t>(width) *
                            static_cast<std::size_t>(height),
                        &reason)) {
-    std::snprintf(error->text, sizeof error->text,
-                  "is a PNG image that stb_image cannot decode (%s); is it "
-                  "damaged?",
-                  reason);
-    return false;
+    return refuse_undecoded(reason, error);
   }
   return true;
 }
